@@ -1,0 +1,22 @@
+// Display substitutes: every display operation the core calls, answering the
+// fixed value of a build without a window system. KIV links these too until
+// its display layer is built, with its own identity answers.
+#include "runtime/build.h"
+#include "runtime/display_ops.h"
+#include "runtime/object_store.h"
+
+namespace kiv {
+
+int IsWindowedRuntime() { return kLocalBuild ? 0 : 1; }
+int GetDisplayKind() { return kLocalBuild ? 4 : 1; }
+int ReportDisplayKind() { return GetDisplayKind(); }
+
+// Never shown: the caller goes on as after the answer No.
+int ShowMessageBox(const char*, const char*) { return 0; }
+
+int ShutdownWindowLayer() {
+    FreeObjectStore();
+    return 0;
+}
+
+}  // namespace kiv

@@ -1,0 +1,48 @@
+// File layer: every file of the runtime is opened here. Owns the FileSlotTable
+// (20 slots of open descriptors), the ?DIR search of bare names and the
+// whole-file locks of shared libraries. Calls the configuration lookup (for
+// ?DIR), the clock (lock retries) and the message-box display operation.
+//
+// Names keep the runtime's '\' separators; they become '/' only where a name
+// meets the operating system. A name is bare when it has no '\', '/' or ':'.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kiv {
+
+inline constexpr int kFileSlotCount = 20;
+inline constexpr int kOpenReadWrite = 2;  // open flag bit: read and write, else read only
+inline constexpr int kOpenShared = 4;     // open flag bit: others may read and write too
+
+int RegisterFileHandle(int fd);             // first empty slot, or -1 (fd not kept)
+const char* GetDirSearchList(const char* name);  // ?DIR value for a bare name, else null
+// Next "dir\name" of the list into path (kPathCapacity bytes); 1, or 0 when exhausted.
+int BuildNextSearchPath(const char* list, int* position, const char* bareName, char* path);
+bool IsBareFileName(const char* name);
+
+int CreateDataFile(const char* name);        // new empty file, truncated; slot or -1
+int CreateNewDataFile(const char* name);     // as CreateDataFile, but never an existing file
+int OpenDataFile(const char* name, int flags);  // existing file; slot or -1
+uint16_t ReadDataFile(int slot, void* buffer, uint16_t count);
+uint16_t WriteDataFile(int slot, const void* buffer, uint16_t count);
+int SeekDataFile(int slot, int32_t distance, int origin);  // origin 1 current, 2 end, else start
+int FileExistsOnPath(char* name, int mode);  // 0 found, -1 not; mode -2 copies the path back
+int CloseDataFile(int slot);
+int DeleteDataFile(const char* name);
+int LockDataFile(int slot);    // 0 once the whole-file lock is held
+int UnlockDataFile(int slot);
+int GetCurrentDir(char* buffer, int size);
+int SetCurrentDir(const char* directory);
+const char* GetEnvironmentText(const char* variable);  // static 255-byte buffer, or null
+int OpenFileDescriptor(const char* name, int flags);   // plain descriptor, or -1
+int OpenSystemFileHandle(const char* name, int flags);  // plain descriptor, or -1
+
+// Where a runtime name meets the operating system: '\' becomes '/'.
+std::string SystemPath(const char* name);
+int SlotDescriptor(int slot);  // the descriptor in a slot, or -1
+void CloseAllDataFiles();      // for tests and the end of a session
+
+}  // namespace kiv

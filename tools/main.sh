@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds everything and runs the main job: the example COBOL application.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh
+tools/build.sh build
+cmake --build build --target run-example
