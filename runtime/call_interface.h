@@ -20,3 +20,8 @@ int ShowCallErrorBox(int16_t code, int16_t result);
 bool IsErrorBoxEnabled();
 
 }  // namespace kiv
+
+namespace kiv {
+// Puts a handler into the table for a test; returns the one it replaced.
+Handler ReplaceHandlerForTests(int code, Handler handler);
+}  // namespace kiv

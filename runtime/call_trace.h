@@ -18,4 +18,13 @@ void CloseCallTrace();
 // Back to the state at load (tests).
 void ResetCallTraceForTests();
 
+// The key lines name the current-panel name of a window. The window list
+// answers without changing the current selection: kCurrentWindow asks for the
+// current window, kSwitchWindow for the window in the SwitchWindow state word.
+inline constexpr int kCurrentWindow = 0;
+inline constexpr int kSwitchWindow = -1;
+inline constexpr int16_t kWindowSwitchEvent = -3;
+using TracePanelNames = void (*)(int which, char name[8]);
+void SetTracePanelNames(TracePanelNames lookup);
+
 }  // namespace kiv
