@@ -5,6 +5,10 @@
 //
 // Names keep the runtime's '\' separators; they become '/' only where a name
 // meets the operating system. A name is bare when it has no '\', '/' or ':'.
+// A bare name is looked for only in the ?DIR directories when ?DIR is set; any
+// other name is used as given, relative to the current directory (no search
+// along PATH). A name or joined path that does not fit kPathCapacity is never
+// cut: the operation fails (or, in a ?DIR search, goes on to the next entry).
 #pragma once
 
 #include <cstddef>
@@ -24,19 +28,25 @@ int BuildNextSearchPath(const char* list, int* position, const char* bareName, c
 bool IsBareFileName(const char* name);
 
 int CreateDataFile(const char* name);        // new empty file, truncated; slot or -1
-int CreateNewDataFile(const char* name);     // as CreateDataFile, but never an existing file
+// As CreateDataFile, but fails on an existing file or a symbolic link; mode 0600.
+int CreateNewDataFile(const char* name);
 int OpenDataFile(const char* name, int flags);  // existing file; slot or -1
 uint16_t ReadDataFile(int slot, void* buffer, uint16_t count);
 uint16_t WriteDataFile(int slot, const void* buffer, uint16_t count);
-int SeekDataFile(int slot, int32_t distance, int origin);  // origin 1 current, 2 end, else start
+// Origin 1 current, 2 end, anything else the start. 0, or -1 for a bad slot or offset.
+int SeekDataFile(int slot, int32_t distance, int origin);
 int FileExistsOnPath(char* name, int mode);  // 0 found, -1 not; mode -2 copies the path back
-int CloseDataFile(int slot);
-int DeleteDataFile(const char* name);
-int LockDataFile(int slot);    // 0 once the whole-file lock is held
+int CloseDataFile(int slot);   // 0; -1 for an empty slot or a failed close
+int DeleteDataFile(const char* name);  // by the name as given; 0 or -1
+// 0 once the whole-file lock is held (-1 only for an empty slot). Retries once a
+// second on the runtime clock; every sixth failure in a row shows the lock
+// message, then the tries go on. A read-only descriptor takes a read lock.
+int LockDataFile(int slot);
 int UnlockDataFile(int slot);
 int GetCurrentDir(char* buffer, int size);
 int SetCurrentDir(const char* directory);
-const char* GetEnvironmentText(const char* variable);  // static 255-byte buffer, or null
+// Static 255-byte buffer (a longer value is cut to 254 characters), or null.
+const char* GetEnvironmentText(const char* variable);
 int OpenFileDescriptor(const char* name, int flags);   // plain descriptor, or -1
 int OpenSystemFileHandle(const char* name, int flags);  // plain descriptor, or -1
 

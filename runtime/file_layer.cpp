@@ -1,0 +1,314 @@
+#include "runtime/file_layer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "runtime/build.h"
+#include "runtime/clock.h"
+#include "runtime/config.h"
+#include "runtime/display_ops.h"
+#include "runtime/text_routines.h"
+
+namespace kiv {
+namespace {
+
+constexpr off_t kLockLength = 9999999;
+constexpr int kFailuresBeforeMessage = 5;
+constexpr size_t kEnvironmentCapacity = 255;
+
+constexpr std::array<int, kFileSlotCount> EmptyTable() {
+    std::array<int, kFileSlotCount> table{};
+    table.fill(-1);
+    return table;
+}
+
+std::array<int, kFileSlotCount> FileSlotTable = EmptyTable();
+char environmentText[kEnvironmentCapacity];
+
+// A name that does not fit the build's path capacity is refused, never cut:
+// a cut name is another file.
+bool NameFits(const char* name) {
+    return name && strnlen(name, kPathCapacity) < static_cast<size_t>(kPathCapacity);
+}
+
+bool EndsInSeparator(const char* text, size_t length) {
+    return length > 0 && (text[length - 1] == '\\' || text[length - 1] == '/');
+}
+
+// The ?DIR list as a copy: the lookup's text lives only until the next lookup.
+// Callers copy the name first, since it may itself be a lookup's text.
+std::string DirListFor(const char* name) {
+    const char* list = GetDirSearchList(name);
+    return list ? list : std::string();
+}
+
+bool ExistsAsFile(const char* name) {
+    struct stat st {};
+    return stat(SystemPath(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// POSIX has no share modes: the sharing bit only matters to the locks.
+int OpenExisting(const char* name, int flags) {
+    int access = (flags & kOpenReadWrite) ? O_RDWR : O_RDONLY;
+    int fd = open(SystemPath(name).c_str(), access | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A bare name with a ?DIR list is looked for in the list's directories only;
+// any other name is opened as given, relative to the current directory.
+int OpenByName(const char* name, int flags) {
+    if (!NameFits(name)) return -1;
+    const std::string given = name;
+    std::string list = DirListFor(given.c_str());
+    if (list.empty()) return OpenExisting(given.c_str(), flags);
+    char path[kPathCapacity];
+    int position = 0;
+    while (BuildNextSearchPath(list.c_str(), &position, given.c_str(), path)) {
+        int fd = OpenExisting(path, flags);
+        if (fd >= 0) return fd;
+    }
+    return -1;
+}
+
+// New files of a bare name go into the first directory of ?DIR.
+int CreateByName(const char* name, int createFlags, mode_t mode) {
+    if (!NameFits(name)) return -1;
+    const std::string given = name;
+    std::string list = DirListFor(given.c_str());
+    char path[kPathCapacity];
+    const char* target = given.c_str();
+    if (!list.empty()) {
+        int position = 0;
+        if (!BuildNextSearchPath(list.c_str(), &position, given.c_str(), path)) return -1;
+        target = path;
+    }
+    return open(SystemPath(target).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | createFlags, mode);
+}
+
+// Enters a descriptor in the table; one that finds no slot is closed.
+int KeepInSlot(int fd) {
+    if (fd < 0) return -1;
+    int slot = RegisterFileHandle(fd);
+    if (slot < 0) close(fd);
+    return slot;
+}
+
+template <typename Op>
+uint16_t TransferAll(int slot, uint16_t count, Op op) {
+    int fd = SlotDescriptor(slot);
+    if (fd < 0) return 0;
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = op(fd, done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<uint16_t>(done);
+}
+
+// Open-file-description locks belong to this descriptor alone: closing another
+// descriptor of the same file keeps them, and other processes see them. A
+// read-only descriptor can only hold a read lock, which still keeps writers out.
+int SetLockRange(int fd, short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = 0;
+    range.l_len = kLockLength;
+    return fcntl(fd, F_OFD_SETLK, &range);
+}
+
+short LockTypeFor(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    return (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) ? F_RDLCK : F_WRLCK;
+}
+
+}  // namespace
+
+std::string SystemPath(const char* name) {
+    std::string path = name ? name : "";
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}
+
+int SlotDescriptor(int slot) {
+    return (slot >= 0 && slot < kFileSlotCount) ? FileSlotTable[slot] : -1;
+}
+
+int RegisterFileHandle(int fd) {
+    if (fd < 0) return -1;
+    for (int slot = 0; slot < kFileSlotCount; ++slot) {
+        if (FileSlotTable[slot] < 0) {
+            FileSlotTable[slot] = fd;
+            return slot;
+        }
+    }
+    return -1;
+}
+
+bool IsBareFileName(const char* name) { return name && !std::strpbrk(name, "\\/:"); }
+
+const char* GetDirSearchList(const char* name) {
+    if (!IsBareFileName(name)) return nullptr;
+    const char* list = LookupConfigKey("?DIR");
+    // A list of nothing but separators has no directory to offer.
+    if (!list || list[std::strspn(list, ";")] == '\0') return nullptr;
+    return list;
+}
+
+int BuildNextSearchPath(const char* list, int* position, const char* bareName, char* path) {
+    if (!list || !position || !bareName || !path || *position < 0) return 0;
+    const size_t listLength = std::strlen(list);
+    const size_t nameLength = std::strlen(bareName);
+    size_t pos = static_cast<size_t>(*position);
+    while (pos < listLength) {
+        const char* entry = list + pos;
+        const size_t entryLength = std::strcspn(entry, ";");
+        pos += entryLength;
+        if (pos < listLength) ++pos;  // behind the ';'
+        if (entryLength == 0) continue;
+        const bool separator = EndsInSeparator(entry, entryLength);
+        const size_t total = entryLength + (separator ? 0 : 1) + nameLength;
+        if (total >= static_cast<size_t>(kPathCapacity)) continue;  // too long: next directory
+        std::memcpy(path, entry, entryLength);
+        size_t at = entryLength;
+        if (!separator) path[at++] = '\\';
+        std::memcpy(path + at, bareName, nameLength + 1);
+        *position = static_cast<int>(pos);
+        return 1;
+    }
+    *position = static_cast<int>(pos);
+    return 0;
+}
+
+int CreateDataFile(const char* name) { return KeepInSlot(CreateByName(name, O_TRUNC, 0666)); }
+
+int CreateNewDataFile(const char* name) {
+    return KeepInSlot(CreateByName(name, O_EXCL | O_NOFOLLOW, 0600));
+}
+
+int OpenDataFile(const char* name, int flags) { return KeepInSlot(OpenByName(name, flags)); }
+
+uint16_t ReadDataFile(int slot, void* buffer, uint16_t count) {
+    if (!buffer) return 0;
+    return TransferAll(slot, count, [buffer](int fd, size_t at, size_t n) {
+        return read(fd, static_cast<char*>(buffer) + at, n);
+    });
+}
+
+uint16_t WriteDataFile(int slot, const void* buffer, uint16_t count) {
+    if (!buffer) return 0;
+    return TransferAll(slot, count, [buffer](int fd, size_t at, size_t n) {
+        return write(fd, static_cast<const char*>(buffer) + at, n);
+    });
+}
+
+int SeekDataFile(int slot, int32_t distance, int origin) {
+    int fd = SlotDescriptor(slot);
+    if (fd < 0) return -1;
+    int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+    return lseek(fd, distance, whence) < 0 ? -1 : 0;
+}
+
+int FileExistsOnPath(char* name, int mode) {
+    if (!NameFits(name)) return -1;
+    if (ExistsAsFile(name)) return 0;
+    if (mode != -1 && mode != -2) return -1;
+    const std::string given = name;
+    std::string list = DirListFor(given.c_str());
+    if (list.empty()) return -1;
+    char path[kPathCapacity];
+    int position = 0;
+    while (BuildNextSearchPath(list.c_str(), &position, given.c_str(), path)) {
+        if (!ExistsAsFile(path)) continue;
+        if (mode == -2) std::memcpy(name, path, std::strlen(path) + 1);
+        return 0;
+    }
+    return -1;
+}
+
+int CloseDataFile(int slot) {
+    int fd = SlotDescriptor(slot);
+    if (fd < 0) return -1;
+    FileSlotTable[slot] = -1;
+    return close(fd) == 0 ? 0 : -1;
+}
+
+int DeleteDataFile(const char* name) {
+    if (!NameFits(name)) return -1;
+    return unlink(SystemPath(name).c_str()) == 0 ? 0 : -1;
+}
+
+int LockDataFile(int slot) {
+    int fd = SlotDescriptor(slot);
+    if (fd < 0) return -1;
+    const short type = LockTypeFor(fd);
+    int failures = 0;
+    for (;;) {
+        if (SetLockRange(fd, type) == 0) return 0;
+        const int error = errno;
+        if (failures < kFailuresBeforeMessage) {
+            SetLockRange(fd, F_UNLCK);
+            ++failures;
+            Clock().SleepSeconds(1);
+            continue;
+        }
+        char text[] = "Cannot lock file (error=00000) - please check your system";
+        WriteDecimalDigits(error, std::strchr(text, '=') + 1, 5);
+        ShowMessageBox(text, "File error");
+        failures = 0;
+    }
+}
+
+int UnlockDataFile(int slot) {
+    int fd = SlotDescriptor(slot);
+    if (fd < 0) return -1;
+    return SetLockRange(fd, F_UNLCK) == 0 ? 0 : -1;
+}
+
+int GetCurrentDir(char* buffer, int size) {
+    if (!buffer || size <= 0) return -1;
+    if (getcwd(buffer, static_cast<size_t>(size))) return 0;
+    buffer[0] = '\0';
+    return -1;
+}
+
+int SetCurrentDir(const char* directory) {
+    if (!NameFits(directory)) return -1;
+    return chdir(SystemPath(directory).c_str()) == 0 ? 0 : -1;
+}
+
+const char* GetEnvironmentText(const char* variable) {
+    const char* value = variable ? std::getenv(variable) : nullptr;
+    if (!value) return nullptr;
+    size_t n = strnlen(value, kEnvironmentCapacity - 1);
+    std::memcpy(environmentText, value, n);
+    environmentText[n] = '\0';
+    return environmentText;
+}
+
+int OpenFileDescriptor(const char* name, int flags) { return OpenByName(name, flags); }
+
+int OpenSystemFileHandle(const char* name, int flags) { return OpenByName(name, flags); }
+
+void CloseAllDataFiles() {
+    for (int slot = 0; slot < kFileSlotCount; ++slot) CloseDataFile(slot);
+}
+
+}  // namespace kiv
