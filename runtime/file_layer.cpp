@@ -98,6 +98,13 @@ int CreateByName(const char* name, int createFlags, mode_t mode) {
     return open(SystemPath(target).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | createFlags, mode);
 }
 
+bool FreeSlotLeft() {
+    for (int fd : FileSlotTable) {
+        if (fd < 0) return true;
+    }
+    return false;
+}
+
 // Enters a descriptor in the table; one that finds no slot is closed.
 int KeepInSlot(int fd) {
     if (fd < 0) return -1;
@@ -197,13 +204,18 @@ int BuildNextSearchPath(const char* list, int* position, const char* bareName, c
     return 0;
 }
 
-int CreateDataFile(const char* name) { return KeepInSlot(CreateByName(name, O_TRUNC, 0666)); }
-
-int CreateNewDataFile(const char* name) {
-    return KeepInSlot(CreateByName(name, O_EXCL | O_NOFOLLOW, 0600));
+// A full table is found out before the create, which would truncate first.
+int CreateDataFile(const char* name) {
+    return FreeSlotLeft() ? KeepInSlot(CreateByName(name, O_TRUNC, 0666)) : -1;
 }
 
-int OpenDataFile(const char* name, int flags) { return KeepInSlot(OpenByName(name, flags)); }
+int CreateNewDataFile(const char* name) {
+    return FreeSlotLeft() ? KeepInSlot(CreateByName(name, O_EXCL | O_NOFOLLOW, 0600)) : -1;
+}
+
+int OpenDataFile(const char* name, int flags) {
+    return FreeSlotLeft() ? KeepInSlot(OpenByName(name, flags)) : -1;
+}
 
 uint16_t ReadDataFile(int slot, void* buffer, uint16_t count) {
     if (!buffer) return 0;
