@@ -16,9 +16,14 @@
 #include "runtime/text_routines.h"
 
 namespace kiv {
-namespace {
 
-TraceState state = TraceState::Undecided;
+namespace detail {
+TraceState traceState = TraceState::Undecided;
+}
+
+namespace {
+TraceState& state = detail::traceState;
+
 bool errorBoxEnabled = false;
 int traceSlot = -1;
 TracePanelNames panelNames = nullptr;
@@ -69,7 +74,6 @@ void PanelNameOf(int windowNumber, char name[8]) {
 
 }  // namespace
 
-TraceState CurrentTraceState() { return state; }
 bool TraceErrorBoxEnabled() { return errorBoxEnabled; }
 void SetTracePanelNames(TracePanelNames lookup) { panelNames = lookup; }
 

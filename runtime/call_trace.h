@@ -8,7 +8,11 @@ namespace kiv {
 
 enum class TraceState : uint8_t { Undecided, Off, On };
 
-TraceState CurrentTraceState();
+namespace detail {
+extern TraceState traceState;
+}
+// Read on every call: inline, so the call road stays short.
+inline TraceState CurrentTraceState() { return detail::traceState; }
 TraceState BeginCallTrace(int16_t code);
 int TraceCallResult(int16_t code, int16_t result);
 TraceState TraceConverseKey(int16_t eventCode);

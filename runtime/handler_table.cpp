@@ -1,15 +1,13 @@
 #include "runtime/handler_table.h"
 
-#include <array>
+#include <cstddef>
 
 #include "runtime/handlers.h"
-
-#include <cstddef>
 
 namespace kiv {
 namespace {
 
-std::array<Handler, kKivHandlerCount> BuildTable() {
+constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     std::array<Handler, kKivHandlerCount> t{};
     t.fill(&HandleUnassignedCode);
     t[NO_OPERATION] = &HandleNoOperation;
@@ -23,18 +21,14 @@ std::array<Handler, kKivHandlerCount> BuildTable() {
     return t;
 }
 
-std::array<Handler, kKivHandlerCount>& Table() {
-    static std::array<Handler, kKivHandlerCount> table = BuildTable();
-    return table;
-}
-
 }  // namespace
 
-const Handler* HandlerTable() { return Table().data(); }
+// Built at compile time: no start-up work and no guard on the call road.
+constinit std::array<Handler, kKivHandlerCount> detail::handlerTable = BuildTable();
 
 Handler ReplaceHandlerForTests(int code, Handler handler) {
-    Handler old = Table().at(static_cast<size_t>(code));
-    Table().at(static_cast<size_t>(code)) = handler;
+    Handler old = detail::handlerTable.at(static_cast<size_t>(code));
+    detail::handlerTable.at(static_cast<size_t>(code)) = handler;
     return old;
 }
 

@@ -4,11 +4,16 @@
 #include <cstdlib>
 
 #include "runtime/config.h"
+#include "runtime/current_pointers.h"
+#include "runtime/file_layer.h"
 #include "runtime/display_ops.h"
 
 namespace kiv {
 
 void EndSession() {
+    int32_t& rowFile = CurrentPointers().RowFileSlot;
+    if (rowFile >= 0) CloseDataFile(rowFile);
+    rowFile = -1;
     CloseConfigFile();
     ShutdownWindowLayer();
 }
