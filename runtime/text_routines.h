@@ -5,8 +5,9 @@
 
 namespace kiv {
 
-// Width 1..5: exactly width digits of (uint16)value. Width -1: signed, left-aligned
-// in 5 places (KIV only). Returns 0, or for width -1 the characters that are not fill.
+// Width 1..5: exactly width digits of (uint16)value, no terminator. Width -1 (KIV):
+// signed, left-aligned in 5 places, '-' in front; returns the characters that are
+// not fill. DM6LOCAL's width -1, and any other width, write nothing. Else 0.
 int WriteDecimalDigits(int value, char* buffer, int width);
 int16_t ParseDigits(const char* text, int length);
 int TrimmedLength(const char* text, int length);
