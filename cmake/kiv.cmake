@@ -11,8 +11,13 @@ function(kiv_add_gtest)
   foreach(b ${T_BUILDS})
     set(target ${T_NAME}_${b})
     add_executable(${target} ${T_SOURCES})
-    target_link_libraries(${target} PRIVATE ${b}_core scripted_display_${b} ${T_LIBS}
+    # The core and the display call each other: one group, rescanned.
+    target_link_libraries(${target} PRIVATE ${T_LIBS}
+                          "$<LINK_GROUP:RESCAN,${b}_core,scripted_display_${b}>"
                           GTest::gtest GTest::gtest_main Threads::Threads)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_definitions(${target} PRIVATE
+      $<TARGET_PROPERTY:${b}_core,INTERFACE_COMPILE_DEFINITIONS>)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endforeach()
