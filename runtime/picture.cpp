@@ -1,0 +1,703 @@
+#include "runtime/picture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/build.h"
+
+namespace kiv {
+
+namespace {
+
+bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsSignificantDigit(uint8_t c) { return c >= '1' && c <= '9'; }
+uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+bool IsDateLetter(uint8_t c) {
+    c = Upper(c);
+    return c == 'D' || c == 'M' || c == 'Y';
+}
+bool IsDecimalCommaFlags(int16_t flags) { return flags > 0 && (flags & 1); }
+bool IsNumeric(const PictureField& f) { return f.dataClass == 'n'; }
+bool IsDate(const PictureField& f) { return f.dataClass == 'd'; }
+bool IsNumericOrDate(const PictureField& f) { return IsNumeric(f) || IsDate(f); }
+bool NotZeroFilled(const PictureField& f) { return f.zeroFill == 'n' || f.noZeroFill; }
+bool BeginsWithX(const ExpandedPicture& e) { return e.length > 0 && Upper(e.text[0]) == 'X'; }
+bool HasSignificantDigit(const uint8_t* t, int n) {
+    for (int i = 0; i < n; ++i)
+        if (IsSignificantDigit(t[i])) return true;
+    return false;
+}
+
+bool EbcdicFor(const PictureField& f, char form) {
+    if (form != 'p') return false;
+    return f.national.ebcdicSign ? f.national.ebcdicSign == 'y' : GetEbcdicSignOption();
+}
+
+int InputPositionsAfter(const ExpandedPicture& e, int position, bool date) {
+    int count = 0;
+    for (int i = position + 1; i < e.length; ++i) count += IsPictureInputCharacter(e.text[i], date);
+    return count;
+}
+
+// The text extent the scans of typed text cover: the field's width, within the picture.
+int ScanWidth(const PictureField& f, const ExpandedPicture& e) {
+    int w = GetFieldWidth(f);
+    return w > 0 ? std::min(w, e.length) : e.length;
+}
+
+// The picture a de-edit or display walks: the expanded FieldFormat, or 'X' over
+// the field's width when there is none or the field is free text.
+void PictureForInput(const PictureField& f, ExpandedPicture& e) {
+    if (HasFieldFormat(f)) {
+        ExpandFieldFormat(f.format, f.formatLength, f, e);
+        if (!IsFreeTextField(f)) return;
+    } else {
+        e.length = std::clamp(GetFieldWidth(f), 0, kPictureLimit);
+        e.inputCount = e.length;
+    }
+    std::memset(e.text, 'X', static_cast<size_t>(e.length));
+}
+
+// Stored length before any sign adjustment.
+int StoredLength(const PictureField& f, const ExpandedPicture& e, char form) {
+    if (form == 'p' && (f.layoutFlags & 2)) return std::max(f.dataLength, 0);
+    return e.inputCount;
+}
+
+// Digits of value, at least width of them with leading zeros.
+size_t WriteCount(char* out, int value, int width) {
+    char digits[12];
+    int n = 0;
+    unsigned v = static_cast<unsigned>(std::max(value, 0));
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n < width) digits[n++] = '0';
+    for (int i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
+    return static_cast<size_t>(n);
+}
+
+int BuildPictureText(const PictureField& f, const ExpandedPicture& e, int stored, char form,
+                     ByteView out) {
+    char text[40];
+    size_t n = 0;
+    auto put = [&](const char* s) {
+        while (*s) text[n++] = *s++;
+    };
+    bool numeric = IsNumeric(f) && HasFieldFormat(f) && !f.displayForm && !BeginsWithX(e) &&
+                   !IsFreeTextField(f);
+    if (numeric) {
+        bool sign = e.signPosition >= 0;
+        int digits = stored - (sign && f.national.separateSign ? 1 : 0);
+        int decimals = 0;
+        if (form == 'p' && (f.layoutFlags & 8)) decimals = f.storedDecimals;
+        else if (e.pointPosition >= 0) decimals = InputPositionsAfter(e, e.pointPosition, false);
+        if (sign) put("S");
+        if (decimals == 0) {
+            put("9(");
+            n += WriteCount(text + n, digits, 3);
+            put(")");
+        } else if (decimals < digits) {
+            put("9(");
+            n += WriteCount(text + n, digits - decimals, 2);
+            put(")V9(");
+            n += WriteCount(text + n, decimals, 2);
+            put(")");
+        } else if (decimals == digits) {
+            put("V9(");
+            n += WriteCount(text + n, decimals, 2);
+            put(")");
+        } else {
+            // More decimals than stored digits: scaling positions keep the length honest.
+            put("VP(");
+            n += WriteCount(text + n, decimals - digits, 2);
+            put(")");
+            if (digits > 0) {
+                put("9(");
+                n += WriteCount(text + n, digits, 2);
+                put(")");
+            }
+        }
+    } else {
+        bool dateDigits = IsDate(f) && !f.displayForm && f.dateOrder != '/';
+        put(dateDigits ? "9(" : "X(");
+        n += WriteCount(text + n, stored, 4);
+        put(")");
+    }
+    out.CopyIn(0, text, n);
+    return static_cast<int>(n);
+}
+
+void ApplyCenturyWindow(const PictureField& f, const uint8_t* picture, int pictureLength,
+                        int years, int typedYear, int typedYearDigits, ByteView out, int stored,
+                        int months, int days) {
+    int pivot = f.national.centuryPivot;
+    if (years != 4 || typedYearDigits == 0 || typedYearDigits > 2 || pivot < 0) return;
+    bool allZero = true;
+    for (int i = 0; i < stored; ++i)
+        if (out.Byte(static_cast<size_t>(i)) != '0') allZero = false;
+    if (allZero) return;
+    int first = -1;
+    for (int i = 0; i < pictureLength && first < 0; ++i)
+        if (Upper(picture[i]) == 'Y') first = i;
+    int at = LocateDatePart(picture, first, months, days, years, f.dateOrder);
+    int year = typedYear < pivot ? typedYear + 2000 : typedYear + 1900;
+    char digits[4];
+    WriteCount(digits, year, 4);
+    for (int i = 0; i < 4; ++i)
+        if (at + i < stored) out.SetByte(static_cast<size_t>(at + i), static_cast<uint8_t>(digits[i]));
+}
+
+// Implied decimals: typed digits without a decimal character get the last d
+// as decimals. Returns 0, or kPictureTooLong in validation.
+int InsertImpliedPoint(uint8_t* text, int width, int decimals, uint8_t point, bool validate,
+                       int* pointAt) {
+    int first = 0, last = width - 1;
+    while (first < width && text[first] == ' ') ++first;
+    while (last >= first && text[last] == ' ') --last;
+    if (first > last || decimals <= 0) return 0;
+    uint8_t built[kPictureLimit + kPictureLimit + 2];
+    int n = 0;
+    int digits = 0, cut = -1;
+    for (int i = last; i >= first; --i) {
+        if (IsDigit(text[i]) && ++digits == decimals) {
+            cut = i;
+            break;
+        }
+    }
+    int firstDigit = -1;
+    for (int i = first; i <= last && firstDigit < 0; ++i)
+        if (IsDigit(text[i])) firstDigit = i;
+    if (firstDigit < 0) return 0;
+    int at = cut >= 0 ? cut : firstDigit;
+    for (int i = first; i < at; ++i) built[n++] = text[i];
+    int point_index = n;
+    built[n++] = point;
+    for (int z = digits; z < decimals; ++z) built[n++] = '0';
+    for (int i = at; i <= last; ++i) built[n++] = text[i];
+    int start = 0;
+    if (n > width) {
+        if (validate && built[0] != ' ') return kPictureTooLong;
+        start = n - width;  // at most one character
+    }
+    std::memset(text, ' ', static_cast<size_t>(width));
+    std::memcpy(text, built + start, static_cast<size_t>(n - start));
+    *pointAt = point_index - start;
+    return 0;
+}
+
+int DeEditNumber(const PictureField& f, const ExpandedPicture& e, uint8_t* text, int width,
+                 int stored, char form, ByteView out) {
+    bool validate = form == 'v';
+    bool sign = e.signPosition >= 0;
+    int length = stored;
+    if (sign && f.national.separateSign) length = std::max(length - 1, 0);
+    uint8_t point = IsDecimalCommaFlags(f.national.decimalFlags) ? ',' : '.';
+    int decimals = 0, pointAt = -1;
+    if (e.pointPosition >= 0) {
+        decimals = InputPositionsAfter(e, e.pointPosition, false);
+        for (int i = 0; i < width && pointAt < 0; ++i)
+            if (text[i] == point) pointAt = i;
+        if (pointAt < 0 && f.impliedDecimals) {
+            int r = InsertImpliedPoint(text, width, decimals, point, validate, &pointAt);
+            if (r < 0) return r;
+        }
+    }
+    if (form == 'p' && (f.layoutFlags & 8)) decimals = f.storedDecimals;
+    decimals = std::clamp(decimals, 0, length);
+    for (int i = 0; i < length; ++i) out.SetByte(static_cast<size_t>(i), '0');
+
+    bool negative = false;
+    auto other = [&](uint8_t c) {
+        if (c == ' ') return 0;
+        int r = ClassifyPictureSymbol(c, e.text, ScanWidth(f, e), e.signPosition, e.pointPosition,
+                                      &negative);
+        return r < 0 && validate ? kPictureNotNumeric : 0;
+    };
+    int end = width;
+    if (pointAt >= 0) {
+        int k = length - decimals;
+        for (int i = pointAt + 1; i < width; ++i) {
+            uint8_t c = text[i];
+            if (IsDigit(c)) {
+                if (k < length) out.SetByte(static_cast<size_t>(k++), c);
+            } else if (int r = other(c)) {
+                return r;
+            }
+        }
+        end = pointAt;
+    }
+    int k = length - decimals - 1;
+    for (int i = end - 1; i >= 0; --i) {
+        uint8_t c = text[i];
+        if (IsDigit(c)) {
+            if (k >= 0) out.SetByte(static_cast<size_t>(k--), c);
+            else if (validate) return kPictureTooLong;
+        } else if (int r = other(c)) {
+            return r;
+        }
+    }
+    if (sign) {
+        bool anyDigit = false;
+        for (int i = 0; i < length; ++i)
+            if (IsSignificantDigit(out.Byte(static_cast<size_t>(i)))) anyDigit = true;
+        if (!anyDigit) negative = false;
+        if (f.national.separateSign) {
+            out.SetByte(static_cast<size_t>(length), negative ? '-' : '+');
+            ++length;
+        } else if (negative && out.Holds(0, static_cast<size_t>(length))) {
+            EncodeSignOverpunchAs(out.data(), static_cast<size_t>(length), form, true,
+                                  EbcdicFor(f, form));
+        }
+    }
+    return length;
+}
+
+int DeEditText(const PictureField& f, const ExpandedPicture& e, const uint8_t* text, int stored,
+               char form, ByteView out) {
+    bool validate = form == 'v';
+    bool date = IsDate(f);
+    uint8_t pad = GetFieldPadCharacter(f);
+    int months = 0, days = 0, years = 0;
+    if (date) CountDatePictureLetters(e.text, ScanWidth(f, e), &months, &days, &years);
+    uint8_t fill = date && f.dateOrder == '/' ? '/' : pad;
+    for (int i = 0; i < stored; ++i) out.SetByte(static_cast<size_t>(i), fill);
+
+    int next = 0, typedYear = 0, typedYearDigits = 0;
+    for (int i = 0; i < e.length; ++i) {
+        uint8_t p = e.text[i], c = text[i];
+        if (IsPictureInputCharacter(p, date)) {
+            if (validate) {
+                if (date && c != ' ' && !IsDigit(c)) return kPictureBadDate;
+                if (Upper(p) == 'A' && c != ' ' && !(Upper(c) >= 'A' && Upper(c) <= 'Z'))
+                    return kPictureNotAlphabetic;
+                if ((p == '9' || IsNumeric(f)) && c != ' ' && !IsDigit(c)) return kPictureNotNumeric;
+            }
+            uint8_t ch = c == ' ' ? pad : c;
+            if (date && IsDateLetter(p)) {
+                int at = LocateDatePart(e.text, i, months, days, years, f.dateOrder);
+                if (at >= 0 && at < stored) out.SetByte(static_cast<size_t>(at), ch);
+                if (Upper(p) == 'Y' && IsDigit(c)) {
+                    typedYear = typedYear * 10 + (c - '0');
+                    ++typedYearDigits;
+                }
+            } else {
+                if (next < stored) out.SetByte(static_cast<size_t>(next), ch);
+                ++next;
+            }
+        } else if (date) {
+            if (validate && c != ' ' && c != p) return kPictureBadDate;
+            if (f.dateOrder == '/') ++next;
+        }
+    }
+    if (date) {
+        ApplyCenturyWindow(f, e.text, e.length, years, typedYear, typedYearDigits, out, stored,
+                           months, days);
+        if (validate && out.Holds(0, static_cast<size_t>(stored)) &&
+            CheckDate(e.text, e.length, out.data(), stored, months, days, years, f.dateOrder) < 0)
+            return kPictureBadDate;
+    }
+    return stored;
+}
+
+// The number in the stored digits of one date part (-1 when the part is absent).
+int DatePartValue(const uint8_t* value, int valueLength, int start, int count) {
+    if (count <= 0) return -1;
+    int v = 0;
+    for (int i = start; i < start + count; ++i)
+        if (i >= 0 && i < valueLength && IsDigit(value[i])) v = v * 10 + (value[i] - '0');
+    return v;
+}
+
+}  // namespace
+
+bool IsFreeTextField(const PictureField& f) {
+    if (f.controlKind != 0 && f.controlKind != 'e') return false;
+    if (f.subKind == 'm' || f.subKind == 's') return true;
+    return !kLocalBuild && f.subKind == 'h';
+}
+
+bool HasFieldFormat(const PictureField& f) {
+    if (!f.format) return false;
+    for (int i = 0; i < f.formatLength; ++i)
+        if (f.format[i] != ' ') return true;
+    return false;
+}
+
+int GetFieldWidth(const PictureField& f) {
+    return f.controlKind == 'l' || f.controlKind == 'o' ? f.itemWidth : f.widthChars;
+}
+
+uint8_t GetFieldPadCharacter(const PictureField& f) {
+    if (f.padCharacter) return f.padCharacter;
+    return IsNumericOrDate(f) ? '0' : ' ';
+}
+
+int IsPictureInputCharacter(uint8_t c, bool dateField) {
+    switch (Upper(c)) {
+        case '$': case '9': case 'A': case 'X': case 'Z': return 1;
+        case 'D': case 'M': case 'Y': return dateField ? 1 : 0;
+        default: return 0;
+    }
+}
+
+int ExpandFieldFormat(const uint8_t* picture, int pictureLength, const PictureField& f,
+                      ExpandedPicture& out) {
+    out.length = 0;
+    out.zeroSuppressionEnd = out.signPosition = out.pointPosition = -1;
+    out.inputCount = 0;
+    int n = picture ? std::max(pictureLength, 0) : 0;
+    while (n > 0 && (picture[n - 1] == ' ' || picture[n - 1] == 0)) --n;
+    bool measureOnly = IsFreeTextField(f);
+    bool literalParen = f.specialFormat == 'y';
+    int len = 0;
+    for (int i = 0; i < n; ++i) {
+        uint8_t c = picture[i];
+        // A '(' with nothing before it is a literal: there is nothing to repeat.
+        if (c == '(' && !literalParen && len > 0) {
+            int count = 0, examined = 0;
+            bool any = false;
+            int j = i + 1;
+            for (; j < n && picture[j] != ')'; ++j, ++examined) {
+                if (examined < 12 && IsDigit(picture[j])) {
+                    count = std::min(count * 10 + (picture[j] - '0'), kPictureLimit + 1);
+                    any = true;
+                }
+            }
+            i = j;
+            if (!any || count == 0) {
+                --len;
+                continue;
+            }
+            int extra = count - 1;
+            if (len + extra > kPictureLimit) {
+                out.length = out.inputCount = len;
+                return len;
+            }
+            if (!measureOnly) std::memset(out.text + len, out.text[len - 1], static_cast<size_t>(extra));
+            len += extra;
+            continue;
+        }
+        if (len >= kPictureLimit) {
+            out.length = out.inputCount = len;
+            return len;
+        }
+        if (!measureOnly) out.text[len] = c;
+        ++len;
+    }
+    out.length = len;
+    if (measureOnly) {
+        out.inputCount = len;
+        return len;
+    }
+    const uint8_t* t = out.text;
+    if (IsNumeric(f) && f.specialFormat != 'y' && len > 0) {
+        for (int i = 0; i < len; ++i) {
+            uint8_t u = Upper(t[i]);
+            if (u == 'Z' || u == '$') out.zeroSuppressionEnd = i;
+            if (u == '.') out.pointPosition = i;
+        }
+        if (t[0] == '+' || t[0] == '-') {
+            out.signPosition = 0;
+        } else if (t[len - 1] == '+' || t[len - 1] == '-') {
+            out.signPosition = len - 1;
+        } else if (len >= 2) {
+            uint8_t a = Upper(t[len - 2]), b = Upper(t[len - 1]);
+            if ((a == 'C' && b == 'R') || (a == 'D' && b == 'B')) out.signPosition = len - 2;
+        }
+    }
+    bool date = IsDate(f);
+    if (date && f.dateOrder == '/') {
+        out.inputCount = len;
+        return len;
+    }
+    int count = 0;
+    for (int i = 0; i < len; ++i) count += IsPictureInputCharacter(t[i], date);
+    if (IsNumeric(f) && (t[0] == '$' || (len > 1 && t[1] == '$')) && count > 0) --count;
+    if (out.signPosition >= 0 && f.national.separateSign) ++count;
+    out.inputCount = count;
+    return len;
+}
+
+int EditValueForDisplay(const PictureField& f, uint8_t* value, int length, char form,
+                        ByteView text) {
+    ByteView shown = text.Sub(0, kDisplayTextSize);
+    shown.Fill(' ');
+    int n = value ? std::clamp(length, 0, kDisplayTextSize) : 0;
+    uint8_t v[kDisplayTextSize];
+    if (form == 'p') ConvertOemToAnsiWith(f.national, static_cast<size_t>(n), value, v);
+    else if (n) std::memcpy(v, value, static_cast<size_t>(n));
+
+    if (!HasFieldFormat(f) || (f.displayForm && form == 'p') || IsFreeTextField(f)) {
+        shown.CopyIn(0, v, static_cast<size_t>(n));
+        return 0;
+    }
+    if (IsNumericOrDate(f) && NotZeroFilled(f) && (n == 0 || v[0] == ' ')) return 0;
+
+    ExpandedPicture e;
+    ExpandFieldFormat(f.format, f.formatLength, f, e);
+    uint8_t t[kPictureLimit];
+    std::memcpy(t, e.text, static_cast<size_t>(e.length));
+    if (!(f.layoutFlags & 2)) n = std::min(n, e.inputCount);
+    bool numeric = IsNumeric(f);
+    bool floating = e.zeroSuppressionEnd >= 0 && e.length > 0 &&
+                    (e.text[0] == '$' || (e.length > 1 && e.text[1] == '$'));
+
+    bool negative = false;
+    if (e.signPosition >= 0) {
+        if (f.national.separateSign && n >= e.inputCount && n > 0) {
+            negative = v[n - 1] == '-';
+            if (!negative) value[n - 1] = '+';
+            --n;
+        } else {
+            negative = DecodeSignOverpunchAs(v, static_cast<size_t>(n), form, EbcdicFor(f, form)) < 0;
+        }
+    }
+
+    bool rightToLeft = f.specialFormat != 'y' &&
+                       (f.justify == 'r' || f.justify == 's' || (numeric && !BeginsWithX(e)));
+    int padPositions = 0;
+    if (rightToLeft && form == 'p' && (f.layoutFlags & 8) && e.pointPosition >= 0) {
+        int s = f.storedDecimals, d = InputPositionsAfter(e, e.pointPosition, IsDate(f));
+        if (s > d) n -= std::min(n, s - d);
+        else padPositions = d - s;
+    }
+
+    uint8_t pad = GetFieldPadCharacter(f);
+    bool date = IsDate(f);
+    int months = 0, days = 0, years = 0;
+    if (date) CountDatePictureLetters(e.text, ScanWidth(f, e), &months, &days, &years);
+    auto charAt = [&](int i) { return i >= 0 && i < n && v[i] != ' ' ? v[i] : pad; };
+    int next = rightToLeft ? n - 1 : 0;
+    for (int k = 0; k < e.length; ++k) {
+        int pos = rightToLeft ? e.length - 1 - k : k;
+        if (!IsPictureInputCharacter(e.text[pos], date)) continue;
+        if (padPositions > 0) {
+            t[pos] = pad;
+            --padPositions;
+        } else if (date && IsDateLetter(e.text[pos])) {
+            t[pos] = charAt(LocateDatePart(e.text, pos, months, days, years, f.dateOrder));
+        } else {
+            t[pos] = charAt(next);
+            next += rightToLeft ? -1 : 1;
+        }
+    }
+
+    int signAt = e.signPosition;
+    if (e.zeroSuppressionEnd >= 0) {
+        int kept = e.zeroSuppressionEnd + 1;
+        uint8_t keptSign = 0;
+        for (int pos = 0; pos <= e.zeroSuppressionEnd; ++pos) {
+            uint8_t c = t[pos];
+            if constexpr (kLocalBuild) {
+                if (c == '+' || c == '-') keptSign = c;
+                else if (c != '0' && c != ',') {
+                    kept = pos;
+                    break;
+                }
+            } else {
+                if (IsSignificantDigit(c)) {
+                    kept = pos;
+                    break;
+                }
+                if (c == '+' || c == '-') keptSign = c;
+            }
+            t[pos] = ' ';
+        }
+        int before = kept;
+        if (floating && kept - 1 >= 0 && kept < e.length) {
+            t[kept - 1] = '$';
+            before = kept - 1;
+        }
+        if (e.signPosition == 0 && keptSign) {
+            signAt = std::max(before - 1, 0);
+            t[signAt] = keptSign;
+        }
+    }
+    if (signAt >= 0 && signAt < e.length) {
+        uint8_t c = t[signAt];
+        if (negative) {
+            if (c == '+') t[signAt] = '-';
+        } else if (c != '+') {
+            t[signAt] = ' ';
+            uint8_t u = Upper(c);
+            if ((u == 'C' || u == 'D') && signAt + 1 < e.length) t[signAt + 1] = ' ';
+        }
+    }
+    if (IsNumericOrDate(f) && f.blankWhenZero == 'y' && !HasSignificantDigit(t, e.length))
+        std::memset(t, ' ', static_cast<size_t>(e.length));
+    if (numeric && IsDecimalCommaFlags(f.national.decimalFlags)) {
+        for (int i = 0; i < e.length; ++i) {
+            if (t[i] == ',') t[i] = '.';
+            else if (t[i] == '.') t[i] = ',';
+        }
+    }
+    shown.CopyIn(0, t, static_cast<size_t>(e.length));
+    return 0;
+}
+
+int DeEditFieldInput(const PictureField& f, const uint8_t* typed, int typedLength, char form,
+                     ByteView stored) {
+    ExpandedPicture e;
+    PictureForInput(f, e);
+    int length = StoredLength(f, e, form);
+    if (!stored) return length;
+    if (!typed) return BuildPictureText(f, e, length, form, stored);
+
+    uint8_t text[kPictureLimit];
+    std::memset(text, ' ', static_cast<size_t>(e.length));
+    size_t n = static_cast<size_t>(std::clamp(typedLength, 0, e.length));
+    if (form == 'p') ConvertAnsiToOemWith(f.national, n, typed, text);
+    else if (n) std::memcpy(text, typed, n);
+
+    if (IsNumericOrDate(f) && NotZeroFilled(f)) {
+        bool blank = true;
+        for (int i = 0; i < e.length; ++i)
+            if (text[i] != ' ') blank = false;
+        if (blank) {
+            for (int i = 0; i < length; ++i) stored.SetByte(static_cast<size_t>(i), ' ');
+            return length;
+        }
+    }
+    if (IsNumeric(f) && f.specialFormat != 'y' && !BeginsWithX(e) && !IsFreeTextField(f))
+        return DeEditNumber(f, e, text, ScanWidth(f, e), length, form, stored);
+    return DeEditText(f, e, text, length, form, stored);
+}
+
+int BuildCobolPicture(const PictureField& f, ByteView out) {
+    ExpandedPicture e;
+    PictureForInput(f, e);
+    return BuildPictureText(f, e, StoredLength(f, e, 'p'), 'p', out);
+}
+
+void CountDatePictureLetters(const uint8_t* picture, int length, int* months, int* days,
+                             int* years) {
+    int m = 0, d = 0, y = 0;
+    for (int i = 0; picture && i < length; ++i) {
+        switch (Upper(picture[i])) {
+            case 'M': ++m; break;
+            case 'D': ++d; break;
+            case 'Y': ++y; break;
+            default: break;
+        }
+    }
+    if (months) *months = m;
+    if (days) *days = d;
+    if (years) *years = y;
+}
+
+int LocateDatePart(const uint8_t* picture, int position, int m, int d, int y, uint8_t order) {
+    if (!picture || position < 0) return -1;
+    uint8_t letter = Upper(picture[position]);
+    if (!IsDateLetter(letter)) return -1;
+    int k = 0;
+    for (int i = 0; i < position; ++i) k += Upper(picture[i]) == letter;
+    switch (order) {
+        case 'd':
+            return letter == 'D' ? k : letter == 'M' ? d + k : d + m + k;
+        case 'm':
+            return letter == 'M' ? k : letter == 'D' ? m + k : m + d + k;
+        case '/':
+            return letter == 'M' ? k : letter == 'D' ? m + 1 + k : m + d + 2 + k;
+        default:
+            return letter == 'Y' ? k : letter == 'M' ? y + k : y + m + k;
+    }
+}
+
+int CheckDate(const uint8_t* picture, int pictureLength, const uint8_t* value, int valueLength,
+              int m, int d, int y, uint8_t order) {
+    (void)picture;
+    (void)pictureLength;
+    if (!value) valueLength = 0;
+    int monthStart, dayStart, yearStart;
+    switch (order) {
+        case 'd': dayStart = 0; monthStart = d; yearStart = d + m; break;
+        case 'm': monthStart = 0; dayStart = m; yearStart = m + d; break;
+        case '/': monthStart = 0; dayStart = m + 1; yearStart = m + d + 2; break;
+        default: yearStart = 0; monthStart = y; dayStart = y + m; break;
+    }
+    int month = DatePartValue(value, valueLength, monthStart, m);
+    int day = DatePartValue(value, valueLength, dayStart, d);
+    int year = DatePartValue(value, valueLength, yearStart, y);
+    if (month <= 0 && day <= 0 && year <= 0) return 0;
+    if (month == 0 || day == 0) return -1;
+    if (month > 12) return -1;
+    int most = 31;
+    if (month == 2) most = (std::max(year, 0) % 4 == 0) ? 29 : 28;
+    else if (month == 4 || month == 6 || month == 9 || month == 11) most = 30;
+    return day > most ? -1 : 0;
+}
+
+int ClassifyPictureSymbol(uint8_t c, const uint8_t* picture, int pictureWidth, int signPosition,
+                          int pointPosition, bool* negative) {
+    (void)pointPosition;
+    if (signPosition >= 0 && (c == '+' || c == '-')) {
+        if (c == '-' && negative) *negative = true;
+        return 0;
+    }
+    if (c == ',' || c == '.') return 0;
+    if (c == 'Z' || c == 'z') return -1;
+    for (int i = 0; picture && i < pictureWidth; ++i) {
+        if (picture[i] != c) continue;
+        uint8_t u = Upper(c);
+        if ((u == 'C' || u == 'D') && negative) *negative = true;
+        return 0;
+    }
+    return -1;
+}
+
+void LeftJustifyText(uint8_t* text, int width) {
+    if (!text || width <= 0) return;
+    int first = 0;
+    while (first < width && text[first] == ' ') ++first;
+    if (first == 0 || first == width) return;
+    std::memmove(text, text + first, static_cast<size_t>(width - first));
+    std::memset(text + width - first, ' ', static_cast<size_t>(first));
+}
+
+void RightJustifyText(uint8_t* text, int width) {
+    if (!text || width <= 0) return;
+    int last = width - 1;
+    while (last >= 0 && text[last] == ' ') --last;
+    if (last < 0 || last == width - 1) return;
+    int shift = width - 1 - last;
+    std::memmove(text + shift, text, static_cast<size_t>(last + 1));
+    std::memset(text, ' ', static_cast<size_t>(shift));
+}
+
+void CentreText(uint8_t* text, int width) {
+    if (!text || width <= 0) return;
+    int first = 0, last = width - 1;
+    while (first < width && text[first] == ' ') ++first;
+    if (first == width) return;
+    while (text[last] == ' ') --last;
+    int span = last - first + 1;
+    int at = (width - span) / 2;
+    std::memmove(text + at, text + first, static_cast<size_t>(span));
+    std::memset(text, ' ', static_cast<size_t>(at));
+    std::memset(text + at + span, ' ', static_cast<size_t>(width - at - span));
+}
+
+void UpperCaseText(uint8_t* text, int length) {
+    for (int i = 0; text && i < length; ++i) {
+        uint8_t c = text[i];
+        if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+            text[i] = static_cast<uint8_t>(c - 32);
+    }
+}
+
+void LowerCaseText(uint8_t* text, int length) {
+    for (int i = 0; text && i < length; ++i) {
+        uint8_t c = text[i];
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+            text[i] = static_cast<uint8_t>(c + 32);
+    }
+}
+
+int CaseConversionLength(const PictureField& f, int length) {
+    if constexpr (kLocalBuild) return std::clamp(f.formatLength, 0, std::max(length, 0));
+    return std::max(length, 0);
+}
+
+}  // namespace kiv
