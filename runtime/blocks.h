@@ -38,8 +38,8 @@
 //   00 00 | 08 00 04 00 02 00 03 00 | 01 00 02 00 | 61 62 | 78 79 7A
 // with part D sized by word 3 has part B words {1, 2}, part C "ab" and part D
 // "xyz"; stored, the same element is
-//   0F 00 | 06 00 04 00 02 00 | 01 00 02 00 | 61 62 | 78 79 7A
-// (L = 15; a table of 6 bytes, part D runs to the end of the element).
+//   11 00 | 06 00 04 00 02 00 | 01 00 02 00 | 61 62 | 78 79 7A
+// (L = 17; a table of 6 bytes, part D runs to the end of the element).
 //
 // Section: ElementRecords end to end; the next element starts where the total
 // length says and the walk ends when the offset reaches the section's size.
