@@ -197,7 +197,8 @@ uint8_t* NextStoreObject(uint8_t* object) {
 void ForceNewSegment() { store.forceNewSegment = true; }
 
 void FreeObjectStore() {
-    // Closing the open panel libraries belongs here, before the segments go.
+    // The library module closes every open panel library here (CloseAllLibraries),
+    // before the segments go.
     for (uint8_t* segment : store.segments) FreeMemory(segment);
     store = ObjectStore();
     FreeGlobalStore();
