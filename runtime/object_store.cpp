@@ -29,15 +29,18 @@ constexpr int kGlobalBlock = -1;  // block index of the GlobalStore
 
 ByteView Segment(int i) { return ByteView(store.segments[i], store.segmentSizes[i]); }
 
-// End of the chain, walking from the object at `from` (rule 3). A length that
-// passes the block also ends the walk: nothing behind it is ever touched.
+// True when an object starts at `at`: its length word fits the block (rule 3;
+// U16 reads 0 otherwise) and so does its length. A length that passes the
+// block ends a walk like the end word: nothing behind it is ever touched.
+bool ObjectAt(ByteView block, size_t at) {
+    const size_t length = block.U16(at);
+    return length >= kMinObjectLength && block.Holds(at, length);
+}
+
+// End of the chain, walking from the object at `from`.
 size_t ChainEnd(ByteView block, size_t from) {
     size_t at = from;
-    while (block.Holds(at, 2)) {
-        const size_t length = block.U16(at);
-        if (length < kMinObjectLength || length > block.size() - at) break;
-        at += length;
-    }
+    while (ObjectAt(block, at)) at += block.U16(at);
     return at;
 }
 
@@ -52,9 +55,11 @@ struct Located {
     int index = 0;  // segment index, or kGlobalBlock
     size_t offset = 0;
     size_t length = 0;
-    size_t end = 0;       // offset + length
-    size_t chainEnd = 0;  // offset of the end word
+    size_t end = 0;  // offset + length
     uint8_t* At(size_t off) const { return block.data() + off; }
+    size_t EndOfChain() const { return ChainEnd(block, offset); }
+    // The object behind this one in the chain, or null at its end.
+    uint8_t* Next() const { return ObjectAt(block, end) ? At(end) : nullptr; }
 };
 
 bool Locate(const uint8_t* object, Located* out) {
@@ -69,11 +74,9 @@ bool Locate(const uint8_t* object, Located* out) {
         at.block = Segment(at.index);
     }
     at.offset = static_cast<size_t>(object - at.block.data());
-    if (!at.block.Holds(at.offset, 2)) return false;
+    if (!ObjectAt(at.block, at.offset)) return false;
     at.length = at.block.U16(at.offset);
-    if (at.length < kMinObjectLength || !at.block.Holds(at.offset, at.length)) return false;
     at.end = at.offset + at.length;
-    at.chainEnd = ChainEnd(at.block, at.offset);
     *out = at;
     return true;
 }
@@ -99,8 +102,7 @@ bool CreateSegment(int i) {
 // The first object at or after segment i, skipping empty segments.
 uint8_t* FirstObjectFrom(int i) {
     for (; i <= store.lastSegment; ++i) {
-        ByteView seg = Segment(i);
-        if (ChainEnd(seg, 0) > 0) return seg.data();
+        if (ObjectAt(Segment(i), 0)) return store.segments[i];
     }
     return nullptr;
 }
@@ -134,8 +136,9 @@ bool GrowObject(uint8_t* object, uint16_t n) {
         ShowMessageBox("object length will exceed 64k", "Fatal memory error");
         return false;
     }
-    if (n > at.block.size() - at.chainEnd) return false;
-    std::memmove(at.At(at.end + n), at.At(at.end), at.chainEnd - at.end);
+    const size_t chainEnd = at.EndOfChain();
+    if (n > at.block.size() - chainEnd) return false;
+    std::memmove(at.At(at.end + n), at.At(at.end), chainEnd - at.end);
     std::memset(at.At(at.end), 0, n);
     StoreU16(object, static_cast<uint16_t>(at.length + n));
     return true;
@@ -144,8 +147,9 @@ bool GrowObject(uint8_t* object, uint16_t n) {
 bool ShrinkObject(uint8_t* object, uint16_t n) {
     Located at;
     if (!Locate(object, &at) || n > at.length - kMinObjectLength) return false;
-    std::memmove(at.At(at.end - n), at.At(at.end), at.chainEnd - at.end);
-    std::memset(at.At(at.chainEnd - n), 0, n);  // rule 1
+    const size_t chainEnd = at.EndOfChain();
+    std::memmove(at.At(at.end - n), at.At(at.end), chainEnd - at.end);
+    std::memset(at.At(chainEnd - n), 0, n);  // rule 1
     StoreU16(object, static_cast<uint16_t>(at.length - n));
     return true;
 }
@@ -172,14 +176,15 @@ bool ShiftObjectBytes(uint8_t* object, uint8_t* position, int n) {
 bool DeleteObject(uint8_t* object) {
     Located at;
     if (!Locate(object, &at)) return false;
-    std::memmove(at.At(at.offset), at.At(at.end), at.chainEnd - at.end);
-    std::memset(at.At(at.chainEnd - at.length), 0, at.length);  // rule 1
+    const size_t chainEnd = at.EndOfChain();
+    std::memmove(at.At(at.offset), at.At(at.end), chainEnd - at.end);
+    std::memset(at.At(chainEnd - at.length), 0, at.length);  // rule 1
     return true;
 }
 
 size_t GetChainLength(const uint8_t* object) {
     Located at;
-    return Locate(object, &at) ? at.chainEnd - at.offset : 0;
+    return Locate(object, &at) ? at.EndOfChain() - at.offset : 0;
 }
 
 uint8_t* NextStoreObject(uint8_t* object) {
@@ -190,7 +195,7 @@ uint8_t* NextStoreObject(uint8_t* object) {
     }
     Located at;
     if (!Locate(object, &at) || at.index == kGlobalBlock) return nullptr;
-    if (at.end < at.chainEnd) return at.At(at.end);
+    if (uint8_t* next = at.Next()) return next;
     return FirstObjectFrom(at.index + 1);
 }
 
@@ -230,7 +235,7 @@ uint8_t* NextGlobalObject(uint8_t* object) {
     if (!object) return CreateGlobalStore() ? global.block : nullptr;
     Located at;
     if (!Locate(object, &at) || at.index != kGlobalBlock) return nullptr;
-    return at.end < at.chainEnd ? at.At(at.end) : nullptr;
+    return at.Next();
 }
 
 uint8_t* NextNamedGlobalObject(uint8_t* object) {
