@@ -1,0 +1,1012 @@
+#include "runtime/library_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "runtime/blocks.h"
+#include "runtime/build.h"
+#include "runtime/file_layer.h"
+
+namespace kiv {
+namespace {
+
+constexpr size_t kDirectoryStart = 10;  // the directory length counts from here
+constexpr size_t kCountOffset = 10;
+constexpr size_t kEndOffset = 12;
+constexpr size_t kZeroPiece = 512;
+constexpr uint32_t kMaxFileOffset = 0x7FFFFFFF;  // seeks take signed 32 bits
+// Entries a directory grown from nothing first gets room for.
+constexpr uint16_t kGrowthFromNothing = 14 * 100;
+// The directory journal (rule 9): mark, length, check sum, then the bytes.
+constexpr uint8_t kJournalMark[8] = {'D', 'I', 'R', 'C', 'O', 'P', 'Y', 0x1A};
+constexpr size_t kJournalHeadSize = 20;
+// One byte beyond the access lock range: holding it for as long as a library
+// is open keeps the open modes apart as the platform's share modes do.
+constexpr off_t kOpenLockByte = 9999999;
+
+struct LibrarySlot {
+    int file = -1;
+    int mode = 0;
+    std::string path;  // empty: the slot is free
+    std::vector<uint8_t> image;
+    bool readable = false;
+    int lockDepth = 0;
+    bool findLock = false;  // FindMemberLength keeps its lock for the read after it
+    bool InUse() const { return !path.empty(); }
+};
+
+std::array<LibrarySlot, kLibrarySlotCount> slots;
+int current = -1;
+int workingMode = 0;
+std::string workingPath;
+std::string iconBase;
+bool syncWrites = true;
+
+struct ScratchRecord {
+    bool held = false;
+    std::string path;
+    uint16_t length = 0;
+    uint64_t hash = 0;
+};
+ScratchRecord scratch;
+
+LibrarySlot* Current() { return current >= 0 ? &slots[current] : nullptr; }
+
+uint64_t HashBytes(const uint8_t* p, size_t n) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+bool IsZeroName(const uint8_t* name) {
+    for (size_t i = 0; i < kMemberNameSize; ++i)
+        if (name[i]) return false;
+    return true;
+}
+
+// --- file access: whole ranges or nothing --------------------------------
+
+bool Seek(int file, uint64_t offset) {
+    return offset <= kMaxFileOffset && SeekDataFile(file, static_cast<int32_t>(offset), 0) == 0;
+}
+
+// Whole ranges or nothing, in the file layer's 16-bit counts.
+template <typename Move>
+bool TransferAt(int file, uint64_t offset, size_t n, Move move) {
+    if (offset + n > kMaxFileOffset || !Seek(file, offset)) return false;
+    for (size_t done = 0; done < n;) {
+        const uint16_t piece = static_cast<uint16_t>(std::min<size_t>(n - done, 32768));
+        if (move(done, piece) != piece) return false;
+        done += piece;
+    }
+    return true;
+}
+
+bool ReadAt(int file, uint64_t offset, uint8_t* buffer, size_t n) {
+    return TransferAt(file, offset, n, [&](size_t at, uint16_t piece) {
+        return ReadDataFile(file, buffer + at, piece);
+    });
+}
+
+bool WriteAt(int file, uint64_t offset, const uint8_t* data, size_t n) {
+    return TransferAt(file, offset, n, [&](size_t at, uint16_t piece) {
+        return WriteDataFile(file, data + at, piece);
+    });
+}
+
+bool ZeroRange(int file, uint64_t offset, uint64_t length) {
+    static const uint8_t zeros[kZeroPiece] = {};
+    while (length > 0) {
+        size_t piece = static_cast<size_t>(std::min<uint64_t>(length, kZeroPiece));
+        if (!WriteAt(file, offset, zeros, piece)) return false;
+        offset += piece;
+        length -= piece;
+    }
+    return true;
+}
+
+bool CopyRange(int file, uint64_t from, uint64_t to, uint64_t length) {
+    uint8_t piece[kZeroPiece];
+    for (uint64_t done = 0; done < length;) {
+        size_t n = static_cast<size_t>(std::min<uint64_t>(length - done, kZeroPiece));
+        if (!ReadAt(file, from + done, piece, n) || !WriteAt(file, to + done, piece, n)) return false;
+        done += n;
+    }
+    return true;
+}
+
+// Rules 1 and 2 order the writes; the sync makes that order hold on the disk.
+bool Sync(int file) {
+    if (!syncWrites) return true;
+    int fd = SlotDescriptor(file);
+    return fd >= 0 && fdatasync(fd) == 0;
+}
+
+// Whatever lies behind the end offset belongs to no member (rule 1).
+void CutAtEnd(int file, uint64_t end) {
+    int fd = SlotDescriptor(file);
+    if (fd >= 0 && (fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) (void)!ftruncate(fd, static_cast<off_t>(end));
+}
+
+bool Writable(int file) {
+    int fd = SlotDescriptor(file);
+    return fd >= 0 && (fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY;
+}
+
+uint64_t FileSize(int file) {
+    struct stat st {};
+    int fd = SlotDescriptor(file);
+    return (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+// The open lock: write for a read/write library that is not shared, read for
+// every other open, so that two writers that each keep a directory image
+// never have the same file open.
+bool TakeOpenLock(int file, int mode) {
+    int fd = SlotDescriptor(file);
+    if (fd < 0) return false;
+    struct flock range {};
+    bool exclusive = (mode & kLibraryReadWrite) && !(mode & kLibraryShared);
+    range.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = kOpenLockByte;
+    range.l_len = 1;
+    return fcntl(fd, F_OFD_SETLK, &range) == 0;
+}
+
+// --- the directory image ---------------------------------------------------
+
+struct Directory {
+    std::vector<uint8_t>& img;
+
+    ByteView View() const { return ByteView(img.data(), img.size()); }
+    uint16_t Length() const { return View().U16(8); }
+    uint16_t Count() const { return View().U16(kCountOffset); }
+    uint32_t End() const { return View().U32(kEndOffset); }
+    uint64_t MembersStart() const { return uint64_t{Length()} + kDirectoryStart; }
+    int Capacity() const { return Length() < 6 ? 0 : (Length() - 6) / 14; }
+    void SetLength(uint16_t v) { View().SetU16(8, v); }
+    void SetCount(uint16_t v) { View().SetU16(kCountOffset, v); }
+    void SetEnd(uint32_t v) { View().SetU32(kEndOffset, v); }
+
+    uint8_t* Name(int i) { return img.data() + kLibraryHeadSize + kDirectoryEntrySize * i; }
+    const uint8_t* Name(int i) const {
+        return img.data() + kLibraryHeadSize + kDirectoryEntrySize * i;
+    }
+    uint32_t Offset(int i) const { return LoadU32(Name(i) + 8); }
+    uint16_t EntryLength(int i) const { return LoadU16(Name(i) + 12); }
+    bool IsFree(int i) const { return IsZeroName(Name(i)); }
+    // Bytes of the file the entry stands for.
+    uint64_t BlockSize(int i) const {
+        return EntryLength(i) + (IsFree(i) ? 0 : kMemberHeadSize);
+    }
+    void SetEntry(int i, const uint8_t* name, uint32_t offset, uint16_t length) {
+        if (name) std::memcpy(Name(i), name, kMemberNameSize);
+        else std::memset(Name(i), 0, kMemberNameSize);
+        StoreU32(Name(i) + 8, offset);
+        StoreU16(Name(i) + 12, length);
+    }
+    void SetOffset(int i, uint32_t v) { StoreU32(Name(i) + 8, v); }
+    void SetEntryLength(int i, uint16_t v) { StoreU16(Name(i) + 12, v); }
+
+    int FirstNamed() const {
+        int i = 0;
+        while (i < Count() && IsFree(i)) ++i;
+        return i;
+    }
+    // The first entry whose name is not below the given one (rule: sorted).
+    int LowerBound(const uint8_t* name) const {
+        int lo = 0, hi = Count();
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (std::memcmp(Name(mid), name, kMemberNameSize) < 0) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    }
+    int UpperBound(const uint8_t* name) const {
+        int lo = 0, hi = Count();
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (std::memcmp(Name(mid), name, kMemberNameSize) <= 0) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    }
+    void Insert(int position, const uint8_t* name, uint32_t offset, uint16_t length) {
+        uint8_t* at = Name(position);
+        std::memmove(at + kDirectoryEntrySize, at, kDirectoryEntrySize * (Count() - position));
+        SetEntry(position, name, offset, length);
+        SetCount(static_cast<uint16_t>(Count() + 1));
+    }
+    void Remove(int position) {
+        uint8_t* at = Name(position);
+        std::memmove(at, at + kDirectoryEntrySize, kDirectoryEntrySize * (Count() - position - 1));
+        std::memset(Name(Count() - 1), 0, kDirectoryEntrySize);
+        SetCount(static_cast<uint16_t>(Count() - 1));
+    }
+};
+
+// Rule 8: everything the operations rely on, against the image and the file.
+bool DirectoryIsSound(const std::vector<uint8_t>& image, uint64_t fileSize) {
+    auto& img = const_cast<std::vector<uint8_t>&>(image);
+    Directory d{img};
+    if (img.size() < kLibraryHeadSize || img.size() != d.MembersStart()) return false;
+    if (d.Length() > kMaxDirectoryLength) return false;
+    if (6 + kDirectoryEntrySize * d.Count() > d.Length()) return false;
+    const uint64_t start = d.MembersStart(), end = d.End();
+    if (end < start || end > fileSize || end > kMaxFileOffset) return false;
+    std::vector<std::pair<uint64_t, uint64_t>> blocks;
+    blocks.reserve(d.Count());
+    bool named = false;
+    for (int i = 0; i < d.Count(); ++i) {
+        if (d.IsFree(i)) {
+            if (named) return false;
+            if (i > 0 && d.Offset(i) <= d.Offset(i - 1)) return false;
+        } else {
+            if (named && std::memcmp(d.Name(i - 1), d.Name(i), kMemberNameSize) >= 0) return false;
+            named = true;
+        }
+        const uint64_t from = d.Offset(i), to = from + d.BlockSize(i);
+        if (from < start || to > end) return false;
+        if (to > from) blocks.emplace_back(from, to);
+    }
+    std::sort(blocks.begin(), blocks.end());
+    for (size_t i = 1; i < blocks.size(); ++i)
+        if (blocks[i].first < blocks[i - 1].second) return false;
+    return true;
+}
+
+// Rule 9: a directory write cut off in the middle left its whole copy behind
+// the end offset that its first bytes (the head) set. A sound copy that the
+// directory does not match is the write to finish.
+std::vector<uint8_t> JournalBehind(int file, uint32_t end) {
+    uint8_t head[kJournalHeadSize];
+    if (!ReadAt(file, end, head, sizeof head) || std::memcmp(head, kJournalMark, sizeof kJournalMark) != 0)
+        return {};
+    const uint32_t n = LoadU32(head + 8);
+    if (n < kLibraryHeadSize || n > kMaxDirectoryLength + kDirectoryStart) return {};
+    std::vector<uint8_t> copy(n);
+    if (!ReadAt(file, uint64_t{end} + sizeof head, copy.data(), n) ||
+        HashBytes(copy.data(), n) != LoadU64(head + 12) || LoadU32(copy.data() + kEndOffset) != end)
+        return {};
+    return copy;
+}
+
+int ReadDirectoryInto(LibrarySlot& s) {
+    s.readable = false;
+    uint8_t head[kLibraryHeadSize];
+    if (!ReadAt(s.file, 0, head, sizeof head)) return -1;
+    for (int i = 0; i < 8; ++i)
+        if (head[i]) return -1;
+    const size_t region = size_t{LoadU16(head + 8)} + kDirectoryStart;
+    if (region < kLibraryHeadSize) return -1;
+    std::vector<uint8_t> image(region);
+    if (!ReadAt(s.file, 0, image.data(), region)) return -1;
+    std::vector<uint8_t> copy = JournalBehind(s.file, LoadU32(head + kEndOffset));
+    if (!copy.empty() && copy.size() <= region && !std::equal(copy.begin(), copy.end(), image.begin())) {
+        std::copy(copy.begin(), copy.end(), image.begin());
+        if (Writable(s.file) && WriteAt(s.file, 0, copy.data(), copy.size())) Sync(s.file);
+    }
+    if (!DirectoryIsSound(image, FileSize(s.file))) return -1;
+    s.image = std::move(image);
+    s.readable = true;
+    return 0;
+}
+
+// Rule 7. Non-shared libraries keep their image: no other process writes
+// them while they are open (the open lock).
+bool BeginAccess(LibrarySlot& s) {
+    if (!(s.mode & kLibraryShared)) return s.readable;
+    if (s.lockDepth++ == 0) {
+        LockDataFile(s.file);
+        ReadDirectoryInto(s);
+    }
+    return s.readable;
+}
+
+void EndAccess(LibrarySlot& s) {
+    if (!(s.mode & kLibraryShared) || s.lockDepth == 0) return;
+    if (--s.lockDepth == 0) UnlockDataFile(s.file);
+}
+
+void HoldFindLock(LibrarySlot& s) {
+    if (s.findLock) EndAccess(s);  // a second find before the read keeps one lock
+    s.findLock = true;
+}
+
+void ReleaseFindLock(LibrarySlot& s) {
+    if (!s.findLock) return;
+    s.findLock = false;
+    EndAccess(s);
+}
+
+// --- directory writes --------------------------------------------------------
+
+// Rule 9: the bytes go first behind the end offset they set, then over the
+// directory; then the file is cut at the end offset again.
+bool CommitDirectory(LibrarySlot& s, size_t n) {
+    const uint32_t end = Directory{s.image}.End();
+    uint8_t head[kJournalHeadSize];
+    std::memcpy(head, kJournalMark, sizeof kJournalMark);
+    StoreU32(head + 8, static_cast<uint32_t>(n));
+    StoreU64(head + 12, HashBytes(s.image.data(), n));
+    if (!WriteAt(s.file, end, head, sizeof head) || !WriteAt(s.file, end + sizeof head, s.image.data(), n) ||
+        !Sync(s.file) || !WriteAt(s.file, 0, s.image.data(), n) || !Sync(s.file))
+        return false;
+    CutAtEnd(s.file, end);
+    return true;
+}
+
+// The head and the entries, plus `extra` entry slots (a slot just emptied).
+bool WriteDirectory(LibrarySlot& s, int extra = 0) {
+    Directory d{s.image};
+    return CommitDirectory(s, std::min(kLibraryHeadSize + kDirectoryEntrySize * (d.Count() + extra),
+                                       s.image.size()));
+}
+
+bool WriteDirectoryRegion(LibrarySlot& s) { return CommitDirectory(s, s.image.size()); }
+
+// What a growth step did, for the entries whose offsets the caller holds.
+struct Growth {
+    uint64_t oldStart = 0, newStart = 0;  // the directory's end before and after
+    uint64_t movedFrom = 0, movedTo = 0;  // a member moved to the end (movedTo 0: none)
+    uint32_t oldEnd = 0, newEnd = 0;
+};
+
+enum class GrowResult { Grown, Full, Failed };
+
+// One step of rule 5.
+GrowResult GrowStep(LibrarySlot& s, Growth& g) {
+    Directory d{s.image};
+    if (d.Length() >= kMaxDirectoryLength) return GrowResult::Full;
+    const uint64_t start = d.MembersStart();
+    const uint16_t room = static_cast<uint16_t>(kMaxDirectoryLength - d.Length());
+    g = Growth{start, start, 0, 0, d.End(), d.End()};
+
+    int behind = -1;
+    uint64_t next = d.End();
+    for (int i = 0; i < d.Count(); ++i) {
+        if (d.Offset(i) == start) {
+            behind = i;
+            break;
+        }
+        if (d.Offset(i) > start) next = std::min<uint64_t>(next, d.Offset(i));
+    }
+
+    uint16_t growth = 0;
+    uint64_t leftover = 0;  // bytes of a moved block beyond the grown directory
+    if (behind >= 0 && !d.IsFree(behind)) {
+        const uint64_t size = d.BlockSize(behind);
+        const uint64_t to = d.End();
+        if (to + size > kMaxFileOffset) return GrowResult::Full;
+        if (!CopyRange(s.file, start, to, size) || !Sync(s.file)) return GrowResult::Failed;
+        d.SetOffset(behind, static_cast<uint32_t>(to));
+        d.SetEnd(static_cast<uint32_t>(to + size));
+        if (!WriteDirectory(s)) return GrowResult::Failed;
+        g.movedFrom = start;
+        g.movedTo = to;
+        growth = static_cast<uint16_t>(std::min<uint64_t>(size, room));
+        leftover = size - growth;
+    } else if (behind >= 0) {
+        const uint16_t length = d.EntryLength(behind);
+        growth = std::min(length, room);
+        if (growth == length) {
+            d.Remove(behind);
+        } else {
+            d.SetOffset(behind, static_cast<uint32_t>(start + growth));
+            d.SetEntryLength(behind, static_cast<uint16_t>(length - growth));
+        }
+    } else if (next > start) {
+        growth = static_cast<uint16_t>(std::min<uint64_t>(next - start, room));
+    } else {
+        growth = std::min(kGrowthFromNothing, room);
+        d.SetEnd(static_cast<uint32_t>(start + growth));
+    }
+
+    s.image.resize(s.image.size() + growth, 0);
+    Directory grown{s.image};
+    grown.SetLength(static_cast<uint16_t>(grown.Length() + growth));
+    g.newStart = grown.MembersStart();
+    g.newEnd = grown.End();
+    if (!WriteDirectoryRegion(s)) return GrowResult::Failed;
+    if (leftover && !ZeroRange(s.file, g.newStart, leftover)) return GrowResult::Failed;
+    return Sync(s.file) ? GrowResult::Grown : GrowResult::Failed;
+}
+
+GrowResult EnsureRoom(LibrarySlot& s, int entries) {
+    for (;;) {
+        Directory d{s.image};
+        if (d.Capacity() >= d.Count() + entries) return GrowResult::Grown;
+        Growth g;
+        GrowResult r = GrowStep(s, g);
+        if (r != GrowResult::Grown) return r;
+    }
+}
+
+// Merges free space into a free-area entry that ends right at it or begins
+// right behind it, as long as the merged area stays within rule 4.
+bool MergeFreeSpace(LibrarySlot& s, uint32_t offset, uint16_t length) {
+    Directory d{s.image};
+    for (int i = 0; i < d.Count() && d.IsFree(i); ++i) {
+        const uint32_t at = d.Offset(i);
+        const uint16_t size = d.EntryLength(i);
+        if (uint32_t{size} + length > kMaxFreeAreaLength) {
+            if (at > offset) break;
+            continue;
+        }
+        if (uint64_t{at} + size == offset) {
+            d.SetEntryLength(i, static_cast<uint16_t>(size + length));
+            return true;
+        }
+        if (uint64_t{offset} + length == at) {
+            d.SetOffset(i, offset);
+            d.SetEntryLength(i, static_cast<uint16_t>(size + length));
+            return true;
+        }
+        if (at > offset) break;
+    }
+    return false;
+}
+
+// The position of a new free-area entry: free areas keep offset order.
+int FreeEntryPosition(const Directory& d, uint32_t offset) {
+    int i = 0;
+    while (i < d.Count() && d.IsFree(i) && d.Offset(i) < offset) ++i;
+    return i;
+}
+
+// Inserts an entry (1) or merges free space (name null) into a neighbour (0),
+// growing the directory when it is full and keeping the new entry's offset
+// right when the growth moved what it points at; -1 when there is no room.
+int InsertEntry(LibrarySlot& s, const uint8_t* name, uint64_t offset, uint16_t length) {
+    uint64_t size = length;
+    if (!name && MergeFreeSpace(s, static_cast<uint32_t>(offset), length)) return 0;
+    while (Directory{s.image}.Count() + 1 > Directory{s.image}.Capacity()) {
+        Growth g;
+        if (GrowStep(s, g) != GrowResult::Grown) return -1;
+        if (name) {
+            if (g.movedTo && offset == g.movedFrom) offset = g.movedTo;
+            else if (offset == g.oldEnd) offset = g.newEnd;
+        } else if (offset < g.newStart) {
+            // free space the directory has just taken in
+            uint64_t taken = std::min(g.newStart - offset, size);
+            offset += taken;
+            size -= taken;
+            if (size == 0) return 0;
+        }
+        if (!name && MergeFreeSpace(s, static_cast<uint32_t>(offset), static_cast<uint16_t>(size)))
+            return 0;
+    }
+    Directory d{s.image};
+    int position = name ? d.LowerBound(name) : FreeEntryPosition(d, static_cast<uint32_t>(offset));
+    d.Insert(position, name, static_cast<uint32_t>(offset), static_cast<uint16_t>(size));
+    return 1;
+}
+
+// Rule 4: free space in pieces no entry has to hold more than 32,757 of.
+void AddFreeSpace(LibrarySlot& s, uint64_t offset, uint64_t length) {
+    while (length > 0) {
+        uint16_t piece = static_cast<uint16_t>(std::min<uint64_t>(length, kMaxFreeAreaLength));
+        // A piece the directory cannot take stays zero and unlisted: lost
+        // space, never a damaged library.
+        InsertEntry(s, nullptr, offset, piece);
+        offset += piece;
+        length -= piece;
+    }
+}
+
+int FreePiecesFor(uint64_t length) {
+    return static_cast<int>((length + kMaxFreeAreaLength - 1) / kMaxFreeAreaLength);
+}
+
+bool FindIn(LibrarySlot& s, const uint8_t* name, int* position) {
+    if (!s.readable || IsZeroName(name)) return false;
+    Directory d{s.image};
+    int at = d.LowerBound(name);
+    *position = at;
+    return at < d.Count() && std::memcmp(d.Name(at), name, kMemberNameSize) == 0;
+}
+
+// Rules 1-3 and 6, with the lock already held.
+int WriteMemberLocked(LibrarySlot& s, const uint8_t* name, const uint8_t* data, uint16_t length) {
+    int position = 0;
+    const bool replacing = FindIn(s, name, &position);
+    // Room first: growth may move members, this one too.
+    GrowResult room = replacing
+        ? EnsureRoom(s, FreePiecesFor(Directory{s.image}.BlockSize(position)))
+        : EnsureRoom(s, 1);
+    if (room == GrowResult::Failed) return kMemberWriteFailed;
+    if (room == GrowResult::Full && !replacing) return kMemberRefused;
+    FindIn(s, name, &position);
+
+    Directory d{s.image};
+    const uint64_t to = d.End();
+    if (to + kMemberHeadSize + length > kMaxFileOffset) return kMemberRefused;
+    uint8_t head[kMemberHeadSize];
+    std::memcpy(head, name, kMemberNameSize);
+    StoreU16(head + 8, length);
+    if (!WriteAt(s.file, to, head, sizeof head) || !WriteAt(s.file, to + sizeof head, data, length) ||
+        !Sync(s.file))
+        return kMemberWriteFailed;
+
+    uint64_t oldOffset = 0, oldSize = 0;
+    if (replacing) {
+        oldOffset = d.Offset(position);
+        oldSize = d.BlockSize(position);
+        d.SetOffset(position, static_cast<uint32_t>(to));
+        d.SetEntryLength(position, length);
+    } else {
+        d.Insert(position, name, static_cast<uint32_t>(to), length);
+    }
+    d.SetEnd(static_cast<uint32_t>(to + kMemberHeadSize + length));
+    if (!WriteDirectory(s)) return kMemberWriteFailed;
+
+    if (replacing) {
+        // The new copy is safe; what follows only tidies. A failure here
+        // leaves unlisted zero bytes or an unzeroed unlisted old copy.
+        if (ZeroRange(s.file, oldOffset, oldSize)) {
+            AddFreeSpace(s, oldOffset, oldSize);
+            WriteDirectory(s);
+        }
+    }
+    return kMemberWritten;
+}
+
+int OpenIntoSlot(int index, const std::string& path, int mode) {
+    int flags = ((mode & kLibraryReadWrite) ? kOpenReadWrite : 0) | ((mode & kLibraryShared) ? kOpenShared : 0);
+    int file = OpenDataFile(path.c_str(), flags);
+    if (file < 0) return -1;
+    LibrarySlot& s = slots[index];
+    s = LibrarySlot{};
+    s.file = file;
+    s.mode = mode;
+    bool ok = TakeOpenLock(file, mode);
+    if (ok) {
+        if (mode & kLibraryShared) LockDataFile(file);
+        ok = ReadDirectoryInto(s) == 0;
+        if (mode & kLibraryShared) UnlockDataFile(file);
+    }
+    if (!ok) {
+        CloseDataFile(file);
+        s = LibrarySlot{};
+        return -2;
+    }
+    s.path = path;
+    return 0;
+}
+
+// Creating truncates: never a file that another open library holds.
+bool OpenElsewhere(const std::string& path) {
+    int file = OpenDataFile(path.c_str(), kOpenReadWrite);
+    if (file < 0) return false;
+    bool held = !TakeOpenLock(file, kLibraryReadWrite);
+    CloseDataFile(file);
+    return held;
+}
+
+void CloseSlot(LibrarySlot& s) {
+    if (!s.InUse()) return;
+    if (s.lockDepth > 0) UnlockDataFile(s.file);
+    CloseDataFile(s.file);
+    s = LibrarySlot{};
+}
+
+void SelectFirstSlotInUse() {
+    current = -1;
+    for (int i = 0; i < kLibrarySlotCount; ++i)
+        if (slots[i].InUse()) {
+            current = i;
+            return;
+        }
+}
+
+std::string ScratchPath() {
+    const char* list = GetDirSearchList(kScratchFileName);
+    if (!list) return kScratchFileName;
+    std::string copy = list;
+    char path[kPathCapacity];
+    int position = 0;
+    if (BuildNextSearchPath(copy.c_str(), &position, kScratchFileName, path)) return path;
+    return kScratchFileName;
+}
+
+}  // namespace
+
+// --- blocks and slots ----------------------------------------------------------
+
+// LibraryBlock: table {10, numeric size, character size, -, name length}.
+int ParseLibraryBlock(const uint8_t* block) {
+    CompositeBlock b(const_cast<uint8_t*>(block), 4);
+    ByteView letters = b.PartC();
+    workingMode = (letters.Byte(0) == 'w' ? kLibraryReadWrite : 0) |
+                  (letters.Byte(1) == 'y' ? kLibraryShared : 0);
+    ByteView name = b.PartD();
+    size_t n = name.size();
+    while (n > 0 && (name.Byte(n - 1) == ' ' || name.Byte(n - 1) == 0)) --n;
+    workingPath.clear();
+    if (n == 0) return -1;
+    // A name the build cannot hold is refused: a cut name is another file.
+    if (n > static_cast<size_t>(kPathCapacity) - 1) return -2;
+    workingPath.assign(reinterpret_cast<const char*>(name.data()), n);
+    ConvertSlashes(workingPath.data(), workingPath.size());
+    return 0;
+}
+
+void ConvertSlashes(char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] == '/') text[i] = '\\';
+}
+
+int SelectLibraryByPath(int* firstFreeSlot) {
+    int found = -1, free = -1;
+    for (int i = 0; i < kLibrarySlotCount; ++i) {
+        if (!slots[i].InUse()) {
+            if (free < 0) free = i;
+        } else if (found < 0 && !workingPath.empty() && slots[i].path == workingPath) {
+            found = i;
+        }
+    }
+    if (firstFreeSlot) *firstFreeSlot = free;
+    if (found >= 0) current = found;
+    return found;
+}
+
+int16_t OpenLibrary(const uint8_t* block) {
+    const int previous = current;
+    int parsed = ParseLibraryBlock(block);
+    if (parsed == -1) return 1;
+    if (parsed == -2) return 2;
+    int free = -1;
+    if (SelectLibraryByPath(&free) >= 0) return 0;
+    if (free < 0) return RestoreLibrarySlot(2, previous);
+    const std::string path = workingPath;
+    int opened = OpenIntoSlot(free, path, workingMode);
+    if (opened == -1) {
+        char probe[kPathCapacity];
+        std::memcpy(probe, path.c_str(), path.size() + 1);
+        // Found as given or along ?DIR, but not openable: 2.
+        return RestoreLibrarySlot(FileExistsOnPath(probe, -1) == 0 ? 2 : 1, previous);
+    }
+    if (opened < 0) return RestoreLibrarySlot(2, previous);
+    current = free;
+    SetIconBaseNameFromPath(path);
+    return 0;
+}
+
+int16_t CreateLibrary(const uint8_t* block) {
+    const int previous = current;
+    if (ParseLibraryBlock(block) != 0) return 1;
+    int free = -1;
+    if (SelectLibraryByPath(&free) >= 0 || free < 0) return RestoreLibrarySlot(1, previous);
+    const std::string path = workingPath;
+    const int mode = workingMode;
+    if (OpenElsewhere(path)) return RestoreLibrarySlot(1, previous);
+    int file = CreateDataFile(path.c_str());
+    if (file < 0) return RestoreLibrarySlot(1, previous);
+    uint8_t fresh[kNewLibrarySize] = {};
+    StoreU16(fresh + 8, kNewDirectoryLength);
+    StoreU32(fresh + kEndOffset, kNewLibrarySize);
+    bool written = WriteAt(file, 0, fresh, sizeof fresh) && Sync(file);
+    CloseDataFile(file);
+    if (!written || OpenIntoSlot(free, path, mode) != 0) return RestoreLibrarySlot(1, previous);
+    current = free;
+    SetIconBaseNameFromPath(path);
+    return 0;
+}
+
+int CloseLibrary() {
+    LibrarySlot* s = Current();
+    if (!s) return -1;
+    CloseSlot(*s);
+    SelectFirstSlotInUse();
+    return 0;
+}
+
+void CloseAllLibraries() {
+    for (auto& s : slots) CloseSlot(s);
+    current = -1;
+}
+
+int GetCurrentLibrarySlot() { return current; }
+
+int SelectLibrarySlot(int index) {
+    if (index < 0 || index >= kLibrarySlotCount || !slots[index].InUse()) return -1;
+    if (LibrarySlot* s = Current()) ReleaseFindLock(*s);
+    current = index;
+    return 0;
+}
+
+int16_t RestoreLibrarySlot(int16_t result, int previousSlot) {
+    current = -1;
+    if (previousSlot != -1) SelectLibrarySlot(previousSlot);
+    return result;
+}
+
+// The platform version closes and opens again so that the writes reach the
+// file; the new descriptor is opened first, so a failure keeps the old one.
+int ReopenLibraryFile() {
+    LibrarySlot* s = Current();
+    if (!s) return -1;
+    Sync(s->file);
+    int flags = ((s->mode & kLibraryReadWrite) ? kOpenReadWrite : 0) |
+                ((s->mode & kLibraryShared) ? kOpenShared : 0);
+    int file = OpenDataFile(s->path.c_str(), flags);
+    if (file < 0) return -1;
+    if (s->lockDepth > 0) UnlockDataFile(s->file);
+    s->lockDepth = 0;
+    s->findLock = false;
+    CloseDataFile(s->file);
+    s->file = file;
+    TakeOpenLock(file, s->mode);
+    return 0;
+}
+
+void UnlockLibrary() {
+    if (LibrarySlot* s = Current()) ReleaseFindLock(*s);
+}
+
+std::string CurrentLibraryPath() {
+    LibrarySlot* s = Current();
+    return s ? s->path : std::string();
+}
+
+int ReadLibraryDirectory() {
+    LibrarySlot* s = Current();
+    return s ? ReadDirectoryInto(*s) : -1;
+}
+
+// --- members -------------------------------------------------------------------
+
+int FindDirectoryEntry(const uint8_t* name, int* position) {
+    LibrarySlot* s = Current();
+    int at = 0;
+    bool found = s && FindIn(*s, name, &at);
+    if (position) *position = at;
+    return found ? 1 : 0;
+}
+
+int AddDirectoryEntry(const uint8_t* name, uint32_t offset, uint16_t length) {
+    LibrarySlot* s = Current();
+    if (!s || !s->readable) return -1;
+    return InsertEntry(*s, name, offset, length);
+}
+
+void RemoveDirectoryEntry(int position) {
+    LibrarySlot* s = Current();
+    if (!s || !s->readable) return;
+    Directory d{s->image};
+    if (position >= 0 && position < d.Count()) d.Remove(position);
+}
+
+int GrowLibraryDirectory() {
+    LibrarySlot* s = Current();
+    if (!s || !s->readable) return -1;
+    return EnsureRoom(*s, 1) == GrowResult::Grown ? 0 : -1;
+}
+
+int ZeroFileRange(uint32_t offset, uint32_t length) {
+    LibrarySlot* s = Current();
+    return s && ZeroRange(s->file, offset, length) ? 0 : -1;
+}
+
+uint16_t FindMemberLength(const uint8_t* name) {
+    LibrarySlot* s = Current();
+    if (!s || IsZeroName(name)) return 0;
+    const int previous = current;
+    int position = 0;
+    if (BeginAccess(*s) && FindIn(*s, name, &position)) {
+        HoldFindLock(*s);
+        return Directory{s->image}.EntryLength(position);
+    }
+    EndAccess(*s);
+    ReleaseFindLock(*s);
+    for (int i = 0; i < kLibrarySlotCount; ++i) {
+        if (i == previous || !slots[i].InUse()) continue;
+        current = i;
+        if (BeginAccess(slots[i]) && FindIn(slots[i], name, &position)) {
+            HoldFindLock(slots[i]);
+            return Directory{slots[i].image}.EntryLength(position);
+        }
+        EndAccess(slots[i]);
+    }
+    current = previous;
+    return 0;
+}
+
+uint16_t ReadMemberData(const uint8_t* name, ByteView buffer, uint16_t maximum) {
+    LibrarySlot* s = Current();
+    if (!s) return 0;
+    uint16_t length = 0;
+    int position = 0;
+    if (BeginAccess(*s) && FindIn(*s, name, &position)) {
+        Directory d{s->image};
+        const uint32_t at = d.Offset(position);
+        const uint16_t stored = d.EntryLength(position);
+        uint8_t head[kMemberHeadSize];
+        if (ReadAt(s->file, at, head, sizeof head) && std::memcmp(head, name, kMemberNameSize) == 0 &&
+            LoadU16(head + 8) == stored) {
+            size_t n = maximum ? std::min(maximum, stored) : stored;
+            n = std::min(n, buffer.size());
+            if (ReadAt(s->file, uint64_t{at} + kMemberHeadSize, buffer.data(), n)) length = stored;
+        }
+    }
+    EndAccess(*s);
+    ReleaseFindLock(*s);
+    return length;
+}
+
+uint16_t ReadMember(const uint8_t* name, ByteView buffer) { return ReadMemberData(name, buffer, 0); }
+
+int WriteMember(const uint8_t* name, const uint8_t* data, uint16_t length) {
+    LibrarySlot* s = Current();
+    if (!s || !(s->mode & kLibraryReadWrite) || IsZeroName(name) || (length && !data))
+        return kMemberRefused;
+    ReleaseFindLock(*s);
+    int result = kMemberWriteFailed;
+    if (BeginAccess(*s)) {
+        CutAtEnd(s->file, Directory{s->image}.End());
+        result = WriteMemberLocked(*s, name, data, length);
+    }
+    // After a failure the image follows the file again.
+    if (result != kMemberWritten) ReadDirectoryInto(*s);
+    EndAccess(*s);
+    return result;
+}
+
+int DeleteMember(const uint8_t* name) {
+    LibrarySlot* s = Current();
+    if (!s) return 1;
+    ReleaseFindLock(*s);
+    int position = 0;
+    if (!BeginAccess(*s) || !FindIn(*s, name, &position)) {
+        EndAccess(*s);
+        return 1;
+    }
+    if (!(s->mode & kLibraryReadWrite)) {
+        EndAccess(*s);
+        return 2;
+    }
+    Directory d{s->image};
+    CutAtEnd(s->file, d.End());
+    const uint64_t at = d.Offset(position), size = d.BlockSize(position);
+    d.Remove(position);
+    int result = 0;
+    if (!WriteDirectory(*s, 1)) {
+        result = 2;
+        ReadDirectoryInto(*s);
+    } else if (ZeroRange(s->file, at, size)) {
+        AddFreeSpace(*s, at, size);
+        WriteDirectory(*s, 1);
+    }
+    EndAccess(*s);
+    return result;
+}
+
+int NextMemberName(ByteView nameBuffer, int mode, int* fileSlot, uint32_t* offset) {
+    LibrarySlot* s = Current();
+    if (!s) return 1;
+    int result = 1;
+    if (BeginAccess(*s)) {
+        Directory d{s->image};
+        uint8_t name[kMemberNameSize] = {};
+        nameBuffer.CopyOut(0, name, kMemberNameSize);
+        bool empty = true;
+        for (uint8_t c : name) empty = empty && (c == 0 || c == ' ');
+        if (mode == 1 && empty) {
+            int i = 0;
+            if (offset && *offset != 0) {
+                while (i < d.Count() && d.IsFree(i) && d.Offset(i) != *offset) ++i;
+                ++i;
+            }
+            if (i < d.Count() && d.IsFree(i)) {
+                if (fileSlot) *fileSlot = s->file;
+                if (offset) *offset = d.Offset(i);
+                result = 0;
+            }
+        } else {
+            int i = empty ? d.FirstNamed() : d.UpperBound(name);
+            if (i < d.Count()) {
+                nameBuffer.CopyIn(0, d.Name(i), kMemberNameSize);
+                if (mode == 2) {
+                    ByteView preview = nameBuffer.Sub(kMemberNameSize, kMemberPreviewSize);
+                    preview.Fill(0);
+                    uint8_t head[kMemberHeadSize];
+                    const uint32_t at = d.Offset(i);
+                    size_t n = std::min<size_t>(d.EntryLength(i), preview.size());
+                    if (ReadAt(s->file, at, head, sizeof head) &&
+                        std::memcmp(head, d.Name(i), kMemberNameSize) == 0 &&
+                        !ReadAt(s->file, uint64_t{at} + kMemberHeadSize, preview.data(), n))
+                        preview.Fill(0);
+                }
+                result = 0;
+            }
+        }
+    }
+    EndAccess(*s);
+    return result;
+}
+
+// --- icon base name --------------------------------------------------------------
+
+void SetIconBaseName(const uint8_t* name) {
+    size_t n = kMemberNameSize;
+    while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == 0)) --n;
+    iconBase.assign(reinterpret_cast<const char*>(name), n);
+    iconBase += '.';
+}
+
+// Only a '.' of the file name itself counts: "\srv\app.v2\panels" has none.
+void SetIconBaseNameFromPath(const std::string& path) {
+    if (!iconBase.empty()) return;
+    size_t separator = path.find_last_of("\\/:");
+    size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && (separator == std::string::npos || dot > separator))
+        iconBase = path.substr(0, dot + 1);
+    else
+        iconBase = path + '.';
+    if (iconBase.size() > 260) iconBase.resize(260);
+}
+
+std::string MakeIconFileName(const char* extension) { return iconBase + (extension ? extension : ""); }
+
+void ResetIconBaseName() { iconBase.clear(); }
+
+// --- scratch file ----------------------------------------------------------------
+
+// One definition at a time: a second one would take the first one's place.
+// An old file is removed first and the new one made without following a link:
+// the name is fixed and the directory may be shared.
+int SaveScratchPanel(const uint8_t* definition, uint16_t length) {
+    if (scratch.held) return -1;
+    const std::string path = ScratchPath();
+    DeleteDataFile(path.c_str());
+    int file = CreateNewDataFile(path.c_str());
+    if (file < 0) return -1;
+    uint8_t word[2];
+    StoreU16(word, length);
+    bool ok = WriteAt(file, 0, word, 2) && WriteAt(file, 2, definition, length);
+    CloseDataFile(file);
+    if (!ok) {
+        DeleteDataFile(path.c_str());
+        return -1;
+    }
+    scratch = ScratchRecord{true, path, length, HashBytes(definition, length)};
+    return 0;
+}
+
+uint16_t LoadScratchPanel(ByteView buffer) {
+    const std::string path = scratch.held ? scratch.path : std::string(kScratchFileName);
+    int file = OpenDataFile(path.c_str(), 0);
+    if (file < 0) return 0;
+    uint8_t word[2];
+    uint16_t length = 0;
+    if (ReadAt(file, 0, word, 2)) length = LoadU16(word);
+    if (scratch.held && length != scratch.length) length = 0;
+    if (length && !buffer.empty()) {
+        size_t n = std::min<size_t>(length, buffer.size());
+        if (!ReadAt(file, 2, buffer.data(), n) ||
+            (scratch.held && n == length && HashBytes(buffer.data(), n) != scratch.hash))
+            length = 0;
+    }
+    CloseDataFile(file);
+    return length;
+}
+
+void DeleteScratchPanel() {
+    if (scratch.held) DeleteDataFile(scratch.path.c_str());
+    scratch = ScratchRecord{};
+}
+
+bool ScratchPanelHeld() { return scratch.held; }
+
+void SetLibrarySync(bool on) { syncWrites = on; }
+
+}  // namespace kiv

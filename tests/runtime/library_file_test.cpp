@@ -1,0 +1,773 @@
+// Panel library files: the format, the directory rules, integrity against
+// malformed files, failed and interrupted writes, and several processes on
+// one shared library. The validator checks every file a test wrote.
+#include "runtime/library_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/build.h"
+#include "runtime/bytes.h"
+#include "runtime/clock.h"
+#include "runtime/config.h"
+#include "runtime/file_layer.h"
+#include "tests/support/library_validator.h"
+#include "tests/support/temp_dir.h"
+
+namespace kiv {
+namespace {
+
+using test::PaddedName;
+using test::ReadWholeFile;
+using test::ValidateLibraryFile;
+
+using Name = std::array<uint8_t, 8>;
+
+Name N(const std::string& s) {
+    Name n;
+    std::string p = PaddedName(s);
+    std::memcpy(n.data(), p.data(), 8);
+    return n;
+}
+
+// LibraryBlock: table {10, numeric 2, letters 2, -, name length}.
+std::vector<uint8_t> LibraryBlock(const std::string& path, const char* letters) {
+    std::vector<uint8_t> b(2 + 10 + 2 + 2 + path.size(), 0);
+    const int16_t table[5] = {10, 2, 2, 0, static_cast<int16_t>(path.size())};
+    for (int i = 0; i < 5; ++i) StoreI16(&b[2 + 2 * i], table[i]);
+    b[14] = static_cast<uint8_t>(letters[0]);
+    b[15] = letters[0] ? static_cast<uint8_t>(letters[1]) : 0;
+    std::memcpy(&b[16], path.data(), path.size());
+    return b;
+}
+
+int16_t Open(const std::string& path, const char* letters = "w") {
+    return OpenLibrary(LibraryBlock(path, letters).data());
+}
+int16_t Create(const std::string& path, const char* letters = "w") {
+    return CreateLibrary(LibraryBlock(path, letters).data());
+}
+
+std::vector<uint8_t> Payload(size_t n, uint8_t seed) {
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 8));
+    return v;
+}
+
+int Write(const std::string& name, const std::vector<uint8_t>& data) {
+    return WriteMember(N(name).data(), data.data(), static_cast<uint16_t>(data.size()));
+}
+
+std::vector<uint8_t> Read(const std::string& name) {
+    uint16_t n = FindMemberLength(N(name).data());
+    std::vector<uint8_t> v(n);
+    uint16_t got = ReadMember(N(name).data(), ByteView(v.data(), v.size()));
+    if (got != n) v.clear();
+    return v;
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+class LibraryFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        CloseAllLibraries();
+        DeleteScratchPanel();
+        ResetIconBaseName();
+        SetConfigText("", 0);
+        SetLibrarySync(false);
+    }
+    // The validator's verdict on a file, as a test failure with its problems.
+    static void ExpectValid(const std::string& path, bool allowTail = false) {
+        auto report = ValidateLibraryFile(path, allowTail);
+        EXPECT_TRUE(report.Ok()) << path << ":\n" << report.Text();
+    }
+    test::TempDir dir;
+};
+
+// The worked example of the format: a new library and one member, byte for byte.
+TEST_F(LibraryFileTest, NewLibraryAndOneMemberAreTheDocumentedBytes) {
+    ASSERT_EQ(Create("lib.pan"), 0);
+    std::vector<uint8_t> fresh(1416, 0);
+    StoreU16(&fresh[8], 1406);
+    StoreU32(&fresh[12], 1416);
+    EXPECT_EQ(ReadWholeFile("lib.pan"), fresh);
+
+    SetLibrarySync(true);
+    ASSERT_EQ(Write("A", {'x', 'y', 'z'}), kMemberWritten);
+    std::vector<uint8_t> want = fresh;
+    StoreU16(&want[10], 1);
+    StoreU32(&want[12], 1429);
+    const uint8_t entry[14] = {'A', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0x88, 0x05, 0, 0, 3, 0};
+    std::memcpy(&want[16], entry, 14);
+    const uint8_t member[13] = {'A', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 3, 0, 'x', 'y', 'z'};
+    want.insert(want.end(), member, member + 13);
+    EXPECT_EQ(ReadWholeFile("lib.pan"), want);
+    ExpectValid("lib.pan");
+}
+
+TEST_F(LibraryFileTest, HundredEntriesThenTheFirstMemberMovesToTheEnd) {
+    ASSERT_EQ(Create("lib.pan"), 0);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(Write("M" + std::to_string(100 + i), Payload(20, static_cast<uint8_t>(i))), 0);
+    auto before = ValidateLibraryFile("lib.pan");
+    ASSERT_TRUE(before.Ok()) << before.Text();
+    EXPECT_EQ(before.directoryLength, 1406);
+    const uint32_t oldEnd = before.endOffset;
+
+    ASSERT_EQ(Write("ZZ", Payload(20, 200)), 0);
+    auto after = ValidateLibraryFile("lib.pan");
+    ASSERT_TRUE(after.Ok()) << after.Text();
+    EXPECT_EQ(after.directoryLength, 1406 + 30);  // the first member's 30 bytes
+    EXPECT_EQ(after.Find("M100")->offset, oldEnd);
+    EXPECT_EQ(after.Find("ZZ")->offset, oldEnd + 30);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(Read("M" + std::to_string(100 + i)), Payload(20, static_cast<uint8_t>(i))) << i;
+}
+
+// Blocks smaller than one entry behind the directory: growth goes on until
+// there is room, and no member is overwritten.
+TEST_F(LibraryFileTest, GrowthPastBlocksSmallerThanAnEntry) {
+    struct Case {
+        const char* what;
+        size_t firstLength;
+        bool deleteFirst;
+    };
+    const Case cases[] = {
+        {"1-byte member", 1, false},
+        {"empty member", 0, false},
+        {"12-byte free area", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        ASSERT_EQ(Create("grow.pan"), 0);
+        ASSERT_EQ(Write("A0", Payload(c.firstLength, 1)), 0);
+        if (c.deleteFirst) {
+            ASSERT_EQ(DeleteMember(N("A0").data()), 0);
+        }
+        for (int i = 1; i < 100; ++i) ASSERT_EQ(Write("A" + std::to_string(i), Payload(5, 9)), 0);
+        if (c.deleteFirst) {
+            ASSERT_EQ(Write("A00", Payload(5, 9)), 0);
+        }
+        ExpectValid("grow.pan");
+        ASSERT_EQ(Write("B", Payload(40, 3)), 0);
+        auto r = ValidateLibraryFile("grow.pan");
+        ASSERT_TRUE(r.Ok()) << r.Text();
+        EXPECT_GE((r.directoryLength - 6) / 14, r.count);
+        if (!c.deleteFirst) {
+            EXPECT_EQ(Read("A0"), Payload(c.firstLength, 1));
+        }
+        for (int i = 1; i < 100; ++i) EXPECT_EQ(Read("A" + std::to_string(i)), Payload(5, 9)) << i;
+        EXPECT_EQ(Read("B"), Payload(40, 3));
+        CloseAllLibraries();
+        unlink("grow.pan");
+    }
+}
+
+// Replacing never writes over the old copy: the new one goes to the end and
+// the old bytes become free space once the directory no longer points there.
+TEST_F(LibraryFileTest, ReplacedMembersMoveToTheEndAndFreeTheirOldBytes) {
+    struct Case {
+        size_t oldLength, newLength;
+    };
+    const Case cases[] = {{300, 200}, {300, 300}, {300, 400}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.oldLength) + " -> " + std::to_string(c.newLength));
+        Reset();
+        unlink("r.pan");
+        ASSERT_EQ(Create("r.pan"), 0);
+        ASSERT_EQ(Write("P", Payload(c.oldLength, 1)), 0);
+        ASSERT_EQ(Write("Q", Payload(50, 2)), 0);
+        const uint32_t end = ValidateLibraryFile("r.pan").endOffset;
+        ASSERT_EQ(Write("P", Payload(c.newLength, 3)), 0);
+        auto r = ValidateLibraryFile("r.pan");
+        ASSERT_TRUE(r.Ok()) << r.Text();
+        EXPECT_EQ(r.Find("P")->offset, end);
+        ASSERT_EQ(r.freeAreas.size(), 1u);
+        EXPECT_EQ(r.freeAreas[0].offset, 1416u);
+        EXPECT_EQ(r.freeAreas[0].length, c.oldLength + 10);
+        EXPECT_EQ(Read("P"), Payload(c.newLength, 3));
+        EXPECT_EQ(Read("Q"), Payload(50, 2));
+    }
+}
+
+TEST_F(LibraryFileTest, FreeAreasMergeUpToTheirLimit) {
+    struct Case {
+        const char* what;
+        size_t a, b;  // data lengths of two adjacent members, deleted in turn
+        size_t freeEntries;
+    };
+    const Case cases[] = {
+        {"small neighbours merge", 100, 100, 1},
+        {"32,757 bytes merge", 16000, 16737, 1},
+        {"32,758 bytes stay two", 16000, 16738, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        unlink("f.pan");
+        ASSERT_EQ(Create("f.pan"), 0);
+        ASSERT_EQ(Write("A", Payload(c.a, 1)), 0);
+        ASSERT_EQ(Write("B", Payload(c.b, 2)), 0);
+        ASSERT_EQ(Write("C", Payload(10, 3)), 0);
+        ASSERT_EQ(DeleteMember(N("A").data()), 0);
+        ASSERT_EQ(DeleteMember(N("B").data()), 0);
+        auto r = ValidateLibraryFile("f.pan");
+        ASSERT_TRUE(r.Ok()) << r.Text();
+        EXPECT_EQ(r.freeAreas.size(), c.freeEntries);
+        EXPECT_EQ(r.count, c.freeEntries + 1);
+        EXPECT_EQ(Read("C"), Payload(10, 3));
+        EXPECT_EQ(DeleteMember(N("A").data()), 1);
+    }
+}
+
+// Free space of a member past 65,525 bytes does not fit one 16-bit length.
+TEST_F(LibraryFileTest, FreeSpaceOfALargeMemberIsRecordedInPieces) {
+    ASSERT_EQ(Create("big.pan"), 0);
+    ASSERT_EQ(Write("BIG", Payload(65535, 4)), 0);
+    ASSERT_EQ(Write("NEXT", Payload(10, 5)), 0);
+    EXPECT_EQ(Read("BIG"), Payload(65535, 4));
+    ASSERT_EQ(Write("BIG", Payload(10, 6)), 0);
+    auto r = ValidateLibraryFile("big.pan");
+    ASSERT_TRUE(r.Ok()) << r.Text();
+    uint64_t total = 0;
+    for (auto& f : r.freeAreas) total += f.length;
+    EXPECT_EQ(total, 65545u);
+    EXPECT_EQ(r.freeAreas.size(), 3u);
+    EXPECT_EQ(Read("NEXT"), Payload(10, 5));
+}
+
+TEST_F(LibraryFileTest, NamesSortAsUnsignedBytesAfterTheFreeAreas) {
+    ASSERT_EQ(Create("s.pan"), 0);
+    ASSERT_EQ(Write("M", Payload(10, 1)), 0);
+    ASSERT_EQ(Write("X", Payload(10, 1)), 0);
+    ASSERT_EQ(DeleteMember(N("M").data()), 0);
+    const std::string high = std::string(1, '\xE9') + "T";
+    ASSERT_EQ(Write(high, Payload(3, 2)), 0);
+    ASSERT_EQ(Write("A", Payload(3, 3)), 0);
+    auto r = ValidateLibraryFile("s.pan");
+    ASSERT_TRUE(r.Ok()) << r.Text();
+    ASSERT_EQ(r.members.size(), 3u);
+    EXPECT_EQ(r.freeAreas.size(), 1u);
+    EXPECT_EQ(r.members[0].name, PaddedName("A"));
+    EXPECT_EQ(r.members[2].name, PaddedName(high));
+    int position = -1;
+    EXPECT_EQ(FindDirectoryEntry(N("A").data(), &position), 1);
+    EXPECT_EQ(position, 1);  // behind the one free-area entry
+    EXPECT_EQ(FindDirectoryEntry(N("B").data(), &position), 0);
+    EXPECT_EQ(position, 2);
+}
+
+TEST_F(LibraryFileTest, FullDirectoryRefusesANewMemberAndStaysReadable) {
+    ASSERT_EQ(Create("full.pan"), 0);
+    int written = 0;
+    for (;; ++written) {
+        char name[16];
+        std::snprintf(name, sizeof name, "N%05d", written);
+        int r = Write(name, Payload(100, static_cast<uint8_t>(written)));
+        if (r == kMemberRefused) break;
+        ASSERT_EQ(r, kMemberWritten) << written;
+        ASSERT_LT(written, 3000);
+    }
+    EXPECT_EQ(written, 2339);
+    auto before = ReadWholeFile("full.pan");
+    auto r = ValidateLibraryFile("full.pan");
+    ASSERT_TRUE(r.Ok()) << r.Text();
+    EXPECT_EQ(r.directoryLength, 32757);
+    EXPECT_EQ(Write("ZZZZZZZZ", Payload(10, 1)), kMemberRefused);
+    EXPECT_EQ(ReadWholeFile("full.pan"), before);
+
+    // Replacing still works (its old bytes are lost space), and so does deleting.
+    ASSERT_EQ(Write("N00007", Payload(300, 77)), kMemberWritten);
+    ExpectValid("full.pan");
+    EXPECT_EQ(Read("N00007"), Payload(300, 77));
+    // Two neighbours deleted merge into one free area: room for one more entry.
+    auto members = ValidateLibraryFile("full.pan").members;
+    std::sort(members.begin(), members.end(), [](auto& a, auto& b) { return a.offset < b.offset; });
+    size_t i = 0;
+    while (i + 1 < members.size() && members[i].offset + 10 + members[i].data.size() != members[i + 1].offset) ++i;
+    ASSERT_LT(i + 1, members.size());
+    ASSERT_EQ(DeleteMember(N(members[i].name).data()), 0);
+    ASSERT_EQ(DeleteMember(N(members[i + 1].name).data()), 0);
+    ASSERT_EQ(Write("ZZZZZZZZ", Payload(10, 1)), kMemberWritten);
+    auto after = ValidateLibraryFile("full.pan");
+    ASSERT_TRUE(after.Ok()) << after.Text();
+    EXPECT_EQ(after.members.size(), 2338u);
+    for (const auto& m : after.members) {
+        if (m.name == PaddedName("N00007") || m.name == PaddedName("ZZZZZZZZ")) continue;
+        EXPECT_EQ(m.data, Payload(100, static_cast<uint8_t>(std::stoi(m.name.substr(1))))) << m.name;
+    }
+}
+
+// Each case spoils one thing of a sound library: it must not open, or the
+// member must read as absent; nothing may crash.
+TEST_F(LibraryFileTest, MalformedLibrariesDoNotOpenOrReadAsAbsent) {
+    ASSERT_EQ(Create("good.pan"), 0);
+    ASSERT_EQ(Write("A", Payload(30, 1)), 0);
+    ASSERT_EQ(Write("B", Payload(40, 2)), 0);
+    ASSERT_EQ(Write("C", Payload(50, 3)), 0);
+    CloseAllLibraries();
+    const auto good = ReadWholeFile("good.pan");
+    auto entry = [](std::vector<uint8_t>& f, int i) { return &f[16 + 14 * i]; };
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> spoil;
+        int16_t open;     // OPEN-LIBRARY's answer
+        bool readsA = true;  // with open 0: does A still read?
+    };
+    const Case cases[] = {
+        {"head byte not zero", [](auto& f) { f[3] = 1; }, 2},
+        {"count beyond the directory", [](auto& f) { StoreU16(&f[10], 101); }, 2},
+        {"directory length above the limit", [](auto& f) { StoreU16(&f[8], 40000); }, 2},
+        {"directory length below its entries", [](auto& f) { StoreU16(&f[8], 40); }, 2},
+        {"end offset past the file", [](auto& f) { StoreU32(&f[12], static_cast<uint32_t>(f.size() + 1)); }, 2},
+        {"end offset inside the directory", [](auto& f) { StoreU32(&f[12], 100); }, 2},
+        {"entry inside the directory", [&](auto& f) { StoreU32(entry(f, 0) + 8, 100); }, 2},
+        {"member past the end offset", [&](auto& f) { StoreU16(entry(f, 2) + 12, 5000); }, 2},
+        {"offset near 4 GB", [&](auto& f) { StoreU32(entry(f, 1) + 8, 0xFFFFFFF0u); }, 2},
+        {"names out of order", [&](auto& f) { std::swap_ranges(entry(f, 0), entry(f, 0) + 14, entry(f, 1)); }, 2},
+        {"a name twice", [&](auto& f) { std::memcpy(entry(f, 1), entry(f, 0), 8); }, 2},
+        {"free area after a member", [&](auto& f) { std::memset(entry(f, 2), 0, 8); }, 2},
+        {"members overlap", [&](auto& f) { StoreU32(entry(f, 1) + 8, LoadU32(entry(f, 0) + 8) + 4); }, 2},
+        {"file cut short", [](auto& f) { f.resize(1500); }, 2},
+        {"file shorter than its head", [](auto& f) { f.resize(12); }, 2},
+        {"empty file", [](auto& f) { f.clear(); }, 2},
+        {"member head names another", [&](auto& f) { f[LoadU32(entry(f, 0) + 8)] = 'Z'; }, 0, false},
+        {"member head of another length", [&](auto& f) { f[LoadU32(entry(f, 0) + 8) + 8] = 31; }, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto bytes = good;
+        c.spoil(bytes);
+        WriteFile("bad.pan", bytes);
+        Reset();
+        EXPECT_EQ(Open("bad.pan"), c.open);
+        if (c.open == 0) {
+            EXPECT_EQ(Read("A").empty(), !c.readsA);
+            EXPECT_EQ(Read("B"), Payload(40, 2));
+        } else {
+            EXPECT_EQ(GetCurrentLibrarySlot(), -1);
+        }
+    }
+}
+
+TEST_F(LibraryFileTest, SlotsOpenCloseAndSearchOrder) {
+    for (const char* name : {"a.pan", "b.pan", "c.pan", "d.pan", "e.pan"}) {
+        ASSERT_EQ(Create(name), 0);
+        ASSERT_EQ(Write(std::string("M") + name[0], Payload(5, static_cast<uint8_t>(name[0]))), 0);
+        CloseLibrary();
+    }
+    ASSERT_EQ(Open("a.pan"), 0);
+    ASSERT_EQ(Open("b.pan"), 0);
+    ASSERT_EQ(Open("c.pan", "r"), 0);
+    ASSERT_EQ(Open("d.pan"), 0);
+    EXPECT_EQ(GetCurrentLibrarySlot(), 3);
+    EXPECT_EQ(Open("e.pan"), 2);               // no fifth slot; d stays current
+    EXPECT_EQ(GetCurrentLibrarySlot(), 3);
+    EXPECT_EQ(Open("a.pan"), 0);               // already open: made current
+    EXPECT_EQ(GetCurrentLibrarySlot(), 0);
+    EXPECT_EQ(Open("missing.pan"), 2);         // no free slot comes before the file
+
+    // A look-up goes through the other libraries and leaves the finder current.
+    EXPECT_EQ(FindMemberLength(N("Mc").data()), 5);
+    EXPECT_EQ(GetCurrentLibrarySlot(), 2);
+    UnlockLibrary();
+    EXPECT_EQ(FindMemberLength(N("Mx").data()), 0);
+    EXPECT_EQ(GetCurrentLibrarySlot(), 2);
+    EXPECT_EQ(Write("NEW", Payload(5, 1)), kMemberRefused);  // c.pan is read only
+    EXPECT_EQ(DeleteMember(N("Mc").data()), 2);
+    EXPECT_EQ(Read("Mc"), Payload(5, 'c'));
+
+    EXPECT_EQ(CloseLibrary(), 0);  // c closes; the first slot in use is current
+    EXPECT_EQ(GetCurrentLibrarySlot(), 0);
+    EXPECT_EQ(Open("missing.pan"), 1);
+    EXPECT_EQ(GetCurrentLibrarySlot(), 0);
+    EXPECT_EQ(Open("a.pan2"), 1);              // a path is its own, not a prefix
+    EXPECT_EQ(Open(std::string(kPathCapacity + 20, 'x')), 2);
+    EXPECT_EQ(GetCurrentLibrarySlot(), 0);
+    CloseAllLibraries();
+    EXPECT_EQ(CloseLibrary(), -1);
+    EXPECT_EQ(DeleteMember(N("Ma").data()), 1);
+    EXPECT_EQ(Create("a.pan"), 0);  // a new library in place of the old
+    EXPECT_EQ(Create("a.pan"), 1);  // already open
+    for (const char* name : {"a.pan", "b.pan", "c.pan", "d.pan", "e.pan"}) ExpectValid(name);
+}
+
+TEST_F(LibraryFileTest, EnumerationInItsThreeModes) {
+    ASSERT_EQ(Create("e.pan"), 0);
+    for (const char* n : {"C", "A", "B", "D"}) ASSERT_EQ(Write(n, Payload(300, static_cast<uint8_t>(n[0]))), 0);
+    ASSERT_EQ(Write("S", Payload(3, 1)), 0);
+    ASSERT_EQ(DeleteMember(N("D").data()), 0);
+    ASSERT_EQ(DeleteMember(N("B").data()), 0);
+
+    std::vector<uint8_t> buffer(8 + kMemberPreviewSize, 0xEE);
+    std::memset(buffer.data(), ' ', 8);
+    std::vector<std::string> names;
+    while (NextMemberName(ByteView(buffer.data(), buffer.size()), 2, nullptr, nullptr) == 0) {
+        names.emplace_back(reinterpret_cast<char*>(buffer.data()), 8);
+        auto data = Payload(300, static_cast<uint8_t>(buffer[0]));
+        if (buffer[0] == 'S') {
+            data = Payload(3, 1);
+            data.resize(kMemberPreviewSize, 0);  // a short member's preview is padded with zeros
+        }
+        EXPECT_TRUE(std::equal(data.begin(), data.begin() + kMemberPreviewSize, buffer.begin() + 8));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{PaddedName("A"), PaddedName("C"), PaddedName("S")}));
+
+    uint32_t offset = 0;
+    int fileSlot = -1;
+    std::vector<uint32_t> freeOffsets;
+    uint8_t empty[8] = {};
+    while (NextMemberName(ByteView(empty, 8), 1, &fileSlot, &offset) == 0) freeOffsets.push_back(offset);
+    auto r = ValidateLibraryFile("e.pan");
+    ASSERT_TRUE(r.Ok()) << r.Text();
+    ASSERT_EQ(freeOffsets.size(), r.freeAreas.size());
+    for (size_t i = 0; i < freeOffsets.size(); ++i) EXPECT_EQ(freeOffsets[i], r.freeAreas[i].offset);
+    EXPECT_GE(fileSlot, 0);
+}
+
+TEST_F(LibraryFileTest, IconBaseNameComesFromTheFirstLibraryOnly) {
+    struct Case {
+        std::string path;
+        std::string base;
+    };
+    const Case cases[] = {
+        {"panels/app.pan", "panels\\app."},
+        {"lib", "lib."},
+        {"dir.v2/lib", "dir.v2\\lib."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Reset();
+        std::filesystem::create_directories(std::filesystem::path(c.path).parent_path().empty()
+                                                ? "." : std::filesystem::path(c.path).parent_path());
+        ASSERT_EQ(Create(c.path), 0);
+        ASSERT_EQ(Create("second.lib"), 0);
+        EXPECT_EQ(MakeIconFileName("ico"), c.base + "ico");
+        CloseAllLibraries();
+        unlink("second.lib");
+    }
+    SetIconBaseName(N("ICONS").data());
+    EXPECT_EQ(MakeIconFileName("cur"), "ICONS.cur");
+}
+
+TEST_F(LibraryFileTest, ScratchFileHoldsOneDefinitionAndKnowsIt) {
+    std::filesystem::create_directories("dirs/one");
+    std::filesystem::create_directories("dirs/two");
+    const std::string config = std::string(GetPrefix()) + "DIR=dirs\\one;dirs\\two";
+    SetConfigText(config.c_str(), static_cast<int>(config.size()));
+
+    auto def = Payload(700, 9);
+    ASSERT_EQ(SaveScratchPanel(def.data(), 700), 0);
+    EXPECT_TRUE(std::filesystem::exists("dirs/one/pan_file.tmp"));
+    EXPECT_TRUE(ScratchPanelHeld());
+    auto file = ReadWholeFile("dirs/one/pan_file.tmp");
+    ASSERT_EQ(file.size(), 702u);
+    EXPECT_EQ(LoadU16(file.data()), 700);
+    EXPECT_EQ(LoadScratchPanel(ByteView()), 700);
+    EXPECT_EQ(SaveScratchPanel(def.data(), 700), -1);  // a second one is refused
+
+    std::vector<uint8_t> back(700);
+    EXPECT_EQ(LoadScratchPanel(ByteView(back.data(), back.size())), 700);
+    EXPECT_EQ(back, def);
+
+    file[100] ^= 1;  // another writer changed it: it is not ours any more
+    WriteFile("dirs/one/pan_file.tmp", file);
+    EXPECT_EQ(LoadScratchPanel(ByteView(back.data(), back.size())), 0);
+
+    DeleteScratchPanel();
+    EXPECT_FALSE(std::filesystem::exists("dirs/one/pan_file.tmp"));
+    EXPECT_FALSE(ScratchPanelHeld());
+    EXPECT_EQ(LoadScratchPanel(ByteView()), 0);
+}
+
+// Disk full: the write is reported, the old member stays, the library works on.
+TEST_F(LibraryFileTest, FailedWriteIsReportedAndKeepsTheOldMember) {
+    ASSERT_EQ(Create("df.pan"), 0);
+    ASSERT_EQ(Write("OLD", Payload(400, 1)), 0);
+    ASSERT_EQ(Write("KEEP", Payload(50, 2)), 0);
+    const auto size = ReadWholeFile("df.pan").size();
+
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = size + 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int replaced = Write("OLD", Payload(5000, 3));
+    const int added = Write("NEW", Payload(5000, 4));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(replaced, kMemberWriteFailed);
+    EXPECT_EQ(added, kMemberWriteFailed);
+    EXPECT_EQ(Read("OLD"), Payload(400, 1));
+    EXPECT_TRUE(Read("NEW").empty());
+    ExpectValid("df.pan", true);
+    ASSERT_EQ(Write("OLD", Payload(5000, 3)), kMemberWritten);
+    EXPECT_EQ(Read("OLD"), Payload(5000, 3));
+    EXPECT_EQ(Read("KEEP"), Payload(50, 2));
+    ExpectValid("df.pan");
+}
+
+// A process killed inside a write (the file-size limit ends it with SIGXFSZ at
+// an exact byte), during a member write and during directory growth.
+TEST_F(LibraryFileTest, KilledInsideAWriteLeavesTheOldMember) {
+    for (bool growth : {false, true}) {
+        for (size_t past : {0, 1, 9, 10, 300, 511, 512, 4000}) {
+            SCOPED_TRACE(std::string(growth ? "growth" : "member") + ", limit " + std::to_string(past));
+            Reset();
+            unlink("k.pan");
+            ASSERT_EQ(Create("k.pan"), 0);
+            ASSERT_EQ(Write("FIRST", Payload(3000, 1)), 0);
+            for (int i = 0; growth && i < 99; ++i) ASSERT_EQ(Write("M" + std::to_string(i), Payload(20, 2)), 0);
+            CloseAllLibraries();
+            const auto before = ReadWholeFile("k.pan");
+
+            pid_t child = fork();
+            if (child == 0) {
+                struct rlimit core {0, 0};
+                setrlimit(RLIMIT_CORE, &core);
+                SetLibrarySync(true);
+                if (Open("k.pan") != 0) _exit(3);
+                struct rlimit limit {};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = before.size() + past;
+                setrlimit(RLIMIT_FSIZE, &limit);
+                Write(growth ? "ZNEW" : "FIRST", Payload(6000, 5));
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+            EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+            ExpectValid("k.pan", true);
+            ASSERT_EQ(Open("k.pan"), 0);
+            EXPECT_EQ(Read("FIRST"), Payload(3000, 1));
+            for (int i = 0; growth && i < 99; ++i) EXPECT_EQ(Read("M" + std::to_string(i)), Payload(20, 2));
+        }
+    }
+}
+
+// Killed at whatever point the kill lands: every state left is one of the
+// versions written, never a lost member.
+TEST_F(LibraryFileTest, KilledAtAnyMomentLeavesAVersionOfEveryMember) {
+    ASSERT_EQ(Create("any.pan"), 0);
+    ASSERT_EQ(Write("X", Payload(900, 0)), 0);
+    ASSERT_EQ(Write("Y", Payload(100, 50)), 0);
+    CloseAllLibraries();
+    std::mt19937 random(7);
+    for (int round = 0; round < 12; ++round) {
+        pid_t child = fork();
+        if (child == 0) {
+            if (Open("any.pan") != 0) _exit(3);
+            for (int v = 1;; ++v) {
+                Write("X", Payload(v % 2 ? 5000 : 900, static_cast<uint8_t>(v % 2)));
+                Write("T" + std::to_string(v % 150), Payload(30, 9));
+            }
+        }
+        usleep(1000 + random() % 20000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ExpectValid("any.pan", true);
+        ASSERT_EQ(Open("any.pan"), 0);
+        auto x = Read("X");
+        EXPECT_TRUE(x == Payload(900, 0) || x == Payload(5000, 1)) << "round " << round << ", " << x.size();
+        EXPECT_EQ(Read("Y"), Payload(100, 50));
+        CloseAllLibraries();
+    }
+}
+
+uint64_t Fnv1a(const uint8_t* p, size_t n) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+// A directory write cut off after its first page: the head and page 1 are
+// new, the rest old; the whole new directory waits behind the end offset.
+TEST_F(LibraryFileTest, CutOffDirectoryWriteIsFinishedFromItsCopy) {
+    ASSERT_EQ(Create("old.pan"), 0);
+    for (int i = 0; i < 400; ++i) ASSERT_EQ(Write("M" + std::to_string(1000 + i), Payload(8, 1)), 0);
+    CloseAllLibraries();
+    std::filesystem::copy_file("old.pan", "new.pan");
+    ASSERT_EQ(Open("new.pan"), 0);
+    ASSERT_EQ(Write("A", Payload(50, 2)), 0);  // sorts first: every entry moves
+    CloseAllLibraries();
+    const auto before = ReadWholeFile("old.pan");
+    const auto after = ReadWholeFile("new.pan");
+    const size_t n = 16 + 14 * 401;
+    ASSERT_GT(n, 4096u + 14);
+
+    auto torn = after;
+    std::copy(before.begin() + 4096, before.begin() + static_cast<long>(n), torn.begin() + 4096);
+    std::vector<uint8_t> copy(20);
+    std::memcpy(copy.data(), "DIRCOPY\x1A", 8);
+    StoreU32(&copy[8], static_cast<uint32_t>(n));
+    StoreU64(&copy[12], Fnv1a(after.data(), n));
+    copy.insert(copy.end(), after.begin(), after.begin() + static_cast<long>(n));
+    torn.insert(torn.end(), copy.begin(), copy.end());
+    ASSERT_FALSE(test::ValidateLibraryBytes(torn, true).Ok());
+
+    struct Case {
+        const char* letters;
+        bool repairsTheFile;
+    };
+    for (const Case& c : {Case{"r", false}, Case{"w", true}}) {
+        SCOPED_TRACE(c.letters);
+        WriteFile("torn.pan", torn);
+        ASSERT_EQ(Open("torn.pan", c.letters), 0);
+        EXPECT_EQ(Read("A"), Payload(50, 2));
+        EXPECT_EQ(Read("M1399"), Payload(8, 1));
+        EXPECT_EQ(test::ValidateLibraryFile("torn.pan", true).Ok(), c.repairsTheFile);
+        CloseAllLibraries();
+    }
+    // A copy that does not belong to the head's end offset is not used.
+    auto stale = torn;
+    StoreU32(&stale[stale.size() - n + 12], 1);
+    StoreU64(&stale[stale.size() - n - 8], Fnv1a(&stale[stale.size() - n], n));
+    WriteFile("stale.pan", stale);
+    EXPECT_EQ(Open("stale.pan"), 2);
+}
+
+// The lock retry of the file layer pauses on this clock: no real seconds pass.
+struct CountingClock : RuntimeClock {
+    int sleeps = 0;
+    void SleepSeconds(int) override {
+        ++sleeps;
+        usleep(500);
+    }
+    uint64_t NowMilliseconds() override { return 0; }
+};
+
+std::vector<uint8_t> Version(int writer, int member, int version) {
+    std::vector<uint8_t> v = Payload(40 + 37 * ((writer + member + version) % 11),
+                                     static_cast<uint8_t>(writer * 31 + member * 7 + version));
+    v[0] = static_cast<uint8_t>(writer);
+    v[1] = static_cast<uint8_t>(member);
+    v[2] = static_cast<uint8_t>(version);
+    return v;
+}
+
+TEST_F(LibraryFileTest, ProcessesShareOneLibrary) {
+    constexpr int kWriters = 4, kMembers = 30, kVersions = 3;
+    ASSERT_EQ(Create("shared.pan"), 0);
+    CloseAllLibraries();
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t child = fork();
+        if (child == 0) {
+            CountingClock clock;
+            SetClock(&clock);
+            if (Open("shared.pan", "wy") != 0) _exit(3);
+            int bad = 0;
+            for (int v = 1; v <= kVersions; ++v)
+                for (int m = 0; m < kMembers; ++m) {
+                    if (Write("W" + std::to_string(w) + "M" + std::to_string(m), Version(w, m, v)) != 0) ++bad;
+                    // Whatever another writer's member holds now must be one of its versions.
+                    int other = (w + 1 + m) % kWriters;
+                    auto got = Read("W" + std::to_string(other) + "M" + std::to_string(m));
+                    if (!got.empty() && got != Version(other, m, got[2])) ++bad;
+                }
+            _exit(bad ? 1 : 0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t c : children) {
+        int status = 0;
+        waitpid(c, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    auto r = ValidateLibraryFile("shared.pan");
+    ASSERT_TRUE(r.Ok()) << r.Text();
+    EXPECT_EQ(r.members.size(), static_cast<size_t>(kWriters * kMembers));
+    for (int w = 0; w < kWriters; ++w)
+        for (int m = 0; m < kMembers; ++m) {
+            auto* member = r.Find("W" + std::to_string(w) + "M" + std::to_string(m));
+            ASSERT_NE(member, nullptr);
+            EXPECT_EQ(member->data, Version(w, m, kVersions));
+        }
+}
+
+// No call returns to the application with the lock held: another process
+// takes it at once, also in the middle of an enumeration.
+TEST_F(LibraryFileTest, NoLockIsHeldBetweenCalls) {
+    ASSERT_EQ(Create("l.pan", "wy"), 0);
+    ASSERT_EQ(Write("A", Payload(10, 1)), 0);
+    ASSERT_EQ(Write("B", Payload(10, 2)), 0);
+    uint8_t name[8];
+    std::memset(name, ' ', 8);
+    ASSERT_EQ(NextMemberName(ByteView(name, 8), 0, nullptr, nullptr), 0);
+    EXPECT_EQ(Read("B"), Payload(10, 2));
+    ASSERT_NE(FindMemberLength(N("A").data()), 0);  // keeps the lock for the read...
+    UnlockLibrary();                                // ...until it is given back
+
+    pid_t child = fork();
+    if (child == 0) {
+        CountingClock clock;
+        SetClock(&clock);
+        CloseAllLibraries();
+        if (Open("l.pan", "wy") != 0) _exit(3);
+        if (Write("C", Payload(10, 3)) != 0) _exit(4);
+        _exit(clock.sleeps == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    ASSERT_EQ(NextMemberName(ByteView(name, 8), 0, nullptr, nullptr), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name), 8), PaddedName("B"));
+    ASSERT_EQ(NextMemberName(ByteView(name, 8), 0, nullptr, nullptr), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name), 8), PaddedName("C"));  // read under the lock again
+    EXPECT_EQ(NextMemberName(ByteView(name, 8), 0, nullptr, nullptr), 1);
+    ExpectValid("l.pan");
+}
+
+// A library open for writing without sharing is this process's alone.
+TEST_F(LibraryFileTest, OpenModesKeepWritersApart) {
+    ASSERT_EQ(Create("m.pan"), 0);
+    struct Case {
+        const char* mine;
+        const char* theirs;
+        int16_t answer;
+    };
+    const Case cases[] = {
+        {"w", "w", 2}, {"w", "r", 2}, {"w", "wy", 2}, {"r", "r", 0}, {"wy", "wy", 0}, {"r", "wy", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mine) + " then " + c.theirs);
+        CloseAllLibraries();
+        ASSERT_EQ(Open("m.pan", c.mine), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            CloseAllLibraries();
+            _exit(Open("m.pan", c.theirs));
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.answer);
+    }
+}
+
+}  // namespace
+}  // namespace kiv
