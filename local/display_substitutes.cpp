@@ -19,4 +19,19 @@ int ShutdownWindowLayer() {
     return 0;
 }
 
+int FocusFieldControl() { return 0; }
+int FocusCurrentWindow() { return 0; }
+int DestroyFieldControl() { return 0; }
+int CloseWindowMedia(int) { return 0; }
+int InvalidatePanelArea(int, int, int, int) { return 0; }
+int16_t GetStandardControlHeight() { return 0; }
+int SetDefaultButtonStyle(int16_t) { return 0; }
+int SetControlCaption(const uint8_t*, int) { return 0; }
+int ResizeFieldControl() { return 0; }
+int FillListItems(const uint8_t*, int) { return 0; }
+int FillComboItems(const uint8_t*, int) { return 0; }
+int16_t GetControlText(uint8_t*, int) { return 0; }
+int16_t GetListSelections(uint8_t*, int, int) { return 0; }
+int16_t GetListSelectionText(uint8_t*, int, int) { return 0; }
+
 }  // namespace kiv

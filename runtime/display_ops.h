@@ -19,4 +19,20 @@ int ShowMessageBox(const char* text, const char* title);
 // End of the window layer at END-SESSION; frees the ObjectStore.
 int ShutdownWindowLayer();
 
+// Fields: the current field's native control, its area and the focus.
+int FocusFieldControl();
+int FocusCurrentWindow();
+int DestroyFieldControl();                        // also zeroes the field's control handle
+int CloseWindowMedia(int kind);                   // 0 all, 'v'..'x' video, 'a'..'c' audio
+int InvalidatePanelArea(int top, int left, int width, int height);  // width -1: all
+int16_t GetStandardControlHeight();
+int SetDefaultButtonStyle(int16_t on);
+int SetControlCaption(const uint8_t* text, int length);
+int ResizeFieldControl();
+int FillListItems(const uint8_t* value, int length);
+int FillComboItems(const uint8_t* value, int length);
+int16_t GetControlText(uint8_t* buffer, int capacity);          // characters read
+int16_t GetListSelections(uint8_t* output, int length, int kind);  // bytes used
+int16_t GetListSelectionText(uint8_t* output, int position, int kind);
+
 }  // namespace kiv

@@ -20,4 +20,9 @@ std::vector<MessageBoxCall>& MessageBoxes();
 void QueueAnswer(Answer answer);
 int ShutdownCount();
 
+// Every other display call, as "Name" or "Name(arguments)", in order.
+std::vector<std::string>& DisplayCalls();
+// What GetControlText and the list reads of the current control give.
+void SetControlText(const std::string& text);
+
 }  // namespace kiv::scripted

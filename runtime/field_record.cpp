@@ -1,0 +1,188 @@
+#include "runtime/field_record.h"
+
+#include <cstring>
+
+#include "runtime/national.h"
+
+namespace kiv {
+namespace {
+
+constexpr size_t kPieceWord = 4;  // header word of pieceLength1
+
+CurrentPointerTable& T() { return CurrentPointers(); }
+
+}  // namespace
+
+int16_t FieldView::BaseId() const {
+    const int16_t base = Number(fb::baseFieldId);
+    return IsOccurrence() && base != 0 ? base : Id();
+}
+
+int FieldView::PieceCount() const {
+    // Word 4 + k - 1 holds piece k; a header of 20 bytes ends after piece 6.
+    const int words = static_cast<int>(e_.a.size() / 2);
+    const int pieces = words - static_cast<int>(kPieceWord);
+    return pieces < 0 ? 0 : (pieces > kFieldPieceCount ? kFieldPieceCount : pieces);
+}
+
+int FieldView::PieceLength(int piece) const {
+    if (piece < 1 || piece > PieceCount()) return 0;
+    return static_cast<int>(ClampSize(e_.a.I16(2 * (kPieceWord + piece - 1))));
+}
+
+size_t FieldView::PieceOffset(int piece) const {
+    size_t at = 0;
+    for (int k = 1; k < piece; ++k) at += static_cast<size_t>(PieceLength(k));
+    return at;
+}
+
+ByteView FieldView::Piece(int piece) const {
+    const int n = PieceLength(piece);
+    if (n == 0) return ByteView();
+    return e_.baseD.Sub(PieceOffset(piece), static_cast<size_t>(n));
+}
+
+void ClearCurrentField() { T().field = FieldEntries(); }
+
+ElementRecord FieldRecordAt(size_t offset) { return SectionElementAt(T().fieldSection, offset); }
+
+CompositeBlock FieldBlockView(uint8_t* block) { return CompositeBlock(block, kPartDSizeWord); }
+
+size_t SelectFieldAtOffset(size_t offset) {
+    if (offset >= T().fieldSection.size()) return 0;
+    const ElementRecord record = FieldRecordAt(offset);
+    if (record.Bytes().empty()) return 0;  // a malformed record ends the walk
+    SelectFieldRecord(record.Bytes());
+    return record.TotalLength();
+}
+
+int SelectFieldRecord(ByteView record) {
+    const ElementRecord own(record);
+    const ElementParts parts = own.Parts();
+    FieldView ownView(parts);
+    if (!ownView.IsOccurrence()) {
+        T().field = {parts.a, parts.b, parts.b, parts.c, parts.d};
+        return 0;
+    }
+    const long base = FieldRecordOffset(ownView.Number(fb::baseFieldId));
+    const ElementRecord baseRecord = base < 0 ? ElementRecord(ByteView()) : FieldRecordAt(static_cast<size_t>(base));
+    const ElementParts b = baseRecord.Parts();
+    if (baseRecord.Bytes().empty() || FieldView(b).IsOccurrence()) {
+        ClearCurrentField();
+        return -1;
+    }
+    T().field = {b.a, b.b, parts.b, b.c, b.d};
+    return 0;
+}
+
+long FieldRecordOffset(int id) {
+    if (id <= 0 || id > FieldIndexCount()) return -1;
+    const int entry = T().fieldIndex.U16(2 * static_cast<size_t>(id - 1));
+    if (entry == 0) return -1;
+    const size_t offset = static_cast<size_t>(entry - 1);
+    const ElementRecord record = FieldRecordAt(offset);
+    if (record.Bytes().empty() || record.PartB().I16(fb::fieldId) != id) return -1;
+    return static_cast<long>(offset);
+}
+
+int SelectFieldById(int id) {
+    const long offset = FieldRecordOffset(id);
+    if (offset < 0) return -1;
+    const ElementRecord record = FieldRecordAt(static_cast<size_t>(offset));
+    const FieldEntries previous = T().field;
+    if (SelectFieldRecord(record.Bytes()) != 0) {
+        T().field = previous;
+        return -1;
+    }
+    return 0;
+}
+
+int FindFieldByName(const uint8_t* name) {
+    if (!name || name[0] <= ' ') return 0;
+    for (ElementRecord record : SectionElements(T().fieldSection)) {
+        FieldView f(record.Parts());
+        if (f.IsOccurrence()) continue;
+        ByteView n = f.Name();
+        if (n.size() == kFieldNameSize && std::memcmp(n.data(), name, kFieldNameSize) == 0) return f.Id();
+    }
+    return 0;
+}
+
+namespace {
+int FindInList(ByteView list, int id) {
+    for (size_t i = 0; i + 1 < list.size(); i += 2)
+        if (list.I16(i) == id) return static_cast<int>(i / 2);
+    return -1;
+}
+}  // namespace
+
+int FindInFieldSequence(int id) { return FindInList(T().fieldSequence, id); }
+int FindInTabOrder(int id) { return FindInList(T().tabOrder, id); }
+
+PictureField MakePictureField(const FieldView& f) {
+    PictureField p;
+    const ByteView format = f.Piece(kFormatPiece);
+    p.format = format.data();
+    p.formatLength = static_cast<int>(format.size());
+    p.dataClass = f.Letter(fc::dataClass);
+    p.controlKind = f.Letter(fc::controlKind);
+    p.subKind = f.Letter(fc::subKind);
+    p.specialFormat = f.Letter(fc::specialFormat);
+    p.zeroFill = f.Letter(fc::zeroFill);
+    p.blankWhenZero = f.Letter(fc::blankWhenZero);
+    p.justify = f.Letter(fc::justify);
+    p.padCharacter = f.Letter(fc::padCharacter);
+    p.caseOption = f.Letter(fc::caseOption);
+    p.layoutFlags = f.Letter(fc::layoutFlags);
+    p.storedDecimals = f.Letter(fc::storedDecimals);
+    p.widthChars = f.Number(fb::widthChars);
+    p.itemWidth = f.Number(fb::itemWidth);
+    p.dataLength = f.Number(fb::dataLength);
+    p.dateOrder = PanelLetter(39);
+    p.displayForm = PanelLetter(24) == 'n';
+    p.noZeroFill = PanelLetter(26) == 'n';
+    p.impliedDecimals = PanelLetter(23) != 0;
+    p.national = GetNationalOptions();
+    return p;
+}
+
+int CheckPanelFields() {
+    const ByteView section = T().fieldSection;
+    size_t offset = 0;
+    while (offset < section.size()) {
+        const ElementRecord record = FieldRecordAt(offset);
+        if (record.Bytes().empty()) return -1;
+        const FieldView f(record.Parts());
+        const size_t total = record.TotalLength();
+        const int lengthA = f.HeaderLength();
+        const int16_t lengthB = record.Table().I16(2);
+        if (f.IsOccurrence()) {
+            if (total != kOccurrenceRecordSize || lengthA != static_cast<int>(kOccurrenceHeaderSize) ||
+                lengthB != static_cast<int16_t>(kOccurrencePartBSize))
+                return -1;
+        } else {
+            if (lengthA != 20 && lengthA != 22 && lengthA != 24 && lengthA != 26) return -1;
+            if (lengthB != static_cast<int16_t>(kFieldPartBSize) ||
+                record.Table().I16(4) != static_cast<int16_t>(kFieldPartCSize))
+                return -1;
+            // lengthD may not claim more than the record holds: part D grows by it.
+            const int lengthD = record.Table().I16(6);
+            const size_t fixed = 2 + static_cast<size_t>(lengthA) + kFieldPartBSize + kFieldPartCSize;
+            if (total < fixed || lengthD < 0 || static_cast<size_t>(lengthD) > total - fixed) return -1;
+            if (f.PieceOffset(kFieldPieceCount + 1) > static_cast<size_t>(lengthD)) return -1;
+        }
+        if (f.Id() <= 0 || f.Id() > kMaxFieldId) return -1;
+        if (FieldRecordOffset(f.Id()) != static_cast<long>(offset)) return -1;
+        offset += total;
+    }
+    // Every occurrence needs its base (rule 3), checked once all records are known.
+    for (ElementRecord record : SectionElements(section)) {
+        const FieldView f(record.Parts());
+        if (!f.IsOccurrence()) continue;
+        const long base = FieldRecordOffset(f.Number(fb::baseFieldId));
+        if (base < 0 || FieldView(FieldRecordAt(static_cast<size_t>(base)).Parts()).IsOccurrence()) return -1;
+    }
+    return 0;
+}
+
+}  // namespace kiv
