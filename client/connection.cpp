@@ -5,7 +5,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,12 +41,15 @@ constexpr char kCannotConnectText[] =
 // the process's standard files own even when they are closed.
 int NewStreamSocket() {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || fd > 2) return fd;
-    int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    int saved = errno;
-    close(fd);
-    errno = saved;
-    return moved;
+    if (fd >= 0 && fd <= 2) {
+        int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        fd = moved;
+    }
+    if (fd >= 0) ForgetReadAhead(fd);
+    return fd;
 }
 
 bool ResolveAddress(std::string_view serverName, in_addr& address) {
@@ -259,17 +261,14 @@ int GetSocketForServer(int& socket, uint32_t& flags, std::string& serverName) {
 }
 
 int CheckConnectionAlive(int socket) {
-    int waiting = 0;
-    if (socket == kNoSocket || ioctl(socket, FIONREAD, &waiting) != 0) return 0;
+    if (socket == kNoSocket) return 0;
     uint8_t bytes[39];
-    if (waiting == 0) {
+    size_t n = ReadWaitingBytes(socket, bytes, sizeof bytes);
+    if (n == 0) {
         // Nothing waiting is alive unless the peer has closed its side.
         ssize_t r = recv(socket, bytes, 1, MSG_PEEK | MSG_DONTWAIT);
         return r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? 1 : 0;
     }
-    ssize_t r = recv(socket, bytes, sizeof bytes, MSG_DONTWAIT);
-    if (r <= 0) return 0;
-    size_t n = static_cast<size_t>(r);
     bool closedByServer = n >= 3 && bytes[0] == kMessageMark && bytes[1] == kOpConnectionClosed &&
                           bytes[2] == kMessageMark;
     if (!closedByServer) ReportUnexpectedBytes(socket, bytes, n);
@@ -296,7 +295,9 @@ void DisconnectAllServers() {
 }
 
 void CloseSocketIfOpen(int socket) {
-    if (socket != kNoSocket) close(socket);
+    if (socket == kNoSocket) return;
+    ForgetReadAhead(socket);
+    close(socket);
 }
 
 void ForgetConnectionSettings() {

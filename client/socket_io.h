@@ -36,6 +36,11 @@ int ReceiveShort(int socket, uint16_t& value);  // BE16
 int ReceiveLong(int socket, uint32_t& value);   // BE32
 // Reads and drops n bytes, to stay in step with a peer that sent more than fits.
 int ClientDiscardData(int socket, uint64_t n);
+// What has arrived and not been taken yet, at most max bytes, without waiting.
+size_t ReadWaitingBytes(int socket, uint8_t* out, size_t max);
+// Receives read ahead of what was asked are kept per socket; a socket that is
+// closed or new has none (CloseSocketIfOpen forgets them).
+void ForgetReadAhead(int socket);
 
 // Receive time-out in seconds; 0 or less waits without limit.
 void SetReceiveTimeOut(int seconds);

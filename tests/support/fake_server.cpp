@@ -428,7 +428,7 @@ std::optional<After> FakeServer::ServeCall(Connection& c, size_t index) {
         }
     }
     out.push_back(kMark);
-    c.Write(out);
+    // The copies are the server's before the client can see the reply.
     if ((replyFlags & 0x07) == 0x07 && reply.kind == CallReply::kOk) {
         std::lock_guard<std::mutex> lock(mutex_);
         for (size_t k = 0; k < reply.arguments.size(); ++k) {
@@ -436,6 +436,7 @@ std::optional<After> FakeServer::ServeCall(Connection& c, size_t index) {
             savedCopies_[k] = reply.arguments[k].value;
         }
     }
+    c.Write(out);
     return reply.closeAfter ? After::kClose : reply.after;
 }
 
