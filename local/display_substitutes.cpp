@@ -4,6 +4,7 @@
 #include "runtime/build.h"
 #include "runtime/display_ops.h"
 #include "runtime/object_store.h"
+#include "runtime/window_list.h"
 
 namespace kiv {
 
@@ -33,5 +34,22 @@ int FillComboItems(const uint8_t*, int) { return 0; }
 int16_t GetControlText(uint8_t*, int) { return 0; }
 int16_t GetListSelections(uint8_t*, int, int) { return 0; }
 int16_t GetListSelectionText(uint8_t*, int, int) { return 0; }
+
+// Windows: there are none; closing one discards the records of its children.
+int CreatePanelWindow() { return 0; }
+int DestroyCurrentWindow() {
+    DiscardChildWindows();
+    return 0;
+}
+int SelectWindowHandle() { return 0; }
+int SelectClosingWindowHandle() { return 0; }
+int ActivateCurrentWindow() { return 0; }
+int PlacePanelWindow(int16_t) { return 0; }
+int SetWindowCaption() { return 0; }
+int ApplyShowMode(uint8_t) { return 0; }
+int ScrollWindowCells(int16_t, int16_t) { return 0; }
+int SetScrollBarPosition(int16_t, uint8_t) { return 0; }
+int StopPanelMedia(int16_t) { return 0; }
+int ConvertHundredthsToCells(int16_t*, int16_t*) { return 0; }
 
 }  // namespace kiv

@@ -35,4 +35,18 @@ int16_t GetControlText(uint8_t* buffer, int capacity);          // characters re
 int16_t GetListSelections(uint8_t* output, int length, int kind);  // bytes used
 int16_t GetListSelectionText(uint8_t* output, int position, int kind);
 
+// Windows: the system window of the current WindowRecord.
+int CreatePanelWindow();
+int DestroyCurrentWindow();  // without a display: discards the current window's children
+int SelectWindowHandle();
+int SelectClosingWindowHandle();
+int ActivateCurrentWindow();
+int PlacePanelWindow(int16_t first);
+int SetWindowCaption();
+int ApplyShowMode(uint8_t letter);
+int ScrollWindowCells(int16_t oldRow, int16_t oldColumn);
+int SetScrollBarPosition(int16_t position, uint8_t letter);  // 'v', 'h': the window's bars
+int StopPanelMedia(int16_t flag);
+int ConvertHundredthsToCells(int16_t* width, int16_t* height);  // either may be null
+
 }  // namespace kiv

@@ -18,6 +18,32 @@ constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     t[SET_PREFIX] = &HandleSetPrefix;
     t[NEW_STORE_SEGMENT] = &HandleNewStoreSegment;
     t[SET_CONFIGURATION_TEXT] = &HandleSetConfigurationText;
+    // Panel libraries, panels and windows
+    t[OPEN_LIBRARY] = &HandleOpenLibrary;
+    t[CREATE_LIBRARY] = &HandleCreateLibrary;
+    t[CLOSE_LIBRARY] = &HandleCloseLibrary;
+    t[DELETE_MEMBER] = &HandleDeleteMember;
+    t[SET_ICON_BASE_NAME] = &HandleSetIconBaseName;
+    t[LOAD_PANEL] = &HandleLoadPanel;
+    t[SET_PANEL] = &HandleSetPanel;
+    t[GET_PANEL] = &HandleGetPanel;
+    t[SET_CURRENT_PANEL] = &HandleSetCurrentPanel;
+    t[WRITE_PANEL] = &HandleWritePanel;
+    t[COPY_PANEL] = &HandleCopyPanel;
+    t[BIND_DATA_AREA] = &HandleBindDataArea;
+    t[BIND_CONTROL_AREA] = &HandleBindControlArea;
+    t[BIND_COLOUR_AREA] = &HandleBindColourArea;
+    t[BIND_STATE_AREA] = &HandleBindStateArea;
+    t[RESTORE_PANEL] = &HandleRestorePanel;
+    t[NEXT_LIBRARY_PANEL] = &HandleNextLibraryPanel;
+    t[WRITE_OBJECT_PART] = &HandleWriteObjectPart;
+    t[OPEN_WINDOW] = &HandleOpenWindow;
+    t[SET_WINDOW] = &HandleSetWindow;
+    t[GET_WINDOW] = &HandleGetWindow;
+    t[SELECT_WINDOW] = &HandleSelectWindow;
+    t[ACTIVATE_WINDOW] = &HandleActivateWindow;
+    t[CLEAR_WINDOW] = &HandleClearWindow;
+    t[CLOSE_WINDOW] = &HandleCloseWindow;
     return t;
 }
 

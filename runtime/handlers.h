@@ -15,4 +15,35 @@ int16_t HandleSetPrefix(uint8_t* block);
 int16_t HandleNewStoreSegment(uint8_t* block);
 int16_t HandleSetConfigurationText(uint8_t* block);
 
+// Panel libraries (handlers_library.cpp)
+int16_t HandleOpenLibrary(uint8_t* block);
+int16_t HandleCreateLibrary(uint8_t* block);
+int16_t HandleCloseLibrary(uint8_t* block);
+int16_t HandleDeleteMember(uint8_t* block);
+int16_t HandleSetIconBaseName(uint8_t* block);
+
+// Panels (handlers_panel.cpp)
+int16_t HandleLoadPanel(uint8_t* block);
+int16_t HandleSetPanel(uint8_t* block);
+int16_t HandleGetPanel(uint8_t* block);
+int16_t HandleSetCurrentPanel(uint8_t* block);
+int16_t HandleWritePanel(uint8_t* block);
+int16_t HandleCopyPanel(uint8_t* block);
+int16_t HandleBindDataArea(uint8_t* area);
+int16_t HandleBindControlArea(uint8_t* area);
+int16_t HandleBindColourArea(uint8_t* area);
+int16_t HandleBindStateArea(uint8_t* area);
+int16_t HandleRestorePanel(uint8_t* block);
+int16_t HandleNextLibraryPanel(uint8_t* block);
+int16_t HandleWriteObjectPart(uint8_t* block);
+
+// Windows (handlers_window.cpp)
+int16_t HandleOpenWindow(uint8_t* block);
+int16_t HandleSetWindow(uint8_t* block);
+int16_t HandleGetWindow(uint8_t* block);
+int16_t HandleSelectWindow(uint8_t* block);
+int16_t HandleActivateWindow(uint8_t* block);
+int16_t HandleClearWindow(uint8_t* block);
+int16_t HandleCloseWindow(uint8_t* block);
+
 }  // namespace kiv

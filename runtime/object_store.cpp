@@ -5,6 +5,7 @@
 
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
+#include "runtime/library_file.h"
 #include "runtime/memory.h"
 
 namespace kiv {
@@ -202,8 +203,7 @@ uint8_t* NextStoreObject(uint8_t* object) {
 void ForceNewSegment() { store.forceNewSegment = true; }
 
 void FreeObjectStore() {
-    // The library module closes every open panel library here (CloseAllLibraries),
-    // before the segments go.
+    CloseAllLibraries();
     for (uint8_t* segment : store.segments) FreeMemory(segment);
     store = ObjectStore();
     FreeGlobalStore();

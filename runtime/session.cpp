@@ -7,6 +7,7 @@
 #include "runtime/current_pointers.h"
 #include "runtime/file_layer.h"
 #include "runtime/display_ops.h"
+#include "runtime/window_list.h"
 
 namespace kiv {
 
@@ -15,6 +16,8 @@ void EndSession() {
     if (rowFile >= 0) CloseDataFile(rowFile);
     rowFile = -1;
     CloseConfigFile();
+    // Every window goes before the stores that hold their records.
+    CloseAllWindows();
     ShutdownWindowLayer();
 }
 

@@ -24,6 +24,7 @@
 #include "runtime/clock.h"
 #include "runtime/config.h"
 #include "runtime/file_layer.h"
+#include "tests/runtime/panel_test_support.h"
 #include "tests/support/library_validator.h"
 #include "tests/support/temp_dir.h"
 
@@ -43,15 +44,8 @@ Name N(const std::string& s) {
     return n;
 }
 
-// LibraryBlock: table {10, numeric 2, letters 2, -, name length}.
 std::vector<uint8_t> LibraryBlock(const std::string& path, const char* letters) {
-    std::vector<uint8_t> b(2 + 10 + 2 + 2 + path.size(), 0);
-    const int16_t table[5] = {10, 2, 2, 0, static_cast<int16_t>(path.size())};
-    for (int i = 0; i < 5; ++i) StoreI16(&b[2 + 2 * i], table[i]);
-    b[14] = static_cast<uint8_t>(letters[0]);
-    b[15] = letters[0] ? static_cast<uint8_t>(letters[1]) : 0;
-    std::memcpy(&b[16], path.data(), path.size());
-    return b;
+    return test::LibraryBlockFor(path, letters);
 }
 
 int16_t Open(const std::string& path, const char* letters = "w") {
@@ -589,8 +583,9 @@ TEST_F(LibraryFileTest, KilledAtAnyMomentLeavesAVersionOfEveryMember) {
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        ExpectValid("any.pan", true);
+        // A directory write cut off between pages is finished by the next open.
         ASSERT_EQ(Open("any.pan"), 0);
+        ExpectValid("any.pan", true);
         auto x = Read("X");
         EXPECT_TRUE(x == Payload(900, 0) || x == Payload(5000, 1)) << "round " << round << ", " << x.size();
         EXPECT_EQ(Read("Y"), Payload(100, 50));

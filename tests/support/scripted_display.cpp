@@ -9,6 +9,7 @@
 #include "runtime/display_ops.h"
 #include "runtime/object_store.h"
 #include "runtime/session.h"
+#include "runtime/window_list.h"
 
 namespace kiv::scripted {
 namespace {
@@ -95,5 +96,29 @@ int FillComboItems(const uint8_t*, int length) { return Record("FillComboItems" 
 int16_t GetControlText(uint8_t* buffer, int capacity) { return CopyControlText(buffer, capacity); }
 int16_t GetListSelections(uint8_t* output, int length, int) { return CopyControlText(output, length); }
 int16_t GetListSelectionText(uint8_t* output, int, int) { return CopyControlText(output, 500); }
+
+// Windows: recorded; closing one discards its children's records as the
+// display-less build does (with a display their own window procedures would).
+int CreatePanelWindow() { return Record("CreatePanelWindow"); }
+int DestroyCurrentWindow() {
+    DiscardChildWindows();
+    return Record("DestroyCurrentWindow");
+}
+int SelectWindowHandle() { return Record("SelectWindowHandle"); }
+int SelectClosingWindowHandle() { return Record("SelectClosingWindowHandle"); }
+int ActivateCurrentWindow() { return Record("ActivateCurrentWindow"); }
+int PlacePanelWindow(int16_t first) { return Record("PlacePanelWindow" + Args({first})); }
+int SetWindowCaption() { return Record("SetWindowCaption"); }
+int ApplyShowMode(uint8_t letter) { return Record("ApplyShowMode(" + std::string(1, static_cast<char>(letter)) + ")"); }
+int ScrollWindowCells(int16_t oldRow, int16_t oldColumn) {
+    return Record("ScrollWindowCells" + Args({oldRow, oldColumn}));
+}
+int SetScrollBarPosition(int16_t position, uint8_t letter) {
+    return Record("SetScrollBarPosition(" + std::to_string(position) + "," + std::string(1, static_cast<char>(letter)) + ")");
+}
+int StopPanelMedia(int16_t flag) { return Record("StopPanelMedia" + Args({flag})); }
+int ConvertHundredthsToCells(int16_t* width, int16_t* height) {
+    return Record("ConvertHundredthsToCells" + Args({width ? *width : -1, height ? *height : -1}));
+}
 
 }  // namespace kiv
