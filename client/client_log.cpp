@@ -57,6 +57,15 @@ void AddToTotals(CompressionSums& sums, uint32_t total, uint32_t moved, const ch
     sums = CompressionSums{};
 }
 
+// One call or reply: its detail line and its share of the interval's sums.
+void LogStatistics(const char* detailFormat, const char* totalFormat, CompressionSums& sums,
+                   std::string_view programName, int argumentCount, uint32_t totalBytes, uint32_t moved) {
+    const ClientSettings& s = GetClientSettings();
+    if (s.dataLog.empty()) return;
+    if (s.logDetail) WriteDataLogLine(FormatStatistics(detailFormat, programName, argumentCount, totalBytes, moved));
+    if (s.logTotal) AddToTotals(sums, totalBytes, moved, totalFormat);
+}
+
 }  // namespace
 
 void LogClientError(std::string_view text) {
@@ -69,19 +78,6 @@ void LogClientError(std::string_view text) {
     if (UpperCased(gErrorLogName) == "NULL") return;
     if (!AppendLine(gErrorLogName, text)) ShowClientMessage(text, "Talverin Error - No Log File Named");
 }
-
-namespace {
-
-// One call or reply: its detail line and its share of the interval's sums.
-void LogStatistics(const char* detailFormat, const char* totalFormat, CompressionSums& sums,
-                   std::string_view programName, int argumentCount, uint32_t totalBytes, uint32_t moved) {
-    const ClientSettings& s = GetClientSettings();
-    if (s.dataLog.empty()) return;
-    if (s.logDetail) WriteDataLogLine(FormatStatistics(detailFormat, programName, argumentCount, totalBytes, moved));
-    if (s.logTotal) AddToTotals(sums, totalBytes, moved, totalFormat);
-}
-
-}  // namespace
 
 void LogSendStatistics(std::string_view programName, int argumentCount, uint32_t totalBytes,
                        uint32_t bytesSent) {
