@@ -1,0 +1,113 @@
+#include "win32/caret.h"
+
+#include "win32/system.h"
+#include "win32/window.h"
+
+namespace w32 {
+namespace {
+
+struct Caret {
+    HWND owner = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    int hideCount = 0;
+    UINT blinkTime = 530;
+};
+
+Caret& C() {
+    static Caret caret;
+    return caret;
+}
+
+bool Owns(HWND hwnd) { return C().owner && (hwnd == 0 || hwnd == C().owner) && Win(C().owner); }
+
+}  // namespace
+
+CaretInfo CurrentCaret() {
+    Caret& c = C();
+    CaretInfo info;
+    if (!Win(c.owner)) return info;
+    info.owner = c.owner;
+    info.x = c.x;
+    info.y = c.y;
+    info.width = c.width;
+    info.height = c.height;
+    info.visible = c.hideCount == 0;
+    return info;
+}
+
+void DestroyCaretOf(HWND hwnd) {
+    if (C().owner == hwnd) C().owner = 0;
+}
+
+void MoveCaretWithScroll(HWND hwnd, const RECT& area, int dx, int dy) {
+    Caret& c = C();
+    if (c.owner == hwnd && Contains(area, c.x, c.y)) {
+        c.x += dx;
+        c.y += dy;
+    }
+}
+
+void ResetCaret() {
+    UINT blink = C().blinkTime;
+    C() = Caret{};
+    C().blinkTime = blink;
+}
+
+}  // namespace w32
+
+using namespace w32;
+
+extern "C" {
+
+BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
+    EnsureWindowSystem();
+    if (!Win(hwnd)) return FALSE;
+    Caret& c = C();
+    c.owner = hwnd;
+    c.width = width > 0 ? width : GetSystemMetrics(SM_CXBORDER);
+    c.height = height > 0 ? height : GetSystemMetrics(SM_CYBORDER);
+    c.x = c.y = 0;
+    c.hideCount = 1;  // a new caret is hidden
+    return TRUE;
+}
+
+BOOL DestroyCaret() {
+    if (!C().owner) return FALSE;
+    C().owner = 0;
+    return TRUE;
+}
+
+BOOL ShowCaret(HWND hwnd) {
+    if (!Owns(hwnd)) return FALSE;
+    if (C().hideCount > 0) --C().hideCount;
+    return TRUE;
+}
+
+BOOL HideCaret(HWND hwnd) {
+    if (!Owns(hwnd)) return FALSE;
+    ++C().hideCount;
+    return TRUE;
+}
+
+BOOL SetCaretPos(int x, int y) {
+    if (!Owns(0)) return FALSE;
+    C().x = x;
+    C().y = y;
+    return TRUE;
+}
+
+BOOL GetCaretPos(LPPOINT point) {
+    if (!point || !Owns(0)) return FALSE;
+    point->x = C().x;
+    point->y = C().y;
+    return TRUE;
+}
+
+UINT GetCaretBlinkTime() { return C().blinkTime; }
+
+BOOL SetCaretBlinkTime(UINT ms) {
+    C().blinkTime = ms;
+    return TRUE;
+}
+
+}  // extern "C"

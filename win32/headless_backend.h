@@ -1,0 +1,15 @@
+// What the message queue asks of the headless back end when a wait finds
+// nothing to do: more input from the test's idle handler or the input script,
+// or, when nothing can ever come, the end of the program with a message on
+// standard error and a nonzero status.
+#pragma once
+
+namespace w32 {
+
+// True when something was queued (input, a clock step that made a timer due).
+bool SupplyInputWhenIdle();
+[[noreturn]] void EndStalledProgram();
+void LoadScriptFromEnvironment();
+void ResetHeadless();
+
+}  // namespace w32

@@ -1,0 +1,94 @@
+#include "win32/message_box.h"
+
+#include <cstdio>
+#include <deque>
+
+namespace w32 {
+namespace {
+
+struct Boxes {
+    std::deque<int> queued;
+    std::function<int(const MessageBoxRecord&)> policy;
+    std::vector<MessageBoxRecord> log;
+    int beeps = 0;
+};
+
+Boxes& B() {
+    static Boxes boxes;
+    return boxes;
+}
+
+bool Offers(UINT type, int answer) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OK: return answer == IDOK;
+    case MB_OKCANCEL: return answer == IDOK || answer == IDCANCEL;
+    case MB_ABORTRETRYIGNORE: return answer == IDABORT || answer == IDRETRY || answer == IDIGNORE;
+    case MB_YESNOCANCEL: return answer == IDYES || answer == IDNO || answer == IDCANCEL;
+    case MB_YESNO: return answer == IDYES || answer == IDNO;
+    case MB_RETRYCANCEL: return answer == IDRETRY || answer == IDCANCEL;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+int ClosingAnswer(UINT type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    default: return IDOK;
+    }
+}
+
+void QueueMessageBoxAnswer(int answer) { B().queued.push_back(answer); }
+
+void SetMessageBoxPolicy(std::function<int(const MessageBoxRecord&)> policy) {
+    B().policy = std::move(policy);
+}
+
+const std::vector<MessageBoxRecord>& MessageBoxLog() { return B().log; }
+
+int BeepCount() { return B().beeps; }
+
+void ResetMessageBoxes() { B() = Boxes{}; }
+
+}  // namespace w32
+
+using namespace w32;
+
+extern "C" {
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    Boxes& b = B();
+    MessageBoxRecord r;
+    r.owner = owner;
+    r.text = text ? text : "";
+    r.caption = caption ? caption : "Error";
+    r.type = type;
+    bool chosen = false;
+    if (!b.queued.empty()) {
+        r.answer = b.queued.front();
+        b.queued.pop_front();
+        chosen = true;
+    } else if (b.policy) {
+        r.answer = b.policy(r);
+        chosen = true;
+    }
+    // An answer the box does not offer is taken as closing it.
+    if (!Offers(type, r.answer)) r.answer = ClosingAnswer(type);
+    if (!chosen)
+        std::fprintf(stderr, "message box \"%s\": %s (answered %d)\n", r.caption.c_str(),
+                     r.text.c_str(), r.answer);
+    b.log.push_back(r);
+    return r.answer;
+}
+
+BOOL MessageBeep(UINT) {
+    ++B().beeps;
+    return TRUE;
+}
+
+}  // extern "C"

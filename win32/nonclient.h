@@ -1,0 +1,30 @@
+// The frame of a window: hit testing (WM_NCHITTEST by the default rules),
+// the rectangles of the caption, its buttons, the menu bar and the window
+// scroll bars, and drawing them (WM_NCPAINT), in the classic grey look.
+// Calls the window tree, positioning, device contexts and drawing.
+#pragma once
+
+#include "win32/window.h"
+
+namespace w32 {
+
+struct FrameLayout {
+    RECT caption{};   // window coordinates; empty without a caption
+    RECT sysMenu{};
+    RECT closeBox{};
+    RECT maxBox{};
+    RECT minBox{};
+    RECT menuBar{};
+    RECT vscroll{};
+    RECT hscroll{};
+    RECT sizeBox{};  // where both scroll bars meet
+};
+
+FrameLayout LayoutFrame(const Window& w);
+int HitTest(const Window& w, POINT screen);
+void PaintFrame(HWND hwnd, bool active);
+// Which part of a window scroll bar a point (window coordinates) is on: an
+// SB_ code, SB_THUMBTRACK for the thumb, or -1.
+int ScrollBarPart(const Window& w, int bar, POINT inWindow);
+
+}  // namespace w32

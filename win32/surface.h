@@ -1,0 +1,98 @@
+// Surfaces: 32-bit RGB pixel arrays (0x00RRGGBB, top row first) that windows
+// and bitmaps draw into, and the raster operations that combine pen, brush,
+// source and destination pixels. Calls nothing else of ours.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "win32/base_types.h"
+
+namespace w32 {
+
+constexpr uint32_t kPixelMask = 0x00FFFFFF;
+
+inline uint32_t PixelFromColor(COLORREF c) {
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+inline COLORREF ColorFromPixel(uint32_t p) {
+    return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+}
+
+struct Surface {
+    int width = 0;
+    int height = 0;
+    bool mono = false;  // a monochrome bitmap: every pixel is 0 or 0xFFFFFF
+    std::vector<uint32_t> pixels;
+
+    Surface() = default;
+    Surface(int w, int h, uint32_t fill = 0) { Resize(w, h, fill); }
+    uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+    const uint32_t* Row(int y) const {
+        return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+    }
+    uint32_t At(int x, int y) const { return Row(y)[x]; }
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    // Keeps the old pixels at the top left; new ones take fill.
+    void Resize(int w, int h, uint32_t fill);
+};
+
+// A monochrome surface takes white where a colour is nearer white, else black.
+inline uint32_t MonoPixel(uint32_t p) {
+    unsigned lum = ((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11;
+    return lum >= 128 * 100 ? kPixelMask : 0;
+}
+
+// Binary raster operation: bit i of (code - 1) is the result for pen bit P and
+// destination bit D with i = 2P + D.
+inline uint32_t Rop2(int code, uint32_t pen, uint32_t dst) {
+    switch (code) {
+    case 1: return 0;                      // R2_BLACK
+    case 6: return ~dst & kPixelMask;      // R2_NOT
+    case 7: return (dst ^ pen) & kPixelMask;
+    case 9: return dst & pen;
+    case 11: return dst;                   // R2_NOP
+    case 13: return pen;                   // R2_COPYPEN
+    case 15: return dst | pen;
+    case 16: return kPixelMask;            // R2_WHITE
+    default: break;
+    }
+    unsigned table = static_cast<unsigned>(code - 1) & 0xF;
+    uint32_t r = 0;
+    if (table & 1) r |= ~pen & ~dst;
+    if (table & 2) r |= ~pen & dst;
+    if (table & 4) r |= pen & ~dst;
+    if (table & 8) r |= pen & dst;
+    return r & kPixelMask;
+}
+
+// Ternary raster operation: bit i of the code (bits 16-23 of the ROP) is the
+// result for pattern P, source S and destination D with i = 4P + 2S + D.
+inline uint32_t Rop3(unsigned code, uint32_t p, uint32_t s, uint32_t d) {
+    switch (code) {
+    case 0xCC: return s;                  // SRCCOPY
+    case 0xF0: return p;                  // PATCOPY
+    case 0xAA: return d;
+    case 0x00: return 0;                  // BLACKNESS
+    case 0xFF: return kPixelMask;         // WHITENESS
+    case 0x88: return s & d;              // SRCAND
+    case 0xEE: return s | d;              // SRCPAINT
+    case 0x66: return s ^ d;              // SRCINVERT
+    case 0x55: return ~d & kPixelMask;    // DSTINVERT
+    case 0x5A: return p ^ d;              // PATINVERT
+    case 0x33: return ~s & kPixelMask;    // NOTSRCCOPY
+    default: break;
+    }
+    uint32_t r = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+        if (!(code & (1u << i))) continue;
+        uint32_t term = (i & 4 ? p : ~p) & (i & 2 ? s : ~s) & (i & 1 ? d : ~d);
+        r |= term;
+    }
+    return r & kPixelMask;
+}
+inline unsigned Rop3Code(DWORD rop) { return (rop >> 16) & 0xFF; }
+inline bool Rop3UsesSource(unsigned code) { return ((code >> 2) & 0x33) != (code & 0x33); }
+inline bool Rop3UsesPattern(unsigned code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
+
+}  // namespace w32

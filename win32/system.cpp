@@ -1,0 +1,48 @@
+#include "win32/system.h"
+
+#include "win32/caret.h"
+#include "win32/clock.h"
+#include "win32/focus.h"
+#include "win32/gdi_objects.h"
+#include "win32/handle_table.h"
+#include "win32/headless_backend.h"
+#include "win32/input.h"
+#include "win32/message_box.h"
+#include "win32/messages.h"
+#include "win32/painting.h"
+#include "win32/timers.h"
+#include "win32/window.h"
+#include "win32/window_position.h"
+
+namespace w32 {
+namespace {
+bool started = false;
+}
+
+void EnsureWindowSystem() {
+    if (started) return;
+    started = true;
+    CreateStockObjects();
+    CreateDesktop();
+    LoadScriptFromEnvironment();
+}
+
+void ResetWindowSystem() {
+    ResetQueue();
+    ResetTimers();
+    ResetFocus();
+    ResetCaret();
+    ResetInput();
+    ResetPainting();
+    ResetPositions();
+    ResetMessageBoxes();
+    ResetHeadless();
+    SetClock(0);
+    ClearHandleTable();
+    ResetWindows();
+    ResetClasses();
+    started = false;
+    EnsureWindowSystem();
+}
+
+}  // namespace w32
