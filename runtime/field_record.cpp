@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/national.h"
+#include "runtime/panel_object.h"
 
 namespace kiv {
 namespace {
@@ -56,23 +57,49 @@ size_t SelectFieldAtOffset(size_t offset) {
     return record.TotalLength();
 }
 
-int SelectFieldRecord(ByteView record) {
-    const ElementRecord own(record);
-    const ElementParts parts = own.Parts();
-    FieldView ownView(parts);
-    if (!ownView.IsOccurrence()) {
-        T().field = {parts.a, parts.b, parts.b, parts.c, parts.d};
-        return 0;
+namespace {
+// The entries of a record with the occurrence rule; false for an occurrence
+// without a base (rule 3).
+bool EntriesOf(ByteView record, FieldEntries& out) {
+    const ElementParts parts = ElementRecord(record).Parts();
+    if (!FieldView(parts).IsOccurrence()) {
+        out = {parts.a, parts.b, parts.b, parts.c, parts.d};
+        return true;
     }
-    const long base = FieldRecordOffset(ownView.Number(fb::baseFieldId));
+    const long base = FieldRecordOffset(FieldView(parts).Number(fb::baseFieldId));
     const ElementRecord baseRecord = base < 0 ? ElementRecord(ByteView()) : FieldRecordAt(static_cast<size_t>(base));
     const ElementParts b = baseRecord.Parts();
-    if (baseRecord.Bytes().empty() || FieldView(b).IsOccurrence()) {
+    if (baseRecord.Bytes().empty() || FieldView(b).IsOccurrence()) return false;
+    out = {b.a, b.b, parts.b, b.c, b.d};
+    return true;
+}
+}  // namespace
+
+int SelectFieldRecord(ByteView record) {
+    if (!EntriesOf(record, T().field)) {
         ClearCurrentField();
         return -1;
     }
-    T().field = {b.a, b.b, parts.b, b.c, b.d};
     return 0;
+}
+
+FieldView FieldById(int id) {
+    const long offset = FieldRecordOffset(id);
+    FieldEntries e;
+    if (offset < 0 || !EntriesOf(FieldRecordAt(static_cast<size_t>(offset)).Bytes(), e)) return FieldView();
+    return FieldView(e);
+}
+
+int RuntimeFieldCount() { return T().runtimeArea.I16(kRuntimeFieldCount); }
+
+uint8_t FieldRuntimeFlags(int id) {
+    if (id <= 0 || id > RuntimeFieldCount()) return 0;
+    return T().runtimeArea.Byte(kRuntimeFixedSize + static_cast<size_t>(id - 1));
+}
+
+void SetFieldRuntimeFlags(int id, uint8_t flags) {
+    if (id <= 0 || id > RuntimeFieldCount()) return;
+    T().runtimeArea.SetByte(kRuntimeFixedSize + static_cast<size_t>(id - 1), flags);
 }
 
 long FieldRecordOffset(int id) {
@@ -88,12 +115,9 @@ long FieldRecordOffset(int id) {
 int SelectFieldById(int id) {
     const long offset = FieldRecordOffset(id);
     if (offset < 0) return -1;
-    const ElementRecord record = FieldRecordAt(static_cast<size_t>(offset));
-    const FieldEntries previous = T().field;
-    if (SelectFieldRecord(record.Bytes()) != 0) {
-        T().field = previous;
-        return -1;
-    }
+    FieldEntries e;
+    if (!EntriesOf(FieldRecordAt(static_cast<size_t>(offset)).Bytes(), e)) return -1;
+    T().field = e;
     return 0;
 }
 

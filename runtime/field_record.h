@@ -178,6 +178,10 @@ ElementRecord FieldRecordAt(size_t offset);
 // A caller's FieldBlock: part D is sized by lengthD.
 CompositeBlock FieldBlockView(uint8_t* block);
 
+// A field of the current panel by id (rule 2 and 3), without changing the
+// selection; a view that does not Exist() when there is none.
+FieldView FieldById(int id);
+
 // SelectFieldAtOffset: when the offset is inside section 3, makes the record
 // there current and returns its length (the step to the next); else 0.
 size_t SelectFieldAtOffset(size_t offset);
@@ -193,6 +197,18 @@ long FieldRecordOffset(int id);
 // 30-byte name equals the given 30 bytes; 0 for none or for a name beginning
 // at or below blank.
 int FindFieldByName(const uint8_t* name);
+
+// The per-field runtime byte of the current panel's RuntimeArea; 0 for an
+// id the table does not reach.
+inline constexpr uint8_t kFieldShown = 1;
+inline constexpr uint8_t kFieldHasValue = 2;       // a value OccurrenceRecord
+inline constexpr uint8_t kFieldHasAttributes = 4;  // an attribute OccurrenceRecord
+inline constexpr uint8_t kFieldSelected = 8;
+inline constexpr uint8_t kFieldStateApplied = 64;
+inline constexpr uint8_t kFieldHidden = 128;
+uint8_t FieldRuntimeFlags(int id);
+void SetFieldRuntimeFlags(int id, uint8_t flags);
+int RuntimeFieldCount();  // the table's size word
 
 // The lists of the current panel.
 inline int FieldIndexCount() { return static_cast<int>(CurrentPointers().fieldIndex.size() / 2); }

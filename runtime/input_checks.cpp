@@ -7,9 +7,12 @@
 #include "runtime/config.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
+#include "runtime/field_define.h"
+#include "runtime/field_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/file_layer.h"
 #include "runtime/national.h"
+#include "runtime/panel_object.h"
 #include "runtime/picture.h"
 #include "runtime/text_routines.h"
 
@@ -423,6 +426,45 @@ bool HasSavedInput() { return SavedInputHeld(); }
 
 // The saved text may be a secure field's: never left behind.
 void ClearSavedInput() { std::memset(savedInput, 0, sizeof savedInput); }
+
+uint8_t GetOccurrenceInputState(int occurrence) {
+    const FieldView f = CurrentField();
+    const uint8_t own = f.Letter(fc::inputState);
+    if (occurrence < 0) occurrence = std::max<int>(f.Number(fb::occurrence), 1);
+    // Repeat-group occurrences keep their states in the group's own buffers.
+    const uint8_t* byte = !(CurrentPointers().RuntimeMode & 1) && f.Number(fb::repeatGroupId) == 0
+                              ? BoundAreaByte(kRuntimeStateArea, f.Number(fb::areaIndex), 1)
+                              : nullptr;
+    switch (byte ? *byte : 0) {
+        case 'o':
+        case 'y': return 'y';
+        case 'g': return 'g';
+        case 'h': return 'h';
+        case 's': return 's';
+        case 'd':
+        case 'i':
+        case 'n':
+        case 'p':
+            if (own == 'y' && FindInTabOrder(f.Id()) < 0) {
+                f.SetNumber(fb::tabPosition, 0);
+                InsertFieldInTabOrder(f.Id());
+            }
+            return *byte == 'p' ? 'p' : 0;
+        default: break;
+    }
+    if (FieldRuntimeFlags(f.BaseId()) & kFieldHidden) return 'h';
+    return own;
+}
+
+uint8_t GetFieldInputState() {
+    const uint8_t state = GetOccurrenceInputState(-1);
+    return state == 'h' ? 'g' : state;
+}
+
+uint8_t GetFieldNavigationState() {
+    const uint8_t state = GetFieldInputState();
+    return state == 'g' ? 'y' : state;
+}
 
 ByteView GetTodayAsDateValue() {
     const PictureField p = CurrentPictureField();

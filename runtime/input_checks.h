@@ -78,6 +78,14 @@ int RestoreSavedInput(ByteView editBuffer);
 bool HasSavedInput();
 void ClearSavedInput();
 
+// Input states: the StateArea byte of the field when one is bound (its
+// letters 'd' 'i' 'n' 'p' also open a display-only field for input by
+// entering it in TabOrder), else the field's own inputState ('h' for a
+// hidden field). occurrence -1: the current one.
+uint8_t GetOccurrenceInputState(int occurrence);
+uint8_t GetFieldInputState();       // 'h' reported as 'g'
+uint8_t GetFieldNavigationState();  // 'g' and 'h' reported as 'y'
+
 // Today as the stored value of the current date field (by its picture letters
 // and the panel's date order); the view lives until the next call.
 ByteView GetTodayAsDateValue();

@@ -3,6 +3,7 @@
 // pointed at (for the routines that only read the lists).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -11,7 +12,10 @@
 
 #include "runtime/bytes.h"
 #include "runtime/current_pointers.h"
+#include "runtime/field_define.h"
 #include "runtime/field_record.h"
+#include "runtime/object_store.h"
+#include "runtime/panel_object.h"
 
 namespace kiv::test {
 
@@ -133,5 +137,73 @@ struct ListPanel {
         t.properties.c = ByteView(propertiesC.data(), propertiesC.size());
     }
 };
+
+// A new empty panel in the ObjectStore, current (no window).
+inline uint8_t* MakeStorePanel(const char* name = "FIELDS  ") {
+    Bytes block(2 + 8 + 40 + 76, 0);
+    StoreI16(&block[2], 8);
+    StoreI16(&block[4], 40);
+    StoreI16(&block[6], 76);
+    for (size_t i = 0; i < 8; ++i) block[2 + 8 + 40 + i] = static_cast<uint8_t>(name[i]);
+    if (SetPanelProperties(block.data(), nullptr) != 0) return nullptr;
+    return CurrentPanelObject();
+}
+
+// The current panel's object bytes, to compare before and after a refused change.
+inline Bytes PanelBytes() {
+    const ByteView v = StoreObjectView(CurrentPanelObject());
+    return Bytes(v.data(), v.data() + v.size());
+}
+
+inline std::vector<int> Ids(ByteView list) {
+    std::vector<int> ids;
+    for (size_t i = 0; i + 1 < list.size(); i += 2) ids.push_back(list.I16(i));
+    return ids;
+}
+inline std::vector<int> SectionIds() {
+    std::vector<int> ids;
+    for (ElementRecord r : SectionElements(CurrentPointers().fieldSection)) ids.push_back(r.PartB().I16(fb::fieldId));
+    return ids;
+}
+
+// What every change leaves true of the current panel: a sound field section
+// whose records are in (row, column) order and each reached by its index
+// entry, list entries that are ids in use, counters that count, and a
+// RuntimeArea byte for every id. Empty when all holds, else what does not.
+inline std::string PanelFaults() {
+    const CurrentPointerTable& t = CurrentPointers();
+    std::string faults;
+    if (CheckPanelFields() != 0) faults += "field section; ";
+    int records = 0, lastRow = -32768, lastColumn = -32768, maxId = 0;
+    for (ElementRecord r : SectionElements(t.fieldSection)) {
+        ++records;
+        const int row = r.PartB().I16(fb::row), column = r.PartB().I16(fb::column);
+        if (row < lastRow || (row == lastRow && column < lastColumn)) faults += "order; ";
+        lastRow = row;
+        lastColumn = column;
+        maxId = std::max<int>(maxId, r.PartB().I16(fb::fieldId));
+    }
+    int used = 0;
+    for (int id = 1; id <= FieldIndexCount(); ++id)
+        if (t.fieldIndex.U16(2 * static_cast<size_t>(id - 1)) != 0) {
+            ++used;
+            if (FieldRecordOffset(id) < 0) faults += "index " + std::to_string(id) + "; ";
+        }
+    if (FieldIndexCount() > 0 && t.fieldIndex.U16(2 * static_cast<size_t>(FieldIndexCount() - 1)) == 0)
+        faults += "trailing zero index entry; ";
+    if (used != records) faults += "index count; ";
+    for (int id : Ids(t.fieldSequence))
+        if (FieldRecordOffset(id) < 0) faults += "sequence " + std::to_string(id) + "; ";
+    for (int id : Ids(t.tabOrder))
+        if (id != 0 && FieldRecordOffset(id) < 0) faults += "tab " + std::to_string(id) + "; ";
+    if (PanelWord(4) != records) faults += "record count " + std::to_string(PanelWord(4)) + "; ";
+    if (RuntimeFieldCount() < maxId) faults += "runtime bytes; ";
+    const ByteView def = t.panelDefinition;
+    size_t sum = kDefinitionHeadSize;
+    for (int k = 0; k < 8; ++k) sum += def.U16(4 + 2 * static_cast<size_t>(k));
+    if (sum != def.U16(0) || def.U16(0) != PanelObjectView(CurrentPanelObject()).DefinitionLength())
+        faults += "definition frame; ";
+    return faults;
+}
 
 }  // namespace kiv::test
