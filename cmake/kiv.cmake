@@ -39,3 +39,14 @@ function(kiv_add_fuzzer)
   add_test(NAME ${F_NAME} COMMAND ${F_NAME} -max_total_time=${F_SECONDS} -rss_limit_mb=2048 ${corpus})
   set_tests_properties(${F_NAME} PROPERTIES LABELS fuzz)
 endfunction()
+
+# Adds every folder below the current one that has a CMakeLists.txt: tests/,
+# bench/ and fuzz/ keep one folder per area.
+function(kiv_add_area_folders)
+  file(GLOB areas LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(area ${areas})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt)
+      add_subdirectory(${area})
+    endif()
+  endforeach()
+endfunction()

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/ratio_reporter.h"
 #include "client/client_config.h"
 #include "client/cobol_argument.h"
 #include "client/compression.h"
@@ -148,32 +149,12 @@ void BM_Memcpy32K(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy32K);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        Ratio("remote call / raw exchange", "BM_RemoteCallTenArguments", "BM_RawExchangeOfTheSameBytes", 1.5);
-        Ratio("run-length 32 KB / memcpy", "BM_RunLength32K", "BM_Memcpy32K", 10);
-        Ratio("changes 32 KB / memcpy", "BM_Changes32K", "BM_Memcpy32K", 10);
-    }
-
-private:
-    void Ratio(const char* what, const char* a, const char* b, double target) {
-        double x = times_[a], y = times_[b];
-        if (x > 0 && y > 0) std::printf("ratio %s: %.2f (target: at most %g)\n", what, x / y, target);
-    }
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    return bench::RunWithRatios(
+        argc, argv,
+        {{"remote call / raw exchange", "BM_RemoteCallTenArguments", "BM_RawExchangeOfTheSameBytes", 1.5},
+         {"run-length 32 KB / memcpy", "BM_RunLength32K", "BM_Memcpy32K", 10},
+         {"changes 32 KB / memcpy", "BM_Changes32K", "BM_Memcpy32K", 10}});
 }

@@ -3,9 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <map>
-#include <string>
+
+#include "bench/support/ratio_reporter.h"
 
 extern "C" int empty_export(const void*, void*);
 extern "C" int kiv_entry(const void*, void*) __asm__("kiv");
@@ -32,29 +31,10 @@ void BM_EmptyExportedFunction(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyExportedFunction);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        double kiv = times_["BM_NoOperationThroughKiv"], empty = times_["BM_EmptyExportedFunction"];
-        if (kiv > 0 && empty > 0)
-            std::printf("ratio kiv NO-OPERATION / empty export: %.2f (target: at most 3)\n",
-                        kiv / empty);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    return bench::RunWithRatios(argc, argv,
+                                {{"kiv NO-OPERATION / empty export", "BM_NoOperationThroughKiv",
+                                  "BM_EmptyExportedFunction", 3}});
 }
