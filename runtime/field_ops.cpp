@@ -242,6 +242,33 @@ int SetControlCaptionText(const uint8_t* text, int length, char form) {
     return SetControlCaption(caption, static_cast<int>(n));
 }
 
+int SelectFieldOccurrence(uint8_t* block) {
+    const FieldView in(FieldBlockView(block).Parts());
+    if (!in.Exists()) return 1;
+    int id = in.Id();
+    if (id == 0) {
+        uint8_t name[kFieldNameSize];
+        BlockFieldName(in.Entries().baseC, name);
+        id = FindFieldByName(name);
+    }
+    if (SelectFieldById(id) != 0) return 1;
+    const FieldView f = CurrentField();
+    const int group = f.Number(fb::repeatGroupId);
+    bool groupExists = false;
+    for (ElementRecord g : SectionElements(T().repeatGroupSection))
+        if (g.PartB().I16(0) == group) groupExists = true;
+    if (group == 0 || !groupExists || IsScrollBarKind(Kind(f))) return 0;
+    const int occurrence = in.Number(fb::occurrence);
+    const int base = f.BaseId();
+    if (occurrence <= 1) return SelectFieldById(base) == 0 ? 0 : 1;
+    for (ElementRecord r : SectionElements(T().fieldSection)) {
+        const FieldView o(r.Parts());
+        if (o.IsOccurrence() && o.Number(fb::baseFieldId) == base && o.Number(fb::occurrence) == occurrence)
+            return SelectFieldRecord(r.Bytes()) == 0 ? 0 : 1;
+    }
+    return 2;
+}
+
 int16_t GetFieldDefinition(uint8_t* block) {
     const KeepField keep;
     const CompositeBlock b = FieldBlockView(block);

@@ -66,6 +66,12 @@ int SetControlCaptionText(const uint8_t* text, int length, char form);
 ByteView BoundDataArea();
 uint8_t* BoundAreaByte(size_t slot, int areaIndex, int occurrence);  // null outside
 
+// SelectFieldOccurrence: the field of a FieldBlock (its id, or its name when
+// the id is 0) and, in a repeat group, its occurrence (part B word 3, counted
+// from the group's first visible row): 0; 1 no such field; 2 no such
+// occurrence among the rows that exist as fields.
+int SelectFieldOccurrence(uint8_t* fieldBlock);
+
 int16_t GetFieldDefinition(uint8_t* fieldBlock);  // RC_OK, RC_NOT_DONE
 int16_t DeleteField(uint8_t* fieldBlock);         // RC_OK, RC_NOT_DONE
 // NEXT-FIELD: -1 in the block's result word restarts the enumeration.

@@ -44,6 +44,13 @@ constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     t[ACTIVATE_WINDOW] = &HandleActivateWindow;
     t[CLEAR_WINDOW] = &HandleClearWindow;
     t[CLOSE_WINDOW] = &HandleCloseWindow;
+    // Fields
+    t[SET_FIELD] = &HandleSetField;
+    t[GET_FIELD] = &HandleGetField;
+    t[DELETE_FIELD] = &HandleDeleteField;
+    t[NEXT_FIELD] = &HandleNextField;
+    t[SET_LIST_POSITION] = &HandleSetListPosition;
+    t[GET_CONTROL_VALUE] = &HandleGetControlValue;
     return t;
 }
 

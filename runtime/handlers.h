@@ -46,4 +46,12 @@ int16_t HandleActivateWindow(uint8_t* block);
 int16_t HandleClearWindow(uint8_t* block);
 int16_t HandleCloseWindow(uint8_t* block);
 
+// Fields (handlers_field.cpp)
+int16_t HandleSetField(uint8_t* block);
+int16_t HandleGetField(uint8_t* block);
+int16_t HandleDeleteField(uint8_t* block);
+int16_t HandleNextField(uint8_t* block);
+int16_t HandleSetListPosition(uint8_t* block);
+int16_t HandleGetControlValue(uint8_t* block);
+
 }  // namespace kiv
