@@ -208,39 +208,6 @@ void ConvertMessageFileText(int length, const uint8_t* source, uint8_t* destinat
     }
 }
 
-int DecodeSignOverpunchAs(uint8_t* value, size_t length, char form, bool ebcdic) {
-    if (!value || length == 0) return 0;
-    uint8_t& b = value[length - 1];
-    if (form == 'p' && ebcdic) {
-        if (b == '{') { b = '0'; return 0; }
-        if (b >= 'A' && b <= 'I') { b = static_cast<uint8_t>(b - 'A' + '1'); return 0; }
-        if (b == '}') { b = '0'; return -1; }
-        if (b >= 'J' && b <= 'R') { b = static_cast<uint8_t>(b - 'J' + '1'); return -1; }
-        return 0;
-    }
-    if (form == 'p') {
-        if (!(b & 0x40)) return 0;
-        b = static_cast<uint8_t>(b & ~0x40);
-        return -1;
-    }
-    if (b >= '0') return 0;
-    b = static_cast<uint8_t>(b + 16);
-    return -1;
-}
-
-void EncodeSignOverpunchAs(uint8_t* value, size_t length, char form, bool negative, bool ebcdic) {
-    if (!negative || !value || length == 0) return;
-    uint8_t& b = value[length - 1];
-    if (form == 'p' && ebcdic) {
-        if (b == '0') b = '}';
-        else if (b >= '1' && b <= '9') b = static_cast<uint8_t>(b + 25);
-    } else if (form == 'p') {
-        b = static_cast<uint8_t>(b | 0x40);
-    } else {
-        b = static_cast<uint8_t>(b - 16);
-    }
-}
-
 int DecodeSignOverpunch(uint8_t* value, int length, char form) {
     bool ebcdic = form == 'p' && GetEbcdicSignOption();
     return DecodeSignOverpunchAs(value, ClampSize(length), form, ebcdic);

@@ -1,6 +1,7 @@
 #include "runtime/picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "runtime/build.h"
@@ -9,13 +10,29 @@ namespace kiv {
 
 namespace {
 
+// Picture symbol classes, one table lookup per character.
+constexpr uint8_t kInput = 1, kDateLetter = 2, kSuppress = 4;
+constexpr std::array<uint8_t, 256> kSymbols = [] {
+    std::array<uint8_t, 256> t{};
+    for (char c : {'9', 'A', 'X', 'a', 'x'}) t[static_cast<uint8_t>(c)] = kInput;
+    for (char c : {'Z', 'z', '$'}) t[static_cast<uint8_t>(c)] = kInput | kSuppress;
+    for (char c : {'D', 'M', 'Y', 'd', 'm', 'y'}) t[static_cast<uint8_t>(c)] = kDateLetter;
+    return t;
+}();
+bool IsInput(uint8_t c, bool date) { return kSymbols[c] & (date ? kInput | kDateLetter : kInput); }
+
+// Blanks a whole display text in 16-byte stores (the last one overlaps).
+void FillDisplayText(uint8_t* p) {
+    uint8_t blanks[16];
+    std::memset(blanks, ' ', sizeof blanks);
+    for (int i = 0; i + 16 <= kDisplayTextSize; i += 16) std::memcpy(p + i, blanks, 16);
+    std::memcpy(p + kDisplayTextSize - 16, blanks, 16);
+}
+
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool IsSignificantDigit(uint8_t c) { return c >= '1' && c <= '9'; }
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
-bool IsDateLetter(uint8_t c) {
-    c = Upper(c);
-    return c == 'D' || c == 'M' || c == 'Y';
-}
+bool IsDateLetter(uint8_t c) { return kSymbols[c] & kDateLetter; }
 bool IsDecimalCommaFlags(int16_t flags) { return flags > 0 && (flags & 1); }
 bool IsNumeric(const PictureField& f) { return f.dataClass == 'n'; }
 bool IsDate(const PictureField& f) { return f.dataClass == 'd'; }
@@ -33,29 +50,74 @@ bool EbcdicFor(const PictureField& f, char form) {
     return f.national.ebcdicSign ? f.national.ebcdicSign == 'y' : GetEbcdicSignOption();
 }
 
-int InputPositionsAfter(const ExpandedPicture& e, int position, bool date) {
-    int count = 0;
-    for (int i = position + 1; i < e.length; ++i) count += IsPictureInputCharacter(e.text[i], date);
-    return count;
-}
-
 // The text extent the scans of typed text cover: the field's width, within the picture.
 int ScanWidth(const PictureField& f, const ExpandedPicture& e) {
     int w = GetFieldWidth(f);
     return w > 0 ? std::min(w, e.length) : e.length;
 }
 
-// The picture a de-edit or display walks: the expanded FieldFormat, or 'X' over
-// the field's width when there is none or the field is free text.
-void PictureForInput(const PictureField& f, ExpandedPicture& e) {
-    if (HasFieldFormat(f)) {
-        ExpandFieldFormat(f.format, f.formatLength, f, e);
-        if (!IsFreeTextField(f)) return;
-    } else {
-        e.length = std::clamp(GetFieldWidth(f), 0, kPictureLimit);
-        e.inputCount = e.length;
+// Recent expansions by picture bytes and the field letters that expansion
+// reads: a converse formats the same few pictures over and over.
+struct PictureKey {
+    uint8_t bytes[64];
+    int length = -1;
+    unsigned letters = 0;
+};
+constexpr int kCachedPictures = 32;
+PictureKey pictureKeys[kCachedPictures];  // looked through apart from the pictures
+ExpandedPicture cachedPictures[kCachedPictures];
+
+unsigned ExpansionLetters(const PictureField& f) {
+    return (IsFreeTextField(f) ? 1u : 0u) | (f.specialFormat == 'y' ? 2u : 0u) |
+           (IsNumeric(f) ? 4u : 0u) | (IsDate(f) ? 8u : 0u) | (f.dateOrder == '/' ? 16u : 0u) |
+           (f.national.separateSign ? 32u : 0u);
+}
+
+bool SameKey(const PictureKey& c, const uint8_t* format, int n, unsigned letters) {
+    if (c.length != n || c.letters != letters) return false;
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        if (LoadU64(c.bytes + i) != LoadU64(format + i)) return false;
+    for (; i < n; ++i)
+        if (c.bytes[i] != format[i]) return false;
+    return true;
+}
+
+const ExpandedPicture& Expansion(const PictureField& f, ExpandedPicture& scratch) {
+    int n = f.formatLength;
+    if (n > static_cast<int>(sizeof pictureKeys[0].bytes)) {
+        ExpandFieldFormat(f.format, n, f, scratch);
+        return scratch;
     }
-    std::memset(e.text, 'X', static_cast<size_t>(e.length));
+    unsigned letters = ExpansionLetters(f);
+    // A slot by length, letters and three bytes; the whole key is compared.
+    unsigned hash = static_cast<unsigned>(n) * 31u + letters * 13u;
+    if (n > 0) hash += f.format[0] * 7u + f.format[n - 1] * 3u + f.format[n / 2];
+    unsigned slot = hash % kCachedPictures;
+    PictureKey& key = pictureKeys[slot];
+    ExpandedPicture& picture = cachedPictures[slot];
+    if (SameKey(key, f.format, n, letters)) return picture;
+    ExpandFieldFormat(f.format, n, f, picture);
+    std::memcpy(key.bytes, f.format, static_cast<size_t>(n));
+    key.length = n;
+    key.letters = letters;
+    return picture;
+}
+
+// The picture a de-edit walks: the expanded FieldFormat, or 'X' over the
+// field's width when there is none or the field is free text.
+const ExpandedPicture& PictureForInput(const PictureField& f, ExpandedPicture& scratch) {
+    if (HasFieldFormat(f) && !IsFreeTextField(f)) return Expansion(f, scratch);
+    if (HasFieldFormat(f)) {
+        ExpandFieldFormat(f.format, f.formatLength, f, scratch);
+    } else {
+        scratch.length = std::clamp(GetFieldWidth(f), 0, kPictureLimit);
+        scratch.inputCount = scratch.length;
+    }
+    std::memset(scratch.text, 'X', static_cast<size_t>(scratch.length));
+    scratch.inputPositionCount = scratch.length;
+    for (int i = 0; i < scratch.length; ++i) scratch.inputPositions[i] = static_cast<uint16_t>(i);
+    return scratch;
 }
 
 // Stored length before any sign adjustment.
@@ -92,7 +154,7 @@ int BuildPictureText(const PictureField& f, const ExpandedPicture& e, int stored
         int digits = stored - (sign && f.national.separateSign ? 1 : 0);
         int decimals = 0;
         if (form == 'p' && (f.layoutFlags & 8)) decimals = f.storedDecimals;
-        else if (e.pointPosition >= 0) decimals = InputPositionsAfter(e, e.pointPosition, false);
+        else if (e.pointPosition >= 0) decimals = e.pointDecimals;
         if (sign) put("S");
         if (decimals == 0) {
             put("9(");
@@ -196,7 +258,7 @@ int DeEditNumber(const PictureField& f, const ExpandedPicture& e, uint8_t* text,
     uint8_t point = IsDecimalCommaFlags(f.national.decimalFlags) ? ',' : '.';
     int decimals = 0, pointAt = -1;
     if (e.pointPosition >= 0) {
-        decimals = InputPositionsAfter(e, e.pointPosition, false);
+        decimals = e.pointDecimals;
         for (int i = 0; i < width && pointAt < 0; ++i)
             if (text[i] == point) pointAt = i;
         if (pointAt < 0 && f.impliedDecimals) {
@@ -206,12 +268,13 @@ int DeEditNumber(const PictureField& f, const ExpandedPicture& e, uint8_t* text,
     }
     if (form == 'p' && (f.layoutFlags & 8)) decimals = f.storedDecimals;
     decimals = std::clamp(decimals, 0, length);
-    for (int i = 0; i < length; ++i) out.SetByte(static_cast<size_t>(i), '0');
+    out.Sub(0, static_cast<size_t>(length)).Fill('0');
 
-    bool negative = false;
+    bool negative = false, significant = false;
+    int pictureWidth = ScanWidth(f, e);
     auto other = [&](uint8_t c) {
-        if (c == ' ') return 0;
-        int r = ClassifyPictureSymbol(c, e.text, ScanWidth(f, e), e.signPosition, e.pointPosition,
+        if (c == ' ' || c == ',' || c == '.') return 0;
+        int r = ClassifyPictureSymbol(c, e.text, pictureWidth, e.signPosition, e.pointPosition,
                                       &negative);
         return r < 0 && validate ? kPictureNotNumeric : 0;
     };
@@ -221,7 +284,10 @@ int DeEditNumber(const PictureField& f, const ExpandedPicture& e, uint8_t* text,
         for (int i = pointAt + 1; i < width; ++i) {
             uint8_t c = text[i];
             if (IsDigit(c)) {
-                if (k < length) out.SetByte(static_cast<size_t>(k++), c);
+                if (k < length) {
+                    out.SetByte(static_cast<size_t>(k++), c);
+                    significant |= c != '0';
+                }
             } else if (int r = other(c)) {
                 return r;
             }
@@ -232,17 +298,18 @@ int DeEditNumber(const PictureField& f, const ExpandedPicture& e, uint8_t* text,
     for (int i = end - 1; i >= 0; --i) {
         uint8_t c = text[i];
         if (IsDigit(c)) {
-            if (k >= 0) out.SetByte(static_cast<size_t>(k--), c);
-            else if (validate) return kPictureTooLong;
+            if (k >= 0) {
+                out.SetByte(static_cast<size_t>(k--), c);
+                significant |= c != '0';
+            } else if (validate) {
+                return kPictureTooLong;
+            }
         } else if (int r = other(c)) {
             return r;
         }
     }
     if (sign) {
-        bool anyDigit = false;
-        for (int i = 0; i < length; ++i)
-            if (IsSignificantDigit(out.Byte(static_cast<size_t>(i)))) anyDigit = true;
-        if (!anyDigit) negative = false;
+        if (!significant) negative = false;
         if (f.national.separateSign) {
             out.SetByte(static_cast<size_t>(length), negative ? '-' : '+');
             ++length;
@@ -267,7 +334,7 @@ int DeEditText(const PictureField& f, const ExpandedPicture& e, const uint8_t* t
     int next = 0, typedYear = 0, typedYearDigits = 0;
     for (int i = 0; i < e.length; ++i) {
         uint8_t p = e.text[i], c = text[i];
-        if (IsPictureInputCharacter(p, date)) {
+        if (IsInput(p, date)) {
             if (validate) {
                 if (date && c != ' ' && !IsDigit(c)) return kPictureBadDate;
                 if (Upper(p) == 'A' && c != ' ' && !(Upper(c) >= 'A' && Upper(c) <= 'Z'))
@@ -279,7 +346,7 @@ int DeEditText(const PictureField& f, const ExpandedPicture& e, const uint8_t* t
                 int at = LocateDatePart(e.text, i, months, days, years, f.dateOrder);
                 if (at >= 0 && at < stored) out.SetByte(static_cast<size_t>(at), ch);
                 if (Upper(p) == 'Y' && IsDigit(c)) {
-                    typedYear = typedYear * 10 + (c - '0');
+                    typedYear = std::min(typedYear * 10 + (c - '0'), 100000);  // only 2 digits count
                     ++typedYearDigits;
                 }
             } else {
@@ -306,7 +373,8 @@ int DatePartValue(const uint8_t* value, int valueLength, int start, int count) {
     if (count <= 0) return -1;
     int v = 0;
     for (int i = start; i < start + count; ++i)
-        if (i >= 0 && i < valueLength && IsDigit(value[i])) v = v * 10 + (value[i] - '0');
+        if (i >= 0 && i < valueLength && IsDigit(value[i]))
+            v = std::min(v * 10 + (value[i] - '0'), 1000000);  // a part of many letters
     return v;
 }
 
@@ -334,19 +402,30 @@ uint8_t GetFieldPadCharacter(const PictureField& f) {
     return IsNumericOrDate(f) ? '0' : ' ';
 }
 
-int IsPictureInputCharacter(uint8_t c, bool dateField) {
-    switch (Upper(c)) {
-        case '$': case '9': case 'A': case 'X': case 'Z': return 1;
-        case 'D': case 'M': case 'Y': return dateField ? 1 : 0;
-        default: return 0;
-    }
+int IsPictureInputCharacter(uint8_t c, bool dateField) { return IsInput(c, dateField) ? 1 : 0; }
+
+namespace {
+
+// An expansion cut at the limit: its length is also its input count.
+int StopExpansion(ExpandedPicture& out, int len, const PictureField& f, bool measureOnly) {
+    out.length = out.inputCount = len;
+    out.inputPositionCount = 0;
+    if (measureOnly) return len;
+    bool date = IsDate(f);
+    for (int i = 0; i < len; ++i)
+        if (IsInput(out.text[i], date)) out.inputPositions[out.inputPositionCount++] = static_cast<uint16_t>(i);
+    return len;
 }
+
+}  // namespace
 
 int ExpandFieldFormat(const uint8_t* picture, int pictureLength, const PictureField& f,
                       ExpandedPicture& out) {
     out.length = 0;
     out.zeroSuppressionEnd = out.signPosition = out.pointPosition = -1;
     out.inputCount = 0;
+    out.inputPositionCount = 0;
+    out.pointDecimals = 0;
     int n = picture ? std::max(pictureLength, 0) : 0;
     while (n > 0 && (picture[n - 1] == ' ' || picture[n - 1] == 0)) --n;
     bool measureOnly = IsFreeTextField(f);
@@ -371,33 +450,38 @@ int ExpandFieldFormat(const uint8_t* picture, int pictureLength, const PictureFi
                 continue;
             }
             int extra = count - 1;
-            if (len + extra > kPictureLimit) {
-                out.length = out.inputCount = len;
-                return len;
-            }
+            if (len + extra > kPictureLimit) return StopExpansion(out, len, f, measureOnly);
             if (!measureOnly) std::memset(out.text + len, out.text[len - 1], static_cast<size_t>(extra));
             len += extra;
             continue;
         }
-        if (len >= kPictureLimit) {
-            out.length = out.inputCount = len;
-            return len;
-        }
+        if (len >= kPictureLimit) return StopExpansion(out, len, f, measureOnly);
         if (!measureOnly) out.text[len] = c;
         ++len;
     }
     out.length = len;
     if (measureOnly) {
         out.inputCount = len;
+        out.inputPositionCount = 0;
         return len;
     }
     const uint8_t* t = out.text;
-    if (IsNumeric(f) && f.specialFormat != 'y' && len > 0) {
-        for (int i = 0; i < len; ++i) {
-            uint8_t u = Upper(t[i]);
-            if (u == 'Z' || u == '$') out.zeroSuppressionEnd = i;
-            if (u == '.') out.pointPosition = i;
+    bool date = IsDate(f);
+    bool positions = IsNumeric(f) && f.specialFormat != 'y';
+    int count = 0;
+    for (int i = 0; i < len; ++i) {
+        uint8_t k = kSymbols[t[i]];
+        if ((k & kInput) || (date && (k & kDateLetter))) out.inputPositions[count++] = static_cast<uint16_t>(i);
+        if (!positions) continue;
+        if (k & kSuppress) out.zeroSuppressionEnd = i;
+        if (t[i] == '.') {
+            out.pointPosition = i;
+            out.pointDecimals = 0;
+        } else if (out.pointPosition >= 0 && (k & kInput)) {
+            ++out.pointDecimals;
         }
+    }
+    if (positions && len > 0) {
         if (t[0] == '+' || t[0] == '-') {
             out.signPosition = 0;
         } else if (t[len - 1] == '+' || t[len - 1] == '-') {
@@ -407,13 +491,11 @@ int ExpandFieldFormat(const uint8_t* picture, int pictureLength, const PictureFi
             if ((a == 'C' && b == 'R') || (a == 'D' && b == 'B')) out.signPosition = len - 2;
         }
     }
-    bool date = IsDate(f);
+    out.inputPositionCount = count;
     if (date && f.dateOrder == '/') {
         out.inputCount = len;
         return len;
     }
-    int count = 0;
-    for (int i = 0; i < len; ++i) count += IsPictureInputCharacter(t[i], date);
     if (IsNumeric(f) && (t[0] == '$' || (len > 1 && t[1] == '$')) && count > 0) --count;
     if (out.signPosition >= 0 && f.national.separateSign) ++count;
     out.inputCount = count;
@@ -423,21 +505,37 @@ int ExpandFieldFormat(const uint8_t* picture, int pictureLength, const PictureFi
 int EditValueForDisplay(const PictureField& f, uint8_t* value, int length, char form,
                         ByteView text) {
     ByteView shown = text.Sub(0, kDisplayTextSize);
-    shown.Fill(' ');
     int n = value ? std::clamp(length, 0, kDisplayTextSize) : 0;
     uint8_t v[kDisplayTextSize];
-    if (form == 'p') ConvertOemToAnsiWith(f.national, static_cast<size_t>(n), value, v);
-    else if (n) std::memcpy(v, value, static_cast<size_t>(n));
+    if (form == 'p' && f.national.codePageMode == 1)
+        ConvertOemToAnsiWith(f.national, static_cast<size_t>(n), value, v);
+    else if (n > 16)
+        std::memcpy(v, value, static_cast<size_t>(n));
+    else
+        for (int i = 0; i < n; ++i) v[i] = value[i];  // most values are short
 
     if (!HasFieldFormat(f) || (f.displayForm && form == 'p') || IsFreeTextField(f)) {
         shown.CopyIn(0, v, static_cast<size_t>(n));
+        shown.From(static_cast<size_t>(n)).Fill(' ');
         return 0;
     }
-    if (IsNumericOrDate(f) && NotZeroFilled(f) && (n == 0 || v[0] == ' ')) return 0;
+    if (IsNumericOrDate(f) && NotZeroFilled(f) && (n == 0 || v[0] == ' ')) {
+        shown.Fill(' ');
+        return 0;
+    }
 
-    ExpandedPicture e;
-    ExpandFieldFormat(f.format, f.formatLength, f, e);
-    uint8_t t[kPictureLimit];
+    ExpandedPicture scratch;
+    const ExpandedPicture& e = Expansion(f, scratch);
+    // Edited in place when the caller's text holds the picture.
+    uint8_t local[kPictureLimit];
+    uint8_t* t = local;
+    if (shown.size() == kDisplayTextSize) {
+        FillDisplayText(shown.data());
+        t = shown.data();
+    } else if (shown.size() >= static_cast<size_t>(e.length)) {
+        shown.Fill(' ');
+        t = shown.data();
+    }
     std::memcpy(t, e.text, static_cast<size_t>(e.length));
     if (!(f.layoutFlags & 2)) n = std::min(n, e.inputCount);
     bool numeric = IsNumeric(f);
@@ -459,7 +557,7 @@ int EditValueForDisplay(const PictureField& f, uint8_t* value, int length, char 
                        (f.justify == 'r' || f.justify == 's' || (numeric && !BeginsWithX(e)));
     int padPositions = 0;
     if (rightToLeft && form == 'p' && (f.layoutFlags & 8) && e.pointPosition >= 0) {
-        int s = f.storedDecimals, d = InputPositionsAfter(e, e.pointPosition, IsDate(f));
+        int s = f.storedDecimals, d = e.pointDecimals;
         if (s > d) n -= std::min(n, s - d);
         else padPositions = d - s;
     }
@@ -469,19 +567,33 @@ int EditValueForDisplay(const PictureField& f, uint8_t* value, int length, char 
     int months = 0, days = 0, years = 0;
     if (date) CountDatePictureLetters(e.text, ScanWidth(f, e), &months, &days, &years);
     auto charAt = [&](int i) { return i >= 0 && i < n && v[i] != ' ' ? v[i] : pad; };
-    int next = rightToLeft ? n - 1 : 0;
-    for (int k = 0; k < e.length; ++k) {
-        int pos = rightToLeft ? e.length - 1 - k : k;
-        if (!IsPictureInputCharacter(e.text[pos], date)) continue;
-        if (padPositions > 0) {
-            t[pos] = pad;
-            --padPositions;
-        } else if (date && IsDateLetter(e.text[pos])) {
-            t[pos] = charAt(LocateDatePart(e.text, pos, months, days, years, f.dateOrder));
-        } else {
-            t[pos] = charAt(next);
-            next += rightToLeft ? -1 : 1;
+    if (date) {
+        int next = rightToLeft ? n - 1 : 0;
+        for (int j = 0; j < e.inputPositionCount; ++j) {
+            int pos = e.inputPositions[rightToLeft ? e.inputPositionCount - 1 - j : j];
+            if (IsDateLetter(e.text[pos])) {
+                t[pos] = charAt(LocateDatePart(e.text, pos, months, days, years, f.dateOrder));
+            } else {
+                t[pos] = charAt(next);
+                next += rightToLeft ? -1 : 1;
+            }
         }
+    } else if (rightToLeft) {
+        int next = n - 1;
+        for (int k = e.inputPositionCount - 1; k >= 0; --k) {
+            int pos = e.inputPositions[k];
+            if (padPositions > 0) {
+                t[pos] = pad;
+                --padPositions;
+                continue;
+            }
+            uint8_t c = next >= 0 ? v[next--] : pad;
+            t[pos] = c == ' ' ? pad : c;
+        }
+    } else {
+        int k = 0;
+        for (; k < e.inputPositionCount && k < n; ++k) t[e.inputPositions[k]] = v[k] == ' ' ? pad : v[k];
+        for (; k < e.inputPositionCount; ++k) t[e.inputPositions[k]] = pad;
     }
 
     int signAt = e.signPosition;
@@ -533,23 +645,29 @@ int EditValueForDisplay(const PictureField& f, uint8_t* value, int length, char 
             else if (t[i] == '.') t[i] = ',';
         }
     }
-    shown.CopyIn(0, t, static_cast<size_t>(e.length));
+    if (t == local) shown.CopyIn(0, t, static_cast<size_t>(e.length));
     return 0;
 }
 
 int DeEditFieldInput(const PictureField& f, const uint8_t* typed, int typedLength, char form,
                      ByteView stored) {
-    ExpandedPicture e;
-    PictureForInput(f, e);
+    ExpandedPicture scratch;
+    const ExpandedPicture& e = PictureForInput(f, scratch);
     int length = StoredLength(f, e, form);
     if (!stored) return length;
     if (!typed) return BuildPictureText(f, e, length, form, stored);
 
     uint8_t text[kPictureLimit];
-    std::memset(text, ' ', static_cast<size_t>(e.length));
-    size_t n = static_cast<size_t>(std::clamp(typedLength, 0, e.length));
-    if (form == 'p') ConvertAnsiToOemWith(f.national, n, typed, text);
-    else if (n) std::memcpy(text, typed, n);
+    int n = std::clamp(typedLength, 0, e.length);
+    if (form == 'p' && f.national.codePageMode == 1) {
+        ConvertAnsiToOemWith(f.national, static_cast<size_t>(n), typed, text);
+    } else if (n > 32) {
+        std::memcpy(text, typed, static_cast<size_t>(n));
+    } else {
+        // Byte by byte: the text was most often just written so by the display.
+        for (int i = 0; i < n; ++i) text[i] = typed[i];
+    }
+    for (int i = n; i < e.length; ++i) text[i] = ' ';
 
     if (IsNumericOrDate(f) && NotZeroFilled(f)) {
         bool blank = true;
@@ -566,8 +684,8 @@ int DeEditFieldInput(const PictureField& f, const uint8_t* typed, int typedLengt
 }
 
 int BuildCobolPicture(const PictureField& f, ByteView out) {
-    ExpandedPicture e;
-    PictureForInput(f, e);
+    ExpandedPicture scratch;
+    const ExpandedPicture& e = PictureForInput(f, scratch);
     return BuildPictureText(f, e, StoredLength(f, e, 'p'), 'p', out);
 }
 

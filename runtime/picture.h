@@ -65,12 +65,16 @@ struct PictureField {
 };
 
 struct ExpandedPicture {
-    uint8_t text[kPictureLimit];
     int length = 0;
     int zeroSuppressionEnd = -1;
     int signPosition = -1;
     int pointPosition = -1;
+    int pointDecimals = 0;  // input positions after the point
     int inputCount = 0;
+    int inputPositionCount = 0;
+    uint8_t text[kPictureLimit];
+    // Where the input characters stand, in order.
+    uint16_t inputPositions[kPictureLimit];
 };
 
 bool IsFreeTextField(const PictureField& field);
