@@ -29,6 +29,14 @@ void FillDisplayText(uint8_t* p) {
     std::memcpy(p + kDisplayTextSize - 16, blanks, 16);
 }
 
+// Most pictures and values are a few bytes long, and a typed text has often just
+// been written byte by byte: short copies go byte by byte too.
+void CopyShort(uint8_t* to, const uint8_t* from, int n) {
+    if (n > 32) std::memcpy(to, from, static_cast<size_t>(n));
+    else
+        for (int i = 0; i < n; ++i) to[i] = from[i];
+}
+
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool IsSignificantDigit(uint8_t c) { return c >= '1' && c <= '9'; }
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
@@ -268,7 +276,8 @@ int DeEditNumber(const PictureField& f, const ExpandedPicture& e, uint8_t* text,
     }
     if (form == 'p' && (f.layoutFlags & 8)) decimals = f.storedDecimals;
     decimals = std::clamp(decimals, 0, length);
-    out.Sub(0, static_cast<size_t>(length)).Fill('0');
+    ByteView digits = out.Sub(0, static_cast<size_t>(length));
+    for (size_t i = 0; i < digits.size(); ++i) digits.data()[i] = '0';
 
     bool negative = false, significant = false;
     int pictureWidth = ScanWidth(f, e);
@@ -509,10 +518,8 @@ int EditValueForDisplay(const PictureField& f, uint8_t* value, int length, char 
     uint8_t v[kDisplayTextSize];
     if (form == 'p' && f.national.codePageMode == 1)
         ConvertOemToAnsiWith(f.national, static_cast<size_t>(n), value, v);
-    else if (n > 16)
-        std::memcpy(v, value, static_cast<size_t>(n));
     else
-        for (int i = 0; i < n; ++i) v[i] = value[i];  // most values are short
+        CopyShort(v, value, n);
 
     if (!HasFieldFormat(f) || (f.displayForm && form == 'p') || IsFreeTextField(f)) {
         shown.CopyIn(0, v, static_cast<size_t>(n));
@@ -536,7 +543,7 @@ int EditValueForDisplay(const PictureField& f, uint8_t* value, int length, char 
         shown.Fill(' ');
         t = shown.data();
     }
-    std::memcpy(t, e.text, static_cast<size_t>(e.length));
+    CopyShort(t, e.text, e.length);
     if (!(f.layoutFlags & 2)) n = std::min(n, e.inputCount);
     bool numeric = IsNumeric(f);
     bool floating = e.zeroSuppressionEnd >= 0 && e.length > 0 &&
@@ -661,11 +668,8 @@ int DeEditFieldInput(const PictureField& f, const uint8_t* typed, int typedLengt
     int n = std::clamp(typedLength, 0, e.length);
     if (form == 'p' && f.national.codePageMode == 1) {
         ConvertAnsiToOemWith(f.national, static_cast<size_t>(n), typed, text);
-    } else if (n > 32) {
-        std::memcpy(text, typed, static_cast<size_t>(n));
     } else {
-        // Byte by byte: the text was most often just written so by the display.
-        for (int i = 0; i < n; ++i) text[i] = typed[i];
+        CopyShort(text, typed, n);
     }
     for (int i = n; i < e.length; ++i) text[i] = ' ';
 
