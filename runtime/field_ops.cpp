@@ -22,7 +22,6 @@ constexpr size_t kRecordHead = 8;
 constexpr size_t kValueBuffer = static_cast<size_t>(kDisplayTextSize);
 constexpr size_t kAttributeRecordSize = 10;
 constexpr size_t kHighlightValueSize = 10;
-constexpr size_t kRepeatGroupSection = 7;
 constexpr size_t kRepeatGroupFirstOccurrence = 16;  // part B word 8
 constexpr size_t kWindowCellWidth = 32;             // window part B words 16 and 17
 constexpr size_t kWindowCellHeight = 34;
