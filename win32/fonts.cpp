@@ -67,17 +67,12 @@ struct Library {
     bool failed = false;
     std::map<std::string, FT_Face> faces;
     std::map<std::string, std::shared_ptr<RealizedFont>> realized;
-    ~Library() {
-        realized.clear();
-        for (auto& f : faces)
-            if (f.second) FT_Done_Face(f.second);
-        if (ft) FT_Done_FreeType(ft);
-    }
 };
 
+// Never destroyed: fonts held by objects of the handle table use it to the end.
 Library& L() {
-    static Library library;
-    return library;
+    static Library* library = new Library;
+    return *library;
 }
 
 FT_Face FaceFile(const std::string& file) {

@@ -18,9 +18,11 @@ struct Table {
     std::deque<uint32_t> free;                       // oldest freed first
 };
 
+// Never destroyed: objects look at the table while they die, and other
+// modules' objects may outlive any order of static destruction.
 Table& T() {
-    static Table table;
-    return table;
+    static Table* table = new Table;
+    return *table;
 }
 
 uint32_t MakeId(uint32_t index, uint16_t generation) {

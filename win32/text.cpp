@@ -125,6 +125,13 @@ void DrawRun(DeviceContext& dc, int x, int y, const char* text, size_t n, const 
     clipped.clip = &clip;
     int sx = DevX(dc, left) + t.ox, sy = DevY(dc, top) + t.oy;
     RECT box{sx, sy, sx + width, sy + m.tmHeight};
+    // Glyphs stay inside the rows of their cell, so that text on one row
+    // never reaches into the next.
+    std::vector<RECT> glyphClip;
+    for (const RECT& c : clip) {
+        RECT a = Intersect(c, RECT{c.left, sy, c.right, sy + m.tmHeight});
+        if (!RectEmpty(a)) glyphClip.push_back(a);
+    }
     if (dc.state.bkMode == OPAQUE) {
         FillSolid(clipped, box, bk, RasterOp{true, 0xF0});
         ink.knownBackground = box;
@@ -134,7 +141,7 @@ void DrawRun(DeviceContext& dc, int x, int y, const char* text, size_t n, const 
     for (size_t i = 0; i < n; ++i) {
         uint8_t c = static_cast<uint8_t>(text[i]);
         const Glyph& g = font.GlyphOf(c);
-        DrawGlyph(t, clip, g, pen + g.left, baseline - g.top, ink);
+        DrawGlyph(t, glyphClip, g, pen + g.left, baseline - g.top, ink);
         pen += dx ? dx[i] : font.advance[c] + dc.state.charExtra;
     }
     if (m.tmUnderlined)
