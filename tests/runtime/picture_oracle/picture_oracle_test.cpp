@@ -134,6 +134,8 @@ const char* const kPictures[] = {
     "ZZ9.999-",   "$$$,$$9.99CR", "$$$,$$9.99-", "999.99+",     "Z,ZZZ,ZZ9",
     "-999",       "9(4)-",      "$$$9.99DB",    "Z(4)9.9(4)",
 };
+// Values that overflow a picture lose their high digits in both; none leaves
+// only zeros, since GnuCOBOL then skips the zero suppression of '$' pictures.
 const char* const kValues[] = {
     "0", "5", "-5", "12.34", "-12.34", "0.07", "-0.07", "1234.5", "99999.99",
     "-1234567.89", "123456", "3.14159",
