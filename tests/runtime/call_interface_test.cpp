@@ -174,8 +174,8 @@ TEST_F(Dispatcher, AbortQuestionAfterFailedCallsButNotForOrdinaryAnswers) {
 TEST_F(Dispatcher, PrefixOrwAsksWhenDbgIsUnset) {
     uint8_t name[10] = {0, 0, 'O', 'R', 'W', ' ', ' ', ' ', ' ', ' '};
     Call(SET_PREFIX, name);
-    uint8_t block[2] = {};
-    Call(2, block);  // no library open: 1
+    uint8_t panel[10] = {0, 0, 'N', 'O', 'P', 'A', 'N', 'E', 'L', ' '};
+    Call(LOAD_PANEL, panel);  // no library open: 1
     ASSERT_EQ(scripted::MessageBoxes().size(), 1u);
     EXPECT_EQ(scripted::MessageBoxes()[0].text.substr(0, 25), "$Function=002 Return=001 ");
     EXPECT_EQ(scripted::MessageBoxes()[0].title, "$ORW error");
