@@ -269,7 +269,9 @@ TEST(PictureOracle, SignOverpunchMatchesCobolStorage) {
                 // COBOL reads back the number that the engine wrote.
                 EXPECT_EQ(lines[static_cast<size_t>(2 * k + 1)], std::string(neg ? "-1" : " 1") + std::to_string(d));
                 // COBOL has no negative zero.
-                if (neg && d) EXPECT_EQ(cobolByte[0], ours[static_cast<size_t>(k)][1]);
+                if (neg && d) {
+                    EXPECT_EQ(cobolByte[0], ours[static_cast<size_t>(k)][1]);
+                }
                 uint8_t b = static_cast<uint8_t>(cobolByte[0]);
                 EXPECT_EQ(DecodeSignOverpunchAs(&b, 1, 'p', ebcdic), neg && d ? -1 : 0);
                 EXPECT_EQ(b, '0' + d);
@@ -320,7 +322,9 @@ TEST(CodePageOracle, TablesAgreeWithIconv) {
     // Where both directions map, the round trip gives the byte back.
     for (int b = 0x20; b < 0x100; ++b) {
         uint8_t a = OemToAnsiByte(static_cast<uint8_t>(b), 0);
-        if (a != ' ' || b == ' ') EXPECT_EQ(AnsiToOemByte(a, 0), b) << "CP437 byte " << b;
+        if (a != ' ' || b == ' ') {
+            EXPECT_EQ(AnsiToOemByte(a, 0), b) << "CP437 byte " << b;
+        }
     }
 }
 
