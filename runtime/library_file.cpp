@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,6 +100,25 @@ bool WriteAt(int file, uint64_t offset, const uint8_t* data, size_t n) {
     return TransferAt(file, offset, n, [&](size_t at, uint16_t piece) {
         return WriteDataFile(file, data + at, piece);
     });
+}
+
+// A member's head and its data in one read: the head into `head`, the data
+// into `data`. Whole or nothing.
+// The data goes through an aligned buffer: the kernel's copy into a store
+// object at an unlucky address can take several times as long.
+bool ReadHeadAndData(int file, uint64_t offset, uint8_t* head, uint8_t* data, size_t n) {
+    alignas(64) static uint8_t bounce[65536];
+    const int fd = SlotDescriptor(file);
+    if (fd < 0 || offset + kMemberHeadSize + n > kMaxFileOffset) return false;
+    iovec parts[2] = {{head, kMemberHeadSize}, {bounce, n}};
+    ssize_t got = preadv(fd, parts, n ? 2 : 1, static_cast<off_t>(offset));
+    if (got == static_cast<ssize_t>(kMemberHeadSize + n)) {
+        std::memcpy(data, bounce, n);
+        return true;
+    }
+    // A short read (a signal, a large member): the plain way.
+    return ReadAt(file, offset, head, kMemberHeadSize) &&
+           ReadAt(file, offset + kMemberHeadSize, data, n);
 }
 
 bool ZeroRange(int file, uint64_t offset, uint64_t length) {
@@ -201,25 +221,31 @@ struct Directory {
         while (i < Count() && IsFree(i)) ++i;
         return i;
     }
-    // The first entry whose name is not below the given one (rule: sorted).
-    int LowerBound(const uint8_t* name) const {
-        int lo = 0, hi = Count();
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            if (std::memcmp(Name(mid), name, kMemberNameSize) < 0) lo = mid + 1;
-            else hi = mid;
-        }
-        return lo;
+    // Names as big-endian numbers: their order is that of the unsigned bytes.
+    static uint64_t Key(const uint8_t* name) {
+        uint64_t k;
+        std::memcpy(&k, name, sizeof k);
+        return __builtin_bswap64(k);
     }
-    int UpperBound(const uint8_t* name) const {
-        int lo = 0, hi = Count();
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            if (std::memcmp(Name(mid), name, kMemberNameSize) <= 0) lo = mid + 1;
-            else hi = mid;
+    // The first entry whose name is not below (LowerBound) or is above
+    // (UpperBound) the given one: the directory is sorted. Without branches
+    // on the data, so that a step costs the same in any library.
+    template <bool kAbove>
+    int Bound(const uint8_t* name) const {
+        const int count = Count();
+        if (count == 0) return 0;
+        const uint64_t key = Key(name);
+        auto before = [&](int i) { return kAbove ? Key(Name(i)) <= key : Key(Name(i)) < key; };
+        int base = 0, n = count;
+        while (n > 1) {
+            const int half = n / 2;
+            base = before(base + half) ? base + half : base;
+            n -= half;
         }
-        return lo;
+        return base + (before(base) ? 1 : 0);
     }
+    int LowerBound(const uint8_t* name) const { return Bound<false>(name); }
+    int UpperBound(const uint8_t* name) const { return Bound<true>(name); }
     void Insert(int position, const uint8_t* name, uint32_t offset, uint16_t length) {
         uint8_t* at = Name(position);
         std::memmove(at + kDirectoryEntrySize, at, kDirectoryEntrySize * (Count() - position));
@@ -831,12 +857,11 @@ uint16_t ReadMemberData(const uint8_t* name, ByteView buffer, uint16_t maximum) 
         const uint32_t at = d.Offset(position);
         const uint16_t stored = d.EntryLength(position);
         uint8_t head[kMemberHeadSize];
-        if (ReadAt(s->file, at, head, sizeof head) && std::memcmp(head, name, kMemberNameSize) == 0 &&
-            LoadU16(head + 8) == stored) {
-            size_t n = maximum ? std::min(maximum, stored) : stored;
-            n = std::min(n, buffer.size());
-            if (ReadAt(s->file, uint64_t{at} + kMemberHeadSize, buffer.data(), n)) length = stored;
-        }
+        size_t n = maximum ? std::min(maximum, stored) : stored;
+        n = std::min(n, buffer.size());
+        if (ReadHeadAndData(s->file, at, head, buffer.data(), n) && std::memcmp(head, name, kMemberNameSize) == 0 &&
+            LoadU16(head + 8) == stored)
+            length = stored;
     }
     EndAccess(*s);
     ReleaseFindLock(*s);

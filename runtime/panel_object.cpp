@@ -430,19 +430,17 @@ int16_t LoadPanel(const uint8_t* name) {
                 DeleteObject(object);
                 return RC_NOT_DONE;
             }
+            // The field sections are checked with the panel selected.
             const PanelIdentity before = CurrentIdentity();
             SelectPanel(object);
-            const bool fieldsSound = CheckPanelFields() == 0;
-            Reselect(before);
-            if (!fieldsSound) {
+            const uint16_t ids = FieldIdCount(def);
+            int16_t refused = RC_OK;
+            if (CheckPanelFields() != 0) refused = RC_NOT_DONE;
+            else if (!GrowObject(object, static_cast<uint16_t>(RuntimeAreaSize(ids)))) refused = RC_NO_MEMORY;
+            if (refused != RC_OK) {
                 DeleteObject(object);
                 Reselect(before);
-                return RC_NOT_DONE;
-            }
-            const uint16_t ids = FieldIdCount(def);
-            if (!GrowObject(object, static_cast<uint16_t>(RuntimeAreaSize(ids)))) {
-                DeleteObject(object);
-                return RC_NO_MEMORY;
+                return refused;
             }
             StoreU16(object + kPanelRuntimeLength, static_cast<uint16_t>(RuntimeAreaSize(ids)));
             InitRuntimeArea(object, ids);

@@ -1,0 +1,165 @@
+// LOAD-PANEL of a 10 KB panel from a library of 2,000 members against reading
+// the same bytes with pread; and looking a member up in a library of 2,000
+// members against one of 20. Both pairs run in the same process and print
+// their ratio.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/support/ratio_reporter.h"
+#include "runtime/bytes.h"
+#include "runtime/call_interface.h"
+#include "runtime/function_codes.h"
+#include "runtime/library_file.h"
+#include "runtime/panel_object.h"
+
+namespace {
+
+using kiv::StoreI16;
+using kiv::StoreU16;
+
+std::string MemberName(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P%07d", i);
+    return name;
+}
+
+// A sound panel definition with a part D of `textBytes` bytes.
+std::vector<uint8_t> Definition(const std::string& name, size_t textBytes) {
+    const size_t d = (textBytes + 1) & ~size_t{1};
+    std::vector<uint8_t> def(20 + 142 + d, 0);
+    StoreU16(&def[0], static_cast<uint16_t>(def.size()));
+    StoreI16(&def[2], 8);
+    StoreU16(&def[4], static_cast<uint16_t>(142 + d));
+    uint8_t* props = &def[20];
+    StoreU16(props, static_cast<uint16_t>(142 + d));
+    const int16_t table[5] = {24, 40, 76, static_cast<int16_t>(d), static_cast<int16_t>(d)};
+    for (int i = 0; i < 5; ++i) StoreI16(props + 2 + 2 * i, table[i]);
+    std::memcpy(props + 66, name.data(), 8);
+    for (size_t i = 0; i < d; ++i) props[142 + i] = static_cast<uint8_t>('a' + i % 26);
+    return def;
+}
+
+std::vector<uint8_t> LibraryBlock(const std::string& path, const char* letters) {
+    std::vector<uint8_t> b(16 + path.size(), 0);
+    const int16_t table[5] = {10, 2, 2, 0, static_cast<int16_t>(path.size())};
+    for (int i = 0; i < 5; ++i) StoreI16(&b[2 + 2 * i], table[i]);
+    b[14] = static_cast<uint8_t>(letters[0]);
+    b[15] = static_cast<uint8_t>(letters[1]);
+    std::memcpy(&b[16], path.data(), path.size());
+    return b;
+}
+
+struct Libraries {
+    std::string dir, big, small;
+    int bigSlot = -1, smallSlot = -1;
+    std::string tenKb = MemberName(1000);
+    uint32_t tenKbOffset = 0;
+    size_t tenKbSize = 0;
+
+    Libraries() {
+        char pattern[] = "/tmp/libbench.XXXXXX";
+        dir = mkdtemp(pattern);
+        big = dir + "/big.pan";
+        small = dir + "/small.pan";
+        kiv::SetLibrarySync(false);
+        Build(small, 20);
+        smallSlot = kiv::GetCurrentLibrarySlot();
+        Build(big, 2000);
+        bigSlot = kiv::GetCurrentLibrarySlot();
+        // Where the member's head and data lie, for the pread reference.
+        int position = 0;
+        kiv::FindDirectoryEntry(reinterpret_cast<const uint8_t*>(tenKb.data()), &position);
+        std::vector<uint8_t> head(16 + 14 * 2000);
+        int fd = open(big.c_str(), O_RDONLY);
+        if (pread(fd, head.data(), head.size(), 0) > 0) {
+            tenKbOffset = kiv::LoadU32(&head[16 + 14 * position + 8]);
+            tenKbSize = 10 + kiv::LoadU16(&head[16 + 14 * position + 12]);
+        }
+        close(fd);
+    }
+    ~Libraries() {
+        kiv::CloseAllLibraries();
+        unlink(big.c_str());
+        unlink(small.c_str());
+        rmdir(dir.c_str());
+    }
+    void Build(const std::string& path, int members) {
+        auto block = LibraryBlock(path, "w ");
+        kiv::CreateLibrary(block.data());
+        for (int i = 0; i < members; ++i) {
+            auto def = Definition(MemberName(i), MemberName(i) == tenKb ? 10240 : 200);
+            kiv::WriteMember(reinterpret_cast<const uint8_t*>(MemberName(i).data()), def.data(),
+                             static_cast<uint16_t>(def.size()));
+        }
+    }
+};
+
+Libraries& Fixture() {
+    static Libraries libraries;
+    return libraries;
+}
+
+int16_t Call(int16_t code, uint8_t* block) {
+    uint8_t codeBlock[2];
+    StoreI16(codeBlock, code);
+    kiv::DispatchCall(codeBlock, block);
+    return kiv::LoadI16(block);
+}
+
+void BM_LoadPanelFrom2000(benchmark::State& state) {
+    Libraries& f = Fixture();
+    kiv::SelectLibrarySlot(f.bigSlot);
+    uint8_t name[10] = {};
+    std::memcpy(name + 2, f.tenKb.data(), 8);
+    for (auto _ : state) {
+        if (Call(kiv::LOAD_PANEL, name) != 0) state.SkipWithError("LOAD-PANEL failed");
+        kiv::DropPanelObject(name + 2);
+    }
+}
+BENCHMARK(BM_LoadPanelFrom2000);
+
+void BM_PreadSameBytes(benchmark::State& state) {
+    Libraries& f = Fixture();
+    int fd = open(f.big.c_str(), O_RDONLY);
+    std::vector<uint8_t> buffer(f.tenKbSize);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pread(fd, buffer.data(), buffer.size(), f.tenKbOffset));
+        benchmark::ClobberMemory();
+    }
+    close(fd);
+}
+BENCHMARK(BM_PreadSameBytes);
+
+void FindIn(benchmark::State& state, int slot, int members) {
+    kiv::SelectLibrarySlot(slot);
+    std::vector<std::string> names;
+    for (int i = 0; i < members; ++i) names.push_back(MemberName(i));
+    size_t i = 0;
+    for (auto _ : state) {
+        const std::string& name = names[i++ % names.size()];
+        benchmark::DoNotOptimize(kiv::FindMemberLength(reinterpret_cast<const uint8_t*>(name.data())));
+        kiv::UnlockLibrary();
+    }
+}
+
+void BM_FindIn2000(benchmark::State& state) { FindIn(state, Fixture().bigSlot, 2000); }
+BENCHMARK(BM_FindIn2000);
+
+void BM_FindIn20(benchmark::State& state) { FindIn(state, Fixture().smallSlot, 20); }
+BENCHMARK(BM_FindIn20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv,
+                                {{"LOAD-PANEL of 10 KB / pread of its bytes", "BM_LoadPanelFrom2000",
+                                  "BM_PreadSameBytes", 3},
+                                 {"look-up among 2,000 / among 20", "BM_FindIn2000", "BM_FindIn20", 2}});
+}
