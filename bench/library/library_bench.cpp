@@ -18,6 +18,7 @@
 #include "runtime/function_codes.h"
 #include "runtime/library_file.h"
 #include "runtime/panel_object.h"
+#include "tests/support/library_block.h"
 
 namespace {
 
@@ -46,15 +47,7 @@ std::vector<uint8_t> Definition(const std::string& name, size_t textBytes) {
     return def;
 }
 
-std::vector<uint8_t> LibraryBlock(const std::string& path, const char* letters) {
-    std::vector<uint8_t> b(16 + path.size(), 0);
-    const int16_t table[5] = {10, 2, 2, 0, static_cast<int16_t>(path.size())};
-    for (int i = 0; i < 5; ++i) StoreI16(&b[2 + 2 * i], table[i]);
-    b[14] = static_cast<uint8_t>(letters[0]);
-    b[15] = static_cast<uint8_t>(letters[1]);
-    std::memcpy(&b[16], path.data(), path.size());
-    return b;
-}
+using kiv::test::LibraryBlockFor;
 
 struct Libraries {
     std::string dir, big, small;
@@ -91,7 +84,7 @@ struct Libraries {
         rmdir(dir.c_str());
     }
     void Build(const std::string& path, int members) {
-        auto block = LibraryBlock(path, "w ");
+        auto block = LibraryBlockFor(path, "w ");
         kiv::CreateLibrary(block.data());
         for (int i = 0; i < members; ++i) {
             auto def = Definition(MemberName(i), MemberName(i) == tenKb ? 10240 : 200);

@@ -14,6 +14,7 @@
 #include "runtime/object_store.h"
 #include "runtime/panel_object.h"
 #include "runtime/window_list.h"
+#include "tests/support/library_block.h"
 
 namespace {
 
@@ -26,15 +27,7 @@ std::string WorkFile() {
     return path;
 }
 
-std::vector<uint8_t> LibraryBlock(const std::string& path, const char* letters) {
-    std::vector<uint8_t> b(16 + path.size(), 0);
-    const int16_t table[5] = {10, 2, 2, 0, static_cast<int16_t>(path.size())};
-    for (int i = 0; i < 5; ++i) kiv::StoreI16(&b[2 + 2 * i], table[i]);
-    b[14] = static_cast<uint8_t>(letters[0]);
-    b[15] = static_cast<uint8_t>(letters[1]);
-    std::memcpy(&b[16], path.data(), path.size());
-    return b;
-}
+using kiv::test::LibraryBlockFor;
 
 void ReadEverything() {
     uint8_t entry[8 + kiv::kMemberPreviewSize];
@@ -71,7 +64,7 @@ void WriteInput(const std::string& path, const uint8_t* data, size_t size) {
         return;
     }
     unlink(path.c_str());
-    auto block = LibraryBlock(path, "w ");
+    auto block = LibraryBlockFor(path, "w ");
     if (kiv::CreateLibrary(block.data()) != 0) return;
     size_t at = 2;
     for (int i = 0; i < data[1] && at + 1 < size; ++i, at += 2) {
@@ -98,12 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = WorkFile();
     kiv::SetLibrarySync(false);
     WriteInput(path, data, size);
-    auto readOnly = LibraryBlock(path, "r ");
+    auto readOnly = LibraryBlockFor(path, "r ");
     if (kiv::OpenLibrary(readOnly.data()) == 0) {
         ReadEverything();
         kiv::CloseLibrary();
     }
-    auto writable = LibraryBlock(path, "w ");
+    auto writable = LibraryBlockFor(path, "w ");
     if (kiv::OpenLibrary(writable.data()) == 0) {
         static const uint8_t name[8] = {'Z', 'Z', 'F', 'U', 'Z', 'Z', ' ', ' '};
         std::vector<uint8_t> member(size % 700, 0x5A);

@@ -16,6 +16,7 @@
 #include "runtime/library_file.h"
 #include "runtime/object_store.h"
 #include "runtime/window_list.h"
+#include "tests/support/library_block.h"
 #include "tests/support/library_validator.h"
 #include "tests/support/scripted_display.h"
 #include "tests/support/temp_dir.h"
@@ -76,16 +77,6 @@ inline Block WindowBlock(const std::string& name, int16_t columns, int16_t rows,
     b.SetB(5, rows);
     b.SetC(0, PaddedName(name));
     b.SetD(0, caption);
-    return b;
-}
-
-inline std::vector<uint8_t> LibraryBlockFor(const std::string& path, const char* letters) {
-    std::vector<uint8_t> b(2 + 10 + 2 + 2 + path.size(), 0);
-    const int16_t table[5] = {10, 2, 2, 0, static_cast<int16_t>(path.size())};
-    for (int i = 0; i < 5; ++i) StoreI16(&b[2 + 2 * i], table[i]);
-    b[14] = static_cast<uint8_t>(letters[0]);
-    b[15] = static_cast<uint8_t>(letters[1]);
-    std::memcpy(&b[16], path.data(), path.size());
     return b;
 }
 
