@@ -36,6 +36,21 @@ public:
 
     const Glyph& GlyphOf(uint8_t c);
 
+    // Glyphs composed in one colour over one background, each a cell of its
+    // advance by the font's height, for opaque text; a few pairs are kept.
+    struct Tiles {
+        uint32_t fg = 0;
+        uint32_t bg = 0;
+        uint32_t lut[256] = {};  // fg over bg by coverage
+        bool made[256] = {};
+        std::vector<uint32_t> cell[256];  // empty: the glyph leaves its cell
+    };
+    Tiles& TilesFor(uint32_t fg, uint32_t bg);
+    // The composed cell of a character, or null when its glyph reaches
+    // outside the cell and must be drawn on its own.
+    const std::vector<uint32_t>* TileOf(Tiles& t, uint8_t c);
+    std::vector<std::unique_ptr<Tiles>> tiles;
+
     // FreeType state, kept out of this header.
     struct Engine;
     std::shared_ptr<Engine> engine;

@@ -37,6 +37,16 @@ struct Surface {
     void Resize(int w, int h, uint32_t fill);
 };
 
+// s over d with coverage a (0..255).
+inline uint32_t BlendPixel(uint32_t d, uint32_t s, unsigned a) {
+    if (a >= 255) return s;
+    unsigned ia = 255 - a;
+    uint32_t r = ((((s >> 16) & 0xFF) * a + ((d >> 16) & 0xFF) * ia + 127) / 255) << 16;
+    uint32_t g = ((((s >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * ia + 127) / 255) << 8;
+    uint32_t b = (((s & 0xFF) * a + (d & 0xFF) * ia + 127) / 255);
+    return r | g | b;
+}
+
 // A monochrome surface takes white where a colour is nearer white, else black.
 inline uint32_t MonoPixel(uint32_t p) {
     unsigned lum = ((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11;

@@ -14,15 +14,6 @@
 namespace w32 {
 namespace {
 
-uint32_t Blend(uint32_t d, uint32_t s, unsigned a) {
-    if (a >= 255) return s;
-    unsigned ia = 255 - a;
-    uint32_t r = ((((s >> 16) & 0xFF) * a + ((d >> 16) & 0xFF) * ia + 127) / 255) << 16;
-    uint32_t g = ((((s >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * ia + 127) / 255) << 8;
-    uint32_t b = (((s & 0xFF) * a + (d & 0xFF) * ia + 127) / 255);
-    return r | g | b;
-}
-
 bool Inside(const RECT& outer, const RECT& inner) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
@@ -32,7 +23,7 @@ struct Ink {
     uint32_t fg = 0;
     bool mono = false;
     RECT knownBackground{0, 0, 0, 0};  // already filled with the background colour
-    uint32_t lut[256];                 // fg over the background, by coverage
+    const uint32_t* lut = nullptr;     // fg over the background, by coverage
 };
 
 void DrawGlyph(const Target& t, const std::vector<RECT>& clip, const Glyph& g, int gx, int gy,
@@ -42,19 +33,55 @@ void DrawGlyph(const Target& t, const std::vector<RECT>& clip, const Glyph& g, i
     for (const RECT& c : clip) {
         RECT a = Intersect(box, c);
         if (RectEmpty(a)) continue;
-        bool onBackground = Inside(ink.knownBackground, a);
+        bool onBackground = ink.lut && Inside(ink.knownBackground, a);
+        int n = a.right - a.left;
         for (int y = a.top; y < a.bottom; ++y) {
-            const uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width;
-            uint32_t* row = t.surface->Row(y);
-            for (int x = a.left; x < a.right; ++x) {
-                unsigned v = cov[x - gx];
-                if (!v) continue;
-                if (ink.mono) {
-                    if (v >= 128) row[x] = ink.fg;
-                } else {
-                    row[x] = onBackground ? ink.lut[v] : Blend(row[x], ink.fg, v);
-                }
+            const uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width + (a.left - gx);
+            uint32_t* row = t.surface->Row(y) + a.left;
+            if (ink.mono) {
+                for (int x = 0; x < n; ++x)
+                    if (cov[x] >= 128) row[x] = ink.fg;
+            } else if (onBackground) {
+                for (int x = 0; x < n; ++x)
+                    if (cov[x]) row[x] = ink.lut[cov[x]];
+            } else {
+                for (int x = 0; x < n; ++x)
+                    if (cov[x]) row[x] = BlendPixel(row[x], ink.fg, cov[x]);
             }
+        }
+    }
+}
+
+// Cells are a few pixels wide: copies of a known size need no call.
+template <int N>
+void CopyFixed(uint32_t* to, const uint32_t* from) {
+    std::memcpy(to, from, N * sizeof(uint32_t));
+}
+
+void CopyPixels(uint32_t* to, const uint32_t* from, int n) {
+    switch (n) {
+    case 5: CopyFixed<5>(to, from); break;
+    case 6: CopyFixed<6>(to, from); break;
+    case 7: CopyFixed<7>(to, from); break;
+    case 8: CopyFixed<8>(to, from); break;
+    case 9: CopyFixed<9>(to, from); break;
+    case 10: CopyFixed<10>(to, from); break;
+    default:
+        for (int x = 0; x < n; ++x) to[x] = from[x];
+        break;
+    }
+}
+
+void CopyTile(const Target& t, const std::vector<RECT>& clip, const std::vector<uint32_t>& tile,
+              const RECT& cell) {
+    int w = cell.right - cell.left;
+    for (const RECT& c : clip) {
+        RECT a = Intersect(cell, c);
+        if (RectEmpty(a)) continue;
+        int n = a.right - a.left;
+        for (int y = a.top; y < a.bottom; ++y) {
+            const uint32_t* from = tile.data() + static_cast<size_t>(y - cell.top) * w + (a.left - cell.left);
+            CopyPixels(t.surface->Row(y) + a.left, from, n);
         }
     }
 }
@@ -112,15 +139,14 @@ void DrawRun(DeviceContext& dc, int x, int y, const char* text, size_t n, const 
     ink.mono = t.surface->mono;
     ink.fg = TargetPixel(t, dc.state.text);
     uint32_t bk = TargetPixel(t, dc.state.bk);
+    RECT opaqueSurface{};
     if (opaqueRect) {
-        RECT r = ToSurface(dc, t, *opaqueRect);
-        FillSolid(t, r, bk, RasterOp{true, 0xF0});
-        ink.knownBackground = r;
+        opaqueSurface = ToSurface(dc, t, *opaqueRect);
+        ink.knownBackground = opaqueSurface;
     }
     RECT clipSurface{};
     if (clipRect) clipSurface = ToSurface(dc, t, *clipRect);
     std::vector<RECT> clip = ClipWith(t, clipRect ? &clipSurface : nullptr);
-    if (clip.empty()) return;
     Target clipped = t;
     clipped.clip = &clip;
     int sx = DevX(dc, left) + t.ox, sy = DevY(dc, top) + t.oy;
@@ -132,17 +158,57 @@ void DrawRun(DeviceContext& dc, int x, int y, const char* text, size_t n, const 
         RECT a = Intersect(c, RECT{c.left, sy, c.right, sy + m.tmHeight});
         if (!RectEmpty(a)) glyphClip.push_back(a);
     }
-    if (dc.state.bkMode == OPAQUE) {
-        FillSolid(clipped, box, bk, RasterOp{true, 0xF0});
-        ink.knownBackground = box;
-    }
-    for (unsigned v = 0; v < 256; ++v) ink.lut[v] = Blend(bk, ink.fg, v);
-    int pen = sx, baseline = sy + m.tmAscent;
+    // The text's own cell takes the background colour, unless the opaque
+    // rectangle already holds it there.
+    bool fillBox = dc.state.bkMode == OPAQUE && !(opaqueRect && Inside(opaqueSurface, box));
+    if (fillBox) ink.knownBackground = box;
+    bool opaque = !ink.mono && !RectEmpty(ink.knownBackground);
+    RealizedFont::Tiles* tiles = opaque ? &font.TilesFor(ink.fg, bk) : nullptr;
+    if (tiles) ink.lut = tiles->lut;
+    // Cells on the known background come whole from the composed tiles;
+    // the background is filled only around them.
+    struct Cell {
+        size_t index;
+        int at;
+        const std::vector<uint32_t>* tile;
+    };
+    std::vector<Cell> cells;
+    cells.reserve(n);
+    std::vector<RECT> runs;
+    int pen = sx;
     for (size_t i = 0; i < n; ++i) {
         uint8_t c = static_cast<uint8_t>(text[i]);
-        const Glyph& g = font.GlyphOf(c);
-        DrawGlyph(t, glyphClip, g, pen + g.left, baseline - g.top, ink);
-        pen += dx ? dx[i] : font.advance[c] + dc.state.charExtra;
+        int advance = dx ? dx[i] : font.advance[c] + dc.state.charExtra;
+        RECT cell{pen, sy, pen + font.advance[c], sy + m.tmHeight};
+        const std::vector<uint32_t>* tile = tiles && advance == font.advance[c] && Inside(ink.knownBackground, cell)
+                                                ? font.TileOf(*tiles, c)
+                                                : nullptr;
+        cells.push_back(Cell{i, pen, tile});
+        if (tile) {
+            if (!runs.empty() && runs.back().right == cell.left) {
+                runs.back().right = cell.right;
+            } else {
+                runs.push_back(cell);
+            }
+        }
+        pen += advance;
+    }
+    auto fillAround = [&](const Target& on, const RECT& area) {
+        Region rest(area);
+        for (const RECT& r : runs) rest.Subtract(r);
+        for (const RECT& r : rest.Rects()) FillSolid(on, r, bk, RasterOp{true, 0xF0});
+    };
+    if (opaqueRect) fillAround(t, opaqueSurface);
+    if (clip.empty()) return;
+    if (fillBox) fillAround(clipped, box);
+    for (const Cell& c : cells)
+        if (c.tile) CopyTile(t, glyphClip, *c.tile, RECT{c.at, sy, c.at + font.advance[static_cast<uint8_t>(text[c.index])], sy + m.tmHeight});
+    // Glyphs that leave their cell are drawn last, over their neighbours.
+    int baseline = sy + m.tmAscent;
+    for (const Cell& c : cells) {
+        if (c.tile) continue;
+        const Glyph& g = font.GlyphOf(static_cast<uint8_t>(text[c.index]));
+        DrawGlyph(t, glyphClip, g, c.at + g.left, baseline - g.top, ink);
     }
     if (m.tmUnderlined)
         FillSolid(clipped, RECT{sx, baseline + font.underlineTop, sx + width,

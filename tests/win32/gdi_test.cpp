@@ -55,11 +55,12 @@ private:
 
 class Gdi : public Win32Test {};
 
+constexpr uint32_t M = 0xFFFFFF;  // the colour bits of a pixel
+
 using Fn2 = std::function<uint32_t(uint32_t p, uint32_t d)>;
 using Fn3 = std::function<uint32_t(uint32_t p, uint32_t s, uint32_t d)>;
 
 TEST_F(Gdi, BinaryRasterOperationsFollowTheirTruthTables) {
-    const uint32_t M = 0xFFFFFF;
     struct Case {
         int rop;
         const char* name;
@@ -67,21 +68,21 @@ TEST_F(Gdi, BinaryRasterOperationsFollowTheirTruthTables) {
     };
     const Case cases[] = {
         {R2_BLACK, "BLACK", [](uint32_t, uint32_t) { return 0u; }},
-        {R2_NOTMERGEPEN, "NOTMERGEPEN", [M](uint32_t p, uint32_t d) { return ~(p | d) & M; }},
-        {R2_MASKNOTPEN, "MASKNOTPEN", [M](uint32_t p, uint32_t d) { return d & ~p & M; }},
-        {R2_NOTCOPYPEN, "NOTCOPYPEN", [M](uint32_t p, uint32_t) { return ~p & M; }},
-        {R2_MASKPENNOT, "MASKPENNOT", [M](uint32_t p, uint32_t d) { return p & ~d & M; }},
-        {R2_NOT, "NOT", [M](uint32_t, uint32_t d) { return ~d & M; }},
+        {R2_NOTMERGEPEN, "NOTMERGEPEN", [](uint32_t p, uint32_t d) { return ~(p | d) & M; }},
+        {R2_MASKNOTPEN, "MASKNOTPEN", [](uint32_t p, uint32_t d) { return d & ~p & M; }},
+        {R2_NOTCOPYPEN, "NOTCOPYPEN", [](uint32_t p, uint32_t) { return ~p & M; }},
+        {R2_MASKPENNOT, "MASKPENNOT", [](uint32_t p, uint32_t d) { return p & ~d & M; }},
+        {R2_NOT, "NOT", [](uint32_t, uint32_t d) { return ~d & M; }},
         {R2_XORPEN, "XORPEN", [](uint32_t p, uint32_t d) { return p ^ d; }},
-        {R2_NOTMASKPEN, "NOTMASKPEN", [M](uint32_t p, uint32_t d) { return ~(p & d) & M; }},
+        {R2_NOTMASKPEN, "NOTMASKPEN", [](uint32_t p, uint32_t d) { return ~(p & d) & M; }},
         {R2_MASKPEN, "MASKPEN", [](uint32_t p, uint32_t d) { return p & d; }},
-        {R2_NOTXORPEN, "NOTXORPEN", [M](uint32_t p, uint32_t d) { return ~(p ^ d) & M; }},
+        {R2_NOTXORPEN, "NOTXORPEN", [](uint32_t p, uint32_t d) { return ~(p ^ d) & M; }},
         {R2_NOP, "NOP", [](uint32_t, uint32_t d) { return d; }},
-        {R2_MERGENOTPEN, "MERGENOTPEN", [M](uint32_t p, uint32_t d) { return (d | ~p) & M; }},
+        {R2_MERGENOTPEN, "MERGENOTPEN", [](uint32_t p, uint32_t d) { return (d | ~p) & M; }},
         {R2_COPYPEN, "COPYPEN", [](uint32_t p, uint32_t) { return p; }},
-        {R2_MERGEPENNOT, "MERGEPENNOT", [M](uint32_t p, uint32_t d) { return (p | ~d) & M; }},
+        {R2_MERGEPENNOT, "MERGEPENNOT", [](uint32_t p, uint32_t d) { return (p | ~d) & M; }},
         {R2_MERGEPEN, "MERGEPEN", [](uint32_t p, uint32_t d) { return p | d; }},
-        {R2_WHITE, "WHITE", [M](uint32_t, uint32_t) { return M; }},
+        {R2_WHITE, "WHITE", [](uint32_t, uint32_t) { return M; }},
     };
     // Pen and destination bits in all four combinations, in one colour each.
     const COLORREF pen = RGB(0xF0, 0xCC, 0x35), dst = RGB(0xAA, 0x3C, 0x5C);
@@ -102,7 +103,6 @@ TEST_F(Gdi, BinaryRasterOperationsFollowTheirTruthTables) {
 }
 
 TEST_F(Gdi, TernaryRasterOperationsFollowTheirTruthTables) {
-    const uint32_t M = 0xFFFFFF;
     struct Case {
         DWORD rop;
         const char* name;
@@ -113,17 +113,17 @@ TEST_F(Gdi, TernaryRasterOperationsFollowTheirTruthTables) {
         {SRCPAINT, "SRCPAINT", [](uint32_t, uint32_t s, uint32_t d) { return s | d; }},
         {SRCAND, "SRCAND", [](uint32_t, uint32_t s, uint32_t d) { return s & d; }},
         {SRCINVERT, "SRCINVERT", [](uint32_t, uint32_t s, uint32_t d) { return s ^ d; }},
-        {SRCERASE, "SRCERASE", [M](uint32_t, uint32_t s, uint32_t d) { return s & ~d & M; }},
-        {NOTSRCCOPY, "NOTSRCCOPY", [M](uint32_t, uint32_t s, uint32_t) { return ~s & M; }},
-        {NOTSRCERASE, "NOTSRCERASE", [M](uint32_t, uint32_t s, uint32_t d) { return ~(s | d) & M; }},
+        {SRCERASE, "SRCERASE", [](uint32_t, uint32_t s, uint32_t d) { return s & ~d & M; }},
+        {NOTSRCCOPY, "NOTSRCCOPY", [](uint32_t, uint32_t s, uint32_t) { return ~s & M; }},
+        {NOTSRCERASE, "NOTSRCERASE", [](uint32_t, uint32_t s, uint32_t d) { return ~(s | d) & M; }},
         {MERGECOPY, "MERGECOPY", [](uint32_t p, uint32_t s, uint32_t) { return p & s; }},
-        {MERGEPAINT, "MERGEPAINT", [M](uint32_t, uint32_t s, uint32_t d) { return (~s | d) & M; }},
+        {MERGEPAINT, "MERGEPAINT", [](uint32_t, uint32_t s, uint32_t d) { return (~s | d) & M; }},
         {PATCOPY, "PATCOPY", [](uint32_t p, uint32_t, uint32_t) { return p; }},
-        {PATPAINT, "PATPAINT", [M](uint32_t p, uint32_t s, uint32_t d) { return (p | ~s | d) & M; }},
+        {PATPAINT, "PATPAINT", [](uint32_t p, uint32_t s, uint32_t d) { return (p | ~s | d) & M; }},
         {PATINVERT, "PATINVERT", [](uint32_t p, uint32_t, uint32_t d) { return p ^ d; }},
-        {DSTINVERT, "DSTINVERT", [M](uint32_t, uint32_t, uint32_t d) { return ~d & M; }},
+        {DSTINVERT, "DSTINVERT", [](uint32_t, uint32_t, uint32_t d) { return ~d & M; }},
         {BLACKNESS, "BLACKNESS", [](uint32_t, uint32_t, uint32_t) { return 0u; }},
-        {WHITENESS, "WHITENESS", [M](uint32_t, uint32_t, uint32_t) { return M; }},
+        {WHITENESS, "WHITENESS", [](uint32_t, uint32_t, uint32_t) { return M; }},
         {0x00B8074A, "PSDPxax", [](uint32_t p, uint32_t s, uint32_t d) { return ((d ^ p) & s) ^ p; }},
         {0x00E20746, "DSPDxax", [](uint32_t p, uint32_t s, uint32_t d) { return ((p ^ d) & s) ^ d; }},
     };

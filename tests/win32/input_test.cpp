@@ -140,7 +140,7 @@ TEST_F(Input, KeyStateIsAsOfTheMessageBeingHandled) {
 }
 
 TEST_F(Input, WithoutFocusKeysGoToTheActiveWindowAsSystemKeys) {
-    HWND w = Focused();
+    Focused();
     Handlers()[WM_SETFOCUS] = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; };
     SetFocus(0);
     hl::PressKey('B');
@@ -148,7 +148,6 @@ TEST_F(Input, WithoutFocusKeysGoToTheActiveWindowAsSystemKeys) {
     hl::RunUntilIdle();
     ExpectSequence(hl::StopMessageTrace(), {{"W", WM_SYSKEYDOWN}, {"W", WM_SYSCHAR}, {"W", WM_SYSKEYUP}},
                    {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR});
-    (void)w;
 }
 
 TEST_F(Input, AClickActivatesBeforeTheButtonMessage) {
@@ -236,7 +235,7 @@ TEST_F(Input, DoubleClicksOnlyForClassesThatAskForThem) {
 }
 
 TEST_F(Input, MouseMessagesCarryClientPointsAndKeys) {
-    HWND w = Make("W", WS_POPUP | WS_BORDER | WS_VISIBLE, 100, 100, 200, 200);
+    Make("W", WS_POPUP | WS_BORDER | WS_VISIBLE, 100, 100, 200, 200);
     LPARAM where = 0;
     WPARAM keys = 0;
     Handlers()[WM_LBUTTONDOWN] = [&](HWND, UINT, WPARAM wp, LPARAM lp) -> LRESULT {

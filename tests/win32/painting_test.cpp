@@ -24,7 +24,8 @@ protected:
     static int Count(HWND w, COLORREF c) {
         hl::Image img = hl::CaptureClient(w);
         int n = 0;
-        for (uint32_t p : img.pixels) n += p == ((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+        uint32_t want = (static_cast<uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+        for (uint32_t p : img.pixels) n += p == want;
         return n;
     }
 };
@@ -122,7 +123,7 @@ TEST_F(Painting, WindowContextsAreClippedByChildrenAndSiblings) {
 TEST_F(Painting, InvalidatingAParentRepaintsChildrenUnlessItClipsThem) {
     for (DWORD style : {DWORD{0}, WS_CLIPCHILDREN}) {
         HWND p = Make("P", WS_POPUP | WS_VISIBLE | style, 0, 0, 100, 100);
-        HWND c = Make("C", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, p, 1);
+        Make("C", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, p, 1);
         hl::RunUntilIdle();
         hl::StartMessageTrace();
         InvalidateRect(p, nullptr, TRUE);
@@ -183,7 +184,7 @@ TEST_F(Painting, ScrollWindowMovesThePixelsAndInvalidatesTheRest) {
     GetUpdateRgn(w, update, FALSE);
     EXPECT_TRUE(EqualRgn(update, expected));
     // Children move with the contents and are told.
-    HWND c = Make("C", WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, w, 1);
+    Make("C", WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, w, 1);
     LPARAM moved = 0;
     Handlers()[WM_MOVE] = [&](HWND, UINT, WPARAM, LPARAM lp) -> LRESULT {
         moved = lp;
@@ -191,7 +192,6 @@ TEST_F(Painting, ScrollWindowMovesThePixelsAndInvalidatesTheRest) {
     };
     ScrollWindow(w, 0, 10, nullptr, nullptr);
     EXPECT_EQ(moved, MAKELPARAM(5, 15));
-    (void)c;
 }
 
 TEST_F(Painting, ALockedWindowDrawsOnlyThroughALockContext) {
