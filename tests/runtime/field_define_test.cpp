@@ -26,27 +26,8 @@ using test::PanelFaults;
 using test::SectionIds;
 using Vec = std::vector<int>;
 
-class FieldDefine : public ::testing::Test {
+class FieldDefine : public test::StorePanelTest {
 protected:
-    void SetUp() override {
-        FreeObjectStore();
-        ResetCurrentPointerTable();
-        scripted::Reset();
-        SetConfigText("", 0);
-        ForgetNationalOptions();
-        ASSERT_NE(test::MakeStorePanel(), nullptr);
-    }
-    void TearDown() override {
-        FreeObjectStore();
-        ResetCurrentPointerTable();
-    }
-    // SET-FIELD of a block; returns the id of the field now current.
-    int Set(const FieldBytes& field, int16_t expect = RC_OK) {
-        Bytes block = field.Block();
-        EXPECT_EQ(SetField(block.data()), expect);
-        EXPECT_EQ(PanelFaults(), "");
-        return CurrentField().Exists() ? CurrentField().Id() : 0;
-    }
     Vec Tab() { return Ids(CurrentPointers().tabOrder); }
     Vec Sequence() { return Ids(CurrentPointers().fieldSequence); }
 };

@@ -28,28 +28,8 @@ using test::SectionIds;
 using test::Text;
 using Vec = std::vector<int>;
 
-class FieldOps : public ::testing::Test {
+class FieldOps : public test::StorePanelTest {
 protected:
-    void SetUp() override {
-        FreeObjectStore();
-        ResetCurrentPointerTable();
-        scripted::Reset();
-        SetConfigText("", 0);
-        ForgetNationalOptions();
-        ResetFieldEnumeration();
-        ASSERT_NE(test::MakeStorePanel(), nullptr);
-        CurrentPointers().RuntimeMode = 0;
-    }
-    void TearDown() override {
-        FreeObjectStore();
-        ResetCurrentPointerTable();
-    }
-    int Set(const FieldBytes& field) {
-        Bytes block = field.Block();
-        EXPECT_EQ(SetField(block.data()), RC_OK);
-        EXPECT_EQ(PanelFaults(), "");
-        return CurrentField().Id();
-    }
     void Bind(size_t slot, void* area) { BindPanelArea(slot, area); }
 };
 

@@ -1,7 +1,10 @@
-// Field records and FieldBlocks built as bytes for the field tests, and a
+// Field records and FieldBlocks built as bytes for the field tests, a
 // panel's field lists held in buffers that the current-pointer table can be
-// pointed at (for the routines that only read the lists).
+// pointed at (for the routines that only read the lists), and a real panel
+// in the ObjectStore with the checks every change must pass.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,11 +14,15 @@
 #include <vector>
 
 #include "runtime/bytes.h"
+#include "runtime/config.h"
 #include "runtime/current_pointers.h"
 #include "runtime/field_define.h"
+#include "runtime/field_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/object_store.h"
+#include "runtime/national.h"
 #include "runtime/panel_object.h"
+#include "tests/support/scripted_display.h"
 
 namespace kiv::test {
 
@@ -205,5 +212,32 @@ inline std::string PanelFaults() {
         faults += "definition frame; ";
     return faults;
 }
+
+// A fresh store with one empty panel, current, for every test; Set() is
+// SET-FIELD of a block, checked against PanelFaults().
+class StorePanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreeObjectStore();
+        ResetCurrentPointerTable();
+        scripted::Reset();
+        SetConfigText("", 0);
+        ForgetNationalOptions();
+        ResetFieldEnumeration();
+        ASSERT_NE(MakeStorePanel(), nullptr);
+        CurrentPointers().RuntimeMode = 0;
+    }
+    void TearDown() override {
+        FreeObjectStore();
+        ResetCurrentPointerTable();
+    }
+    // Returns the id of the field now current (0 for none).
+    int Set(const FieldBytes& field, int16_t expect = 0) {
+        Bytes block = field.Block();
+        EXPECT_EQ(SetField(block.data()), expect);
+        EXPECT_EQ(PanelFaults(), "");
+        return CurrentField().Exists() ? CurrentField().Id() : 0;
+    }
+};
 
 }  // namespace kiv::test
