@@ -84,6 +84,24 @@ void MoveToFront(uint8_t* record) {
     std::memcpy(list.data() + kListHead, copy.data(), n);
 }
 
+// The GlobalStore objects behind the list (menus, the font and colour
+// sections) move when the list changes size: the current menu and font
+// entries follow them.
+void FollowObjectsBehindList(const uint8_t* listEnd, ptrdiff_t delta) {
+    const ByteView block = GlobalStoreBlock();
+    auto follow = [&](ByteView& v) {
+        if (v.data() && v.data() >= listEnd && v.data() < block.data() + block.size())
+            v = ByteView(v.data() + delta, v.size());
+    };
+    auto& t = CurrentPointers();
+    for (ElementParts* parts : {&t.menu, &t.font}) {
+        follow(parts->a);
+        follow(parts->b);
+        follow(parts->c);
+        follow(parts->d);
+    }
+}
+
 // Grows a record's caption part by n bytes at its end: the list object grows
 // and the records behind it move up.
 bool GrowRecord(uint8_t* record, size_t n) {
@@ -94,6 +112,7 @@ bool GrowRecord(uint8_t* record, size_t n) {
     const size_t end = at + RecordLength(record);
     const size_t listLength = LoadU16(list);
     if (!GrowObject(list, static_cast<uint16_t>(n))) return false;
+    FollowObjectsBehindList(list + listLength, static_cast<ptrdiff_t>(n));
     if (end < listLength) ShiftObjectBytes(list, list + end, static_cast<int>(n));
     record = list + at;
     StoreU16(record, static_cast<uint16_t>(RecordLength(record) + n));
@@ -289,6 +308,7 @@ int16_t SetWindowRecord(uint8_t* block, bool open) {
         const size_t at = LoadU16(list);
         const size_t size = kWindowFixedSize + captionPart;
         if (!GrowObject(list, static_cast<uint16_t>(size))) return RC_NO_MEMORY;
+        FollowObjectsBehindList(list + at, static_cast<ptrdiff_t>(size));
         record = list + at;
         StoreU16(record, static_cast<uint16_t>(size));
         const int16_t table[4] = {kWindowTableSize, kWindowPartBSize, kWindowPartCSize,
@@ -575,8 +595,10 @@ void DiscardWindowRecord(int16_t number) {
     uint8_t* list = WindowListObject();
     record = RecordByNumber(number);
     const size_t at = static_cast<size_t>(record - list), n = RecordLength(record);
-    if (at + n < LoadU16(list)) ShiftObjectBytes(list, list + at + n, -static_cast<int>(n));
+    const size_t listLength = LoadU16(list);
+    if (at + n < listLength) ShiftObjectBytes(list, list + at + n, -static_cast<int>(n));
     ShrinkObject(list, static_cast<uint16_t>(n));
+    FollowObjectsBehindList(list + listLength, -static_cast<ptrdiff_t>(n));
     Reselect(current == number ? 0 : current);
 }
 

@@ -266,6 +266,23 @@ TEST_F(WindowListTest, ClearWindowDropsItsPanels) {
     EXPECT_EQ(Call(SET_CURRENT_PANEL, p1Name), 1);
 }
 
+// A menu behind the list in the GlobalStore moves as records come and go; the
+// current menu entries move with it.
+TEST_F(WindowListTest, MenuEntriesFollowTheObjectsBehindTheList) {
+    ASSERT_EQ(Open("FIRST"), 0);
+    uint8_t* menu = AppendGlobalObject(40);
+    ASSERT_NE(menu, nullptr);
+    std::memcpy(menu + 20, "MENUITEM", 8);
+    CurrentPointers().menu.b = ByteView(menu + 20, 8);
+    for (const char* name : {"SECOND", "THIRD"}) {
+        ASSERT_EQ(Open(name, 40, 10, "a caption"), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(CurrentPointers().menu.b.data()), 8), "MENUITEM");
+    }
+    ASSERT_EQ(Call(CLOSE_WINDOW), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(CurrentPointers().menu.b.data()), 8), "MENUITEM");
+    CurrentPointers().menu = {};
+}
+
 TEST_F(WindowListTest, TraceNamesThePanelsWithoutChangingTheSelection) {
     SetConfig("DBG", "2");
     ResetCallTraceForTests();
