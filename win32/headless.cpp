@@ -32,8 +32,11 @@ struct Headless {
     bool quitSeen = false;
     int quitCode = 0;
     std::vector<TraceEntry> trace;
-    bool tracing = false;
+    long dryPolls = 0;
 };
+
+constexpr long kPollsPerStep = 10000;
+constexpr long kPollsBeforeStall = 10000000;
 
 Headless& H() {
     static Headless h;
@@ -117,15 +120,34 @@ void Play(const ScriptStep& s) {
 
 }  // namespace
 
-bool SupplyInputWhenIdle() {
+bool PlayNextSteps() {
     Headless& h = H();
-    if (h.idle && h.idle() && !QueueIdle()) return true;
+    h.dryPolls = 0;
     while (h.next < h.script.size()) {
         Play(h.script[h.next++]);
         if (!QueueIdle()) return true;
     }
     return false;
 }
+
+bool SupplyInputWhenIdle() {
+    Headless& h = H();
+    if (h.idle && h.idle() && !QueueIdle()) return true;
+    return PlayNextSteps();
+}
+
+bool SupplyInputWhilePolling() {
+    Headless& h = H();
+    if (++h.dryPolls < kPollsPerStep) return false;
+    if (h.next < h.script.size()) return PlayNextSteps();
+    if (h.dryPolls >= kPollsBeforeStall) {
+        std::fprintf(stderr, "win32: the program keeps polling for input that can never come\n");
+        EndStalledProgram();
+    }
+    return false;
+}
+
+void NoteInputTaken() { H().dryPolls = 0; }
 
 void EndStalledProgram() {
     Headless& h = H();

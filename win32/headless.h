@@ -5,10 +5,12 @@
 //
 // Whole programs (the COBOL tests) are driven by an input script instead,
 // named by the environment setting KIV_INPUT_SCRIPT (format in
-// win32/input_script.h). A GetMessageA that finds nothing queued plays the
-// script's next steps; when the script is used up, or there is none, the
-// program ends with a message on standard error and exit status
-// kStalledExitStatus instead of waiting for ever.
+// win32/input_script.h). A GetMessageA (or WaitMessage) that finds nothing
+// queued plays the script's next steps; when the script is used up, or there
+// is none, the program ends with a message on standard error and exit status
+// kStalledExitStatus instead of waiting for ever. A program that polls with
+// PeekMessageA gets the next step after 10,000 reads in a row found nothing
+// since the last input, and is ended the same way after 10,000,000.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,12 @@ namespace w32 {
 
 // True when something was queued (input, a clock step that made a timer due).
 bool SupplyInputWhenIdle();
+// A program that polls with PeekMessageA instead of waiting gets the script
+// too: after many reads in a row found nothing since the last input, the next
+// step is played. With nothing left to play, a program that goes on polling
+// for very long is ended like a stalled wait.
+bool SupplyInputWhilePolling();
+void NoteInputTaken();
 [[noreturn]] void EndStalledProgram();
 void LoadScriptFromEnvironment();
 void ResetHeadless();

@@ -57,8 +57,11 @@ bool InRange(UINT message, UINT min, UINT max) {
 bool Retrieve(MSG& out, HWND filter, UINT min, UINT max, bool remove) {
     EnsureWindowSystem();
     ReleaseKeptObjects();
-    bool found = TakePosted(filter, min, max, remove, out) ||
-                 TakeInputMessage(filter, min, max, remove, out);
+    bool found = TakePosted(filter, min, max, remove, out);
+    if (!found && TakeInputMessage(filter, min, max, remove, out)) {
+        found = true;
+        if (remove) NoteInputTaken();
+    }
     if (!found && Q().quit && InRange(WM_QUIT, min, max)) {
         out = MSG{0, WM_QUIT, static_cast<WPARAM>(Q().quitCode), 0, Now(), CursorNow()};
         if (remove) Q().quit = false;
@@ -162,8 +165,10 @@ BOOL PostThreadMessageA(DWORD, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
     if (!msg) return FALSE;
-    return Retrieve(*msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0) ? TRUE
-                                                                                      : FALSE;
+    bool remove = (removeFlags & PM_REMOVE) != 0;
+    if (Retrieve(*msg, hwnd, filterMin, filterMax, remove)) return TRUE;
+    if (QueueIdle() && SupplyInputWhilePolling()) return Retrieve(*msg, hwnd, filterMin, filterMax, remove) ? TRUE : FALSE;
+    return FALSE;
 }
 
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {

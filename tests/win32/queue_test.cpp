@@ -210,5 +210,25 @@ TEST_F(Queue, TheInputScriptIsPlayedWhenTheQueueRunsDry) {
         "char 104;char 105;timer;char 26;.*input script .* is used up after 3 steps");
 }
 
+TEST_F(Queue, AProgramThatOnlyPollsGetsTheScriptToo) {
+    Make("W", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200);
+    hl::RunUntilIdle();
+    ASSERT_TRUE(hl::LoadInputScript("key A\n", nullptr));
+    MSG m;
+    int polls = 0;
+    // Draining what is queued (a few reads) plays nothing; long polling does.
+    EXPECT_FALSE(PeekMessageA(&m, 0, 0, 0, PM_REMOVE));
+    while (!PeekMessageA(&m, 0, 0, 0, PM_REMOVE) && polls < 100000) ++polls;
+    EXPECT_EQ(m.message, WM_KEYDOWN);
+    EXPECT_GT(polls, 1000);
+    EXPECT_LT(polls, 100000);
+    // With the script used up, polling for ever ends the program.
+    EXPECT_EXIT(
+        {
+            while (true) PeekMessageA(&m, 0, 0, 0, PM_REMOVE);
+        },
+        ::testing::ExitedWithCode(hl::kStalledExitStatus), "keeps polling");
+}
+
 }  // namespace
 }  // namespace w32test
