@@ -455,6 +455,7 @@ int16_t SetField(uint8_t* block) {
     if (!block || !CurrentPanelObject() || T().panelDefinition.empty() || T().runtimeArea.empty()) return RC_NOT_DONE;
     const CompositeBlock callerBlock = FieldBlockView(block);
     const FieldView caller(callerBlock.Parts());
+    if (!caller.Exists()) return RC_NOT_DONE;  // a block without numbers names no field
     const int callerId = caller.Id();
     const int tab = caller.Number(fb::tabPosition);
     if (callerId < 0 || callerId > kMaxFieldId || tab < 0 || tab > kMaxFieldId) return RC_NOT_DONE;

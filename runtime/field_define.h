@@ -30,8 +30,9 @@
 
 namespace kiv {
 
-// SET-FIELD on the current panel: RC_OK; RC_NOT_DONE (rule 2, no panel, or an
-// occurrence without its base); RC_NO_MEMORY (rule 1). The field just set is
+// SET-FIELD on the current panel: RC_OK; RC_NOT_DONE (rule 2, no panel, a
+// block without part B, or an occurrence without its base); RC_NO_MEMORY
+// (rule 1). The field just set is
 // current afterwards.
 int16_t SetField(uint8_t* fieldBlock);
 

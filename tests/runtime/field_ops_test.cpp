@@ -10,6 +10,7 @@
 #include "runtime/config.h"
 #include "runtime/field_define.h"
 #include "runtime/field_ops.h"
+#include "runtime/input_checks.h"
 #include "runtime/national.h"
 #include "runtime/object_store.h"
 #include "runtime/results.h"
@@ -301,6 +302,43 @@ TEST_F(FieldOps, InvalidatingAFieldClampsTheCellSize) {
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[calls.size() - 1], "InvalidatePanelArea(30,22,45,21)");
     CurrentPointers().window.b = ByteView();
+}
+
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// Widths, lengths and offsets past every limit, and caller sizes that are
+// negative, stay inside the buffers they describe.
+TEST_F(FieldOps, HugeAndNegativeSizesStayInside) {
+    test::StorePanelTest::Set(FieldBytes().At(0, 0).Letter(fc::controlKind, 'e').Number(fb::widthChars, 30000)
+                                  .Number(fb::dataLength, 30000).Number(fb::itemWidth, -5).Number(fb::areaIndex, 30000)
+                                  .Piece(kFormatPiece, std::string(600, 'X')).Piece(kValueListPiece, "Y"));
+    test::StorePanelTest::Set(FieldBytes().At(1, 0).Letter(fc::controlKind, 'o').Number(fb::itemWidth, 30000)
+                                  .Number(fb::dataOffset, -40).Number(fb::dataLength, 9));
+    std::vector<uint8_t> data(30000 + 16, 0);
+    BindPanelArea(kRuntimeDataArea, data.data());
+    for (int id : {1, 2}) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(SelectFieldById(id), 0);
+        char form = 0;
+        EXPECT_LE(GetFieldValue(&form).size(), 30000u);
+        uint8_t small[3] = {1, 2, 3};
+        EXPECT_LE(GetControlValue(ByteView(small, sizeof small)), 3);
+        std::string text(700, 'a');
+        int action = 'e', cursor = 0, first = 0;
+        ValidateField(ByteView(text.data(), text.size()), &action, &cursor, &first, 0);
+        SetSelectionState(1, 30000);
+        AddOccurrenceRecord(kValueRecord, 1);
+        EXPECT_EQ(PanelFaults(), "");
+    }
+    Bytes negative = FieldBytes().Id(1).Block();
+    for (size_t w = 0; w < 4; ++w) StoreI16(&negative[2 + 2 * w], -100);
+    EXPECT_EQ(GetFieldDefinition(negative.data()), RC_NOT_DONE);  // no part B: no id to read
+    EXPECT_EQ(SetField(negative.data()), RC_NOT_DONE);
+    EXPECT_EQ(PanelFaults(), "");
 }
 
 }  // namespace
