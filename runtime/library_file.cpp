@@ -103,9 +103,9 @@ bool WriteAt(int file, uint64_t offset, const uint8_t* data, size_t n) {
 }
 
 // A member's head and its data in one read: the head into `head`, the data
-// into `data`. Whole or nothing.
-// The data goes through an aligned buffer: the kernel's copy into a store
-// object at an unlucky address can take several times as long.
+// into `data`, whole or nothing. The data goes through an aligned buffer: the
+// kernel's copy into a store object at an unlucky address can take several
+// times as long.
 bool ReadHeadAndData(int file, uint64_t offset, uint8_t* head, uint8_t* data, size_t n) {
     alignas(64) static uint8_t bounce[65536];
     const int fd = SlotDescriptor(file);
@@ -113,7 +113,7 @@ bool ReadHeadAndData(int file, uint64_t offset, uint8_t* head, uint8_t* data, si
     iovec parts[2] = {{head, kMemberHeadSize}, {bounce, n}};
     ssize_t got = preadv(fd, parts, n ? 2 : 1, static_cast<off_t>(offset));
     if (got == static_cast<ssize_t>(kMemberHeadSize + n)) {
-        std::memcpy(data, bounce, n);
+        if (n) std::memcpy(data, bounce, n);
         return true;
     }
     // A short read (a signal, a large member): the plain way.
