@@ -76,12 +76,17 @@ HDC CreateWindowDc(HWND hwnd, bool wholeWindow, DWORD flags);
 HDC CreateMemoryDc();
 // Prepares the drawing target; false when nothing can be drawn.
 bool PrepareTarget(DeviceContext& dc, Target& out);
-// Logical to device coordinates.
+// Logical to device coordinates, kept within 27 bits as the platform keeps
+// them, so that no caller's value overflows on the way to a pixel.
+inline int Coordinate(long long v) {
+    constexpr long long kLimit = (1LL << 27) - 1;
+    return static_cast<int>(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
+}
 inline int DevX(const DeviceContext& dc, int x) {
-    return x - dc.state.windowOrg.x + dc.state.viewportOrg.x;
+    return Coordinate(static_cast<long long>(x) - dc.state.windowOrg.x + dc.state.viewportOrg.x);
 }
 inline int DevY(const DeviceContext& dc, int y) {
-    return y - dc.state.windowOrg.y + dc.state.viewportOrg.y;
+    return Coordinate(static_cast<long long>(y) - dc.state.windowOrg.y + dc.state.viewportOrg.y);
 }
 inline void InvalidateClip(DeviceContext& dc) { dc.clipDirty = true; }
 // The surface behind a context (memory bitmap or window), for reading pixels.

@@ -14,7 +14,7 @@ namespace w32 {
 namespace {
 
 constexpr long kMaxSide = 32768;
-constexpr size_t kMaxPixels = size_t{1} << 26;
+constexpr size_t kMaxPixels = size_t{1} << 24;
 
 struct DibShape {
     int width = 0;

@@ -106,7 +106,7 @@ bool Prepare(HDC hdc, DeviceContext*& dc, Target& t) {
 }
 
 RECT SurfaceRect(const DeviceContext& dc, const Target& t, int l, int tp, int r, int b) {
-    RECT out{DevX(dc, l) + t.ox, DevY(dc, tp) + t.oy, DevX(dc, r) + t.ox, DevY(dc, b) + t.oy};
+    RECT out{DevX(dc, l) + t.ox, DevY(dc, tp) + t.oy, DevX(dc, r) + t.ox, DevY(dc, b) + t.oy};  // 27 bits: no overflow
     if (out.left > out.right) std::swap(out.left, out.right);
     if (out.top > out.bottom) std::swap(out.top, out.bottom);
     return out;
@@ -186,10 +186,14 @@ BOOL Blit(HDC hdc, int x, int y, int w, int h, HDC srcDc, int sx, int sy, int sw
     SourceReader reader;
     if (usesSource && !MakeReader(*dc, t, srcDc, sx, sy, reader)) return FALSE;
     BrushFill brush = ResolveBrush(*dc, t, dc->state.brush);
-    if (brush.mode == BrushFill::None) brush.mode = BrushFill::Solid, brush.color = 0;
+    if (brush.mode == BrushFill::None) {
+        brush.mode = BrushFill::Solid;  // a hollow brush paints as black
+        brush.color = 0;
+    }
     int left = DevX(*dc, x) + t.ox, top = DevY(*dc, y) + t.oy;
     bool flipX = (w < 0) != (sw < 0), flipY = (h < 0) != (sh < 0);
-    int aw = std::abs(w), ah = std::abs(h), asw = std::abs(sw), ash = std::abs(sh);
+    int aw = Coordinate(std::llabs(static_cast<long long>(w))), ah = Coordinate(std::llabs(static_cast<long long>(h)));
+    int asw = Coordinate(std::llabs(static_cast<long long>(sw))), ash = Coordinate(std::llabs(static_cast<long long>(sh)));
     if (w < 0) left -= aw;
     if (h < 0) top -= ah;
     int srcLeft = sw < 0 ? -asw : 0, srcTop = sh < 0 ? -ash : 0;
@@ -298,37 +302,42 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     if (!FindDc(hdc)) return FALSE;
     if (!Prepare(hdc, dc, t)) return TRUE;
     RECT r = SurfaceRect(*dc, t, left, top, right, bottom);
-    int w = r.right - r.left - 1, h = r.bottom - r.top - 1;
+    long w = static_cast<long>(r.right) - r.left - 1, h = static_cast<long>(r.bottom) - r.top - 1;
     if (w < 1 || h < 1) return TRUE;
-    // Span of the ellipse on each row, inclusive.
+    // The span of the ellipse on row y, inclusive; empty outside it.
     double a = w / 2.0, b = h / 2.0, cx = r.left + a, cy = r.top + b;
-    std::vector<int> from(static_cast<size_t>(h + 1)), to(static_cast<size_t>(h + 1));
-    for (int j = 0; j <= h; ++j) {
-        double dy = (r.top + j - cy) / b;
-        double span = dy * dy <= 1 ? a * std::sqrt(1 - dy * dy) : 0;
-        from[static_cast<size_t>(j)] = static_cast<int>(std::lround(cx - span));
-        to[static_cast<size_t>(j)] = static_cast<int>(std::lround(cx + span));
-    }
-    auto inside = [&](int x, int y) {
-        int j = y - r.top;
-        return j >= 0 && j <= h && x >= from[static_cast<size_t>(j)] && x <= to[static_cast<size_t>(j)];
+    auto span = [&](long y, long& from, long& to) {
+        if (y < r.top || y > r.top + h) return false;
+        double dy = (y - cy) / b;
+        double s = dy * dy <= 1 ? a * std::sqrt(1 - dy * dy) : 0;
+        from = std::lround(cx - s);
+        to = std::lround(cx + s);
+        return true;
+    };
+    auto inside = [&](long x, long y) {
+        long from, to;
+        return span(y, from, to) && x >= from && x <= to;
     };
     PenInfo pen = ResolvePen(*dc, t);
     BrushFill brush = ResolveBrush(*dc, t, dc->state.brush);
     RasterOp op = Binary(dc->state.rop2);
     int rim = pen.none ? 0 : pen.width;
-    for (int j = 0; j <= h; ++j) {
-        int y = r.top + j;
-        for (int x = from[static_cast<size_t>(j)]; x <= to[static_cast<size_t>(j)]; ++x) {
+    // Only the rows and columns that can be seen are walked.
+    long yFrom = std::max<long>(r.top, t.bounds.top), yTo = std::min<long>(r.top + h, t.bounds.bottom - 1);
+    for (long y = yFrom; y <= yTo; ++y) {
+        long from = 0, to = -1;
+        span(y, from, to);
+        for (long x = std::max<long>(from, t.bounds.left); x <= std::min<long>(to, t.bounds.right - 1); ++x) {
             // A pixel within the pen's width of the edge belongs to the outline.
             bool edge = false;
             for (int d = 1; d <= rim && !edge; ++d)
                 edge = !inside(x - d, y) || !inside(x + d, y) || !inside(x, y - d) || !inside(x, y + d);
+            int px = static_cast<int>(x), py = static_cast<int>(y);
             uint32_t p;
             if (edge) {
-                Plot(t, x, y, pen.pixel, op);
-            } else if (Visible(t, x, y) && brush.Paints(x, y, p)) {
-                uint32_t& d = t.surface->Row(y)[x];
+                Plot(t, px, py, pen.pixel, op);
+            } else if (Visible(t, px, py) && brush.Paints(px, py, p)) {
+                uint32_t& d = t.surface->Row(py)[px];
                 d = op.Apply(p, d);
             }
         }
@@ -442,7 +451,7 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
     if (!Prepare(hdc, dc, t)) return TRUE;
     BrushFill fill = ResolveBrush(*dc, t, BrushArgument(brush));
     for (const RECT& part : r->region.Rects())
-        FillArea(t, Offset(part, t.ox, t.oy), fill, Ternary(PATCOPY));
+        FillArea(t, SurfaceRect(*dc, t, part.left, part.top, part.right, part.bottom), fill, Ternary(PATCOPY));
     return TRUE;
 }
 

@@ -50,7 +50,7 @@ HGDIOBJ StockPen(COLORREF color, int style) {
     return MakeStock(std::move(p));
 }
 
-constexpr size_t kMaxBitmapPixels = size_t{1} << 26;
+constexpr size_t kMaxBitmapPixels = size_t{1} << 24;
 
 bool BitmapSizeOk(int width, int height) {
     return width > 0 && height > 0 &&

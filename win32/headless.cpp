@@ -55,7 +55,9 @@ void Queue(RawInput::Type type, int vk, int button, POINT pt) {
     QueueInput(in);
 }
 
+// The part of r that the surface holds.
 void CopyInto(headless::Image& img, const Surface& s, RECT r) {
+    r = Intersect(r, RECT{0, 0, s.width, s.height});
     img.width = std::max(0L, static_cast<long>(r.right - r.left));
     img.height = std::max(0L, static_cast<long>(r.bottom - r.top));
     img.pixels.assign(static_cast<size_t>(img.width) * static_cast<size_t>(img.height), 0);

@@ -1,6 +1,7 @@
 #include "win32/region.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace w32 {
 
@@ -13,11 +14,18 @@ RECT Intersect(const RECT& a, const RECT& b) {
     return r;
 }
 
+namespace {
+LONG Add(LONG a, long long d) {
+    long long v = a + d;
+    return static_cast<LONG>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
+}  // namespace
+
 RECT Offset(RECT r, int dx, int dy) {
-    r.left += dx;
-    r.right += dx;
-    r.top += dy;
-    r.bottom += dy;
+    r.left = Add(r.left, dx);
+    r.right = Add(r.right, dx);
+    r.top = Add(r.top, dy);
+    r.bottom = Add(r.bottom, dy);
     return r;
 }
 

@@ -402,7 +402,8 @@ HWND SetParent(HWND hwnd, HWND newParent) {
     w->rect = Offset(w->rect, dx, dy);
     w->client = Offset(w->client, dx, dy);
     if (IsTopLevel(*w)) {
-        w->surface = std::make_unique<Surface>(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top, 0);
+        w->surface = std::make_unique<Surface>(SurfaceSide(w->rect.right - w->rect.left),
+                                               SurfaceSide(w->rect.bottom - w->rect.top), 0);
     } else {
         w->surface.reset();
     }

@@ -82,6 +82,14 @@ struct Window : Object {
     std::unique_ptr<Surface> surface;  // top-level windows only
 };
 
+// A top-level window's surface covers at most this much of the window: more
+// can never be seen on the screen, and a huge size from a caller must not
+// become a huge allocation.
+constexpr int kMaxSurfaceSide = 4096;
+inline int SurfaceSide(long size) {
+    return static_cast<int>(size < 0 ? 0 : size > kMaxSurfaceSide ? kMaxSurfaceSide : size);
+}
+
 // Lookup of a live window, refusing stale and foreign ids.
 Window* Win(HWND hwnd);
 HWND Desktop();

@@ -123,7 +123,7 @@ void LinkChild(Window& parent, HWND child) {
     if (c && IsTopLevel(*c) && !(c->exStyle & WS_EX_TOPMOST)) index = FirstNonTopmost(parent);
     parent.children.insert(parent.children.begin() + static_cast<long>(index), child);
     if (c && IsTopLevel(*c) && !c->surface)
-        c->surface = std::make_unique<Surface>(SizeOf(c->rect, false), SizeOf(c->rect, true),
+        c->surface = std::make_unique<Surface>(SurfaceSide(SizeOf(c->rect, false)), SurfaceSide(SizeOf(c->rect, true)),
                                                PixelFromColor(GetSysColor(COLOR_WINDOW)));
 }
 
@@ -193,7 +193,7 @@ bool PlaceWindow(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
     w->rect = newRect;
     w->client = newClient;
     if (IsTopLevel(*w) && w->surface)
-        w->surface->Resize(SizeOf(newRect, false), SizeOf(newRect, true),
+        w->surface->Resize(SurfaceSide(SizeOf(newRect, false)), SurfaceSide(SizeOf(newRect, true)),
                            PixelFromColor(GetSysColor(COLOR_WINDOW)));
     if (!(flags & SWP_NOZORDER)) MoveInZOrder(*w, wp.hwndInsertAfter);
     bool wasVisible = (w->style & WS_VISIBLE) != 0;

@@ -244,6 +244,28 @@ TEST_F(Gdi, LinesAndPolylines) {
     DeleteObject(dot);
 }
 
+TEST_F(Gdi, CoordinatesAtTheEndsOfTheirRangeDrawOnlyWhatCanBeSeen) {
+    Canvas c(10, 10);
+    const int big = 0x7FFFFFFF, small = -0x7FFFFFFF - 1;
+    Ellipse(c.dc(), small, small, big, big);
+    Rectangle(c.dc(), small, 5, big, big);
+    MoveToEx(c.dc(), small, small, nullptr);
+    LineTo(c.dc(), big, big);
+    PatBlt(c.dc(), small, small, big, big, BLACKNESS);
+    StretchBlt(c.dc(), 0, 0, small, big, c.dc(), 0, 0, 1, 1, SRCCOPY);
+    SetViewportOrgEx(c.dc(), big, big, nullptr);
+    TextOutA(c.dc(), big, big, "x", 1);
+    SetViewportOrgEx(c.dc(), 0, 0, nullptr);
+    HRGN r = CreateRectRgn(0, 0, 5, 5);
+    OffsetRgn(r, big, big);
+    OffsetRgn(r, big, big);
+    RECT box;
+    GetRgnBox(r, &box);
+    EXPECT_EQ(box.left, big);  // saturated, not wrapped
+    DeleteObject(r);
+    EXPECT_EQ(c.At(5, 5), RGB(0, 0, 0));
+}
+
 TEST_F(Gdi, HatchAndPatternBrushes) {
     Canvas c(16, 16);
     HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(255, 0, 0));

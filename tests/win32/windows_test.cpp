@@ -398,6 +398,20 @@ TEST_F(Windows, ShowStatesAndSizeKinds) {
     EXPECT_EQ(r.right - r.left, 400);
 }
 
+TEST_F(Windows, AHugeWindowIsNoHugeAllocation) {
+    HWND w = Make("W", WS_POPUP | WS_VISIBLE, -50000, -50000, 1000000, 1000000);
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right - r.left, 1000000);  // the window keeps its size
+    HDC dc = GetDC(w);
+    RECT all{0, 0, 1000000, 1000000};
+    EXPECT_TRUE(FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+    ReleaseDC(w, dc);
+    EXPECT_EQ(w32::headless::ClientPixel(w, 10, 10), RGB(0, 0, 0));
+    EXPECT_EQ(w32::headless::CaptureWindow(w).width, 4096);
+    EXPECT_TRUE(MoveWindow(w, 0, 0, 2000000000, 10, TRUE));
+}
+
 TEST_F(Windows, SystemMetricsAndColoursAreFixed) {
     struct Case {
         int index;
