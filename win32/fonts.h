@@ -4,7 +4,8 @@
 // "Times New Roman" by DejaVu Serif), the stock fonts, and realised fonts:
 // metrics, advance widths and cached glyph coverage for one face at one size.
 // Text measured with a realised font is laid out with the same advances it is
-// drawn with. Calls the GDI objects and the code pages.
+// drawn with. Calls FreeType, the GDI objects, device contexts (for the font
+// selected into one) and the code pages.
 #pragma once
 
 #include <memory>

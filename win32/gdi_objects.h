@@ -1,7 +1,8 @@
 // GDI objects: pens, brushes, bitmaps, regions and palettes (fonts live in
 // fonts.h), the stock objects, and the brush of each system colour. Every
 // object counts the device contexts it is selected into, so that one still in
-// use is never deleted. Calls the handle table.
+// use is never deleted. Calls the handle table, fonts (for the stock fonts)
+// and device contexts (for compatible bitmaps).
 #pragma once
 
 #include <memory>

@@ -82,13 +82,6 @@ std::vector<uint32_t> HandlesOfKind(Kind kind) {
     return out;
 }
 
-size_t CountObjects(Kind kind) {
-    size_t n = 0;
-    for (const Slot& s : T().slots)
-        if (s.object && s.object->kind == kind) ++n;
-    return n;
-}
-
 void ClearHandleTable() {
     Table& t = T();
     // Objects may look at the table while they die; move them out first.

@@ -52,7 +52,6 @@ T* Find(uint32_t handle) {
 std::unique_ptr<Object> TakeObject(uint32_t handle);
 // The ids of every live object of a kind, in slot order.
 std::vector<uint32_t> HandlesOfKind(Kind kind);
-size_t CountObjects(Kind kind);
 // Frees every object (tests start from an empty system).
 void ClearHandleTable();
 

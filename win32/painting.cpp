@@ -174,8 +174,6 @@ Region VisibleRegion(const Window& w, bool wholeWindow, bool clipChildren, bool 
     return r;
 }
 
-HWND LockedWindow() { return P().locked; }
-
 void ResetPainting() { P() = PaintState{}; }
 
 }  // namespace w32

@@ -32,7 +32,6 @@ void FinishPaintMessage(HWND hwnd);
 // clipChildren is set. Empty when the window or an ancestor is not shown or
 // the window is locked.
 Region VisibleRegion(const Window& w, bool wholeWindow, bool clipChildren, bool lockOverride);
-HWND LockedWindow();
 void ResetPainting();
 
 }  // namespace w32
