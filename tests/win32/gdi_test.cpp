@@ -1,6 +1,7 @@
 // GDI on memory bitmaps, checked on pixels: each raster operation against its
 // truth table, figures and their edges, brushes, clipping, origins, blits,
 // device-independent bitmaps, object lifetime, device capabilities.
+#include <cstring>
 #include <functional>
 
 #include "tests/win32/win32_test_support.h"
@@ -426,6 +427,39 @@ TEST_F(Gdi, DeviceIndependentBitmapsKeepTheirRowOrder) {
     DeleteDC(dc);
     DeleteObject(b);
     ReleaseDC(0, screen);
+}
+
+TEST_F(Gdi, PalettedDibsTakeTheirColourTable) {
+    struct Info {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[4];
+    };
+    struct Case {
+        WORD bits;
+        uint8_t row[4];  // one row of four pixels, padded to 32 bits
+        int expected[4];  // index into the colour table
+    };
+    const Case cases[] = {
+        {1, {0xA0, 0, 0, 0}, {1, 0, 1, 0}},
+        {4, {0x21, 0x03, 0, 0}, {2, 1, 0, 3}},
+        {8, {3, 2, 1, 9}, {3, 2, 1, 3}},  // an index past the table takes its last entry
+    };
+    const RGBQUAD table[4] = {{0, 0, 0, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
+    const COLORREF colour[4] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    for (const Case& c : cases) {
+        Info info{};
+        info.header.biSize = sizeof(BITMAPINFOHEADER);
+        info.header.biWidth = 4;
+        info.header.biHeight = 1;
+        info.header.biPlanes = 1;
+        info.header.biBitCount = c.bits;
+        info.header.biClrUsed = 4;
+        std::memcpy(info.colours, table, sizeof table);
+        BITMAPINFO* bi = static_cast<BITMAPINFO*>(static_cast<void*>(&info));
+        Canvas canvas(4, 1);
+        ASSERT_EQ(StretchDIBits(canvas.dc(), 0, 0, 4, 1, 0, 0, 4, 1, c.row, bi, DIB_RGB_COLORS, SRCCOPY), 1);
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(canvas.At(x, 0), colour[c.expected[x]]) << c.bits << " bits, x " << x;
+    }
 }
 
 TEST_F(Gdi, ObjectsInUseAreNotDeleted) {

@@ -135,6 +135,23 @@ TEST_F(Painting, InvalidatingAParentRepaintsChildrenUnlessItClipsThem) {
     }
 }
 
+TEST_F(Painting, RedrawWindowReachesEveryChildWhenAsked) {
+    HWND p = Make("P", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100);
+    Make("C", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, p, 1);
+    hl::RunUntilIdle();
+    hl::StartMessageTrace();
+    RedrawWindow(p, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // Painted at once, the parent first.
+    ExpectSequence(hl::StopMessageTrace(), {{"P", WM_PAINT}, {"P", WM_ERASEBKGND}, {"C", WM_PAINT}, {"C", WM_ERASEBKGND}},
+                   {WM_PAINT, WM_ERASEBKGND});
+    MSG m;
+    EXPECT_FALSE(PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE));
+    RECT r{0, 0, 5, 5};
+    RedrawWindow(p, &r, 0, RDW_INVALIDATE | RDW_NOCHILDREN);
+    RedrawWindow(p, &r, 0, RDW_VALIDATE);
+    EXPECT_FALSE(PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE));
+}
+
 TEST_F(Painting, UpdateWindowPaintsAtOnce) {
     HWND w = Make("W", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
     hl::RunUntilIdle();

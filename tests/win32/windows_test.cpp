@@ -306,6 +306,21 @@ TEST_F(Windows, ParentOwnerChildrenAndZOrder) {
     EXPECT_EQ(GetAncestor(a, GA_ROOT), top);
 }
 
+TEST_F(Windows, SetParentKeepsTheWindowWhereItIs) {
+    HWND a = Make("A", WS_POPUP | WS_VISIBLE, 100, 100, 200, 200);
+    HWND b = Make("B", WS_POPUP | WS_VISIBLE, 400, 100, 200, 200);
+    HWND c = Make("C", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, a, 1);
+    EXPECT_EQ(SetParent(c, b), a);
+    EXPECT_EQ(GetParent(c), b);
+    EXPECT_EQ(GetWindow(a, GW_CHILD), 0u);
+    RECT r;
+    GetWindowRect(c, &r);
+    EXPECT_EQ(r.left, 110);  // same place on the screen
+    EXPECT_EQ(SetParent(b, c), 0u);  // no loops
+    EXPECT_EQ(SetParent(c, 0), b);
+    EXPECT_TRUE(IsWindowVisible(c));
+}
+
 TEST_F(Windows, WindowDataAndSubclassing) {
     HWND w = Make("W", WS_POPUP | WS_BORDER, 0, 0, 100, 100);
     EXPECT_EQ(SetWindowLongA(w, GWL_USERDATA, 0x12345678), 0);
