@@ -40,6 +40,9 @@ struct LibrarySlot {
     bool readable = false;
     int lockDepth = 0;
     bool findLock = false;  // FindMemberLength keeps its lock for the read after it
+    // Where names were last found: a hint that is checked against the
+    // directory before use, so that it may go stale without harm.
+    std::vector<std::pair<uint64_t, int>> found;
     bool InUse() const { return !path.empty(); }
 };
 
@@ -235,14 +238,29 @@ struct Directory {
         const int count = Count();
         if (count == 0) return 0;
         const uint64_t key = Key(name);
-        auto before = [&](int i) { return kAbove ? Key(Name(i)) <= key : Key(Name(i)) < key; };
-        int base = 0, n = count;
+        const uint8_t* entries = Name(0);
+        auto before = [&](size_t at) {
+            const uint64_t k = Key(entries + at);
+            return kAbove ? k <= key : k < key;
+        };
+        // The answer lies in [base, base + n]. Four-way steps first: their
+        // three loads go at once, so a step costs about one load; the last
+        // steps are two-way. Positions are kept in bytes.
+        constexpr size_t e = kDirectoryEntrySize;
+        size_t base = 0, n = static_cast<size_t>(count);
+        while (n >= 4) {
+            const size_t q = n / 4;
+            const size_t c = size_t{before(base + q * e)} + before(base + 2 * q * e) + before(base + 3 * q * e);
+            base += c * q * e;
+            n = c == 3 ? n - 3 * q : q;
+        }
         while (n > 1) {
-            const int half = n / 2;
-            base = before(base + half) ? base + half : base;
+            const size_t half = n / 2;
+            const size_t ahead = base + half * e;
+            base = before(ahead) ? ahead : base;
             n -= half;
         }
-        return base + (before(base) ? 1 : 0);
+        return static_cast<int>(base / e) + (before(base) ? 1 : 0);
     }
     int LowerBound(const uint8_t* name) const { return Bound<false>(name); }
     int UpperBound(const uint8_t* name) const { return Bound<true>(name); }
@@ -533,12 +551,24 @@ int FreePiecesFor(uint64_t length) {
     return static_cast<int>((length + kMaxFreeAreaLength - 1) / kMaxFreeAreaLength);
 }
 
+constexpr size_t kFoundHints = 4096;
+
 bool FindIn(LibrarySlot& s, const uint8_t* name, int* position) {
     if (!s.readable || IsZeroName(name)) return false;
     Directory d{s.image};
-    int at = d.LowerBound(name);
+    const uint64_t key = Directory::Key(name);
+    const size_t hint = (key * 0x9E3779B97F4A7C15ull) >> 52;  // 12 bits
+    if (s.found.empty()) s.found.assign(kFoundHints, {0, 0});
+    const auto [hintKey, hintAt] = s.found[hint];
+    if (hintKey == key && hintAt < d.Count() && Directory::Key(d.Name(hintAt)) == key) {
+        *position = hintAt;
+        return true;
+    }
+    const int at = d.LowerBound(name);
     *position = at;
-    return at < d.Count() && std::memcmp(d.Name(at), name, kMemberNameSize) == 0;
+    const bool present = at < d.Count() && Directory::Key(d.Name(at)) == key;
+    if (present) s.found[hint] = {key, at};
+    return present;
 }
 
 // Rules 1-3 and 6, with the lock already held.

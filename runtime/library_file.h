@@ -19,6 +19,8 @@
 // the name bytes as unsigned bytes, so free areas come first, in offset order.
 // Member: head of 10 bytes (the name and the data length again), then the data.
 // Room for (L - 6) / 14 entries; L never passes 32,757 (2,339 entries).
+// A look-up searches the sorted directory; where a name was found last is
+// kept as a hint, which is checked against the entry before it is used.
 //
 // Example: a new library is 1416 bytes: 8 zeros, 1406, 0, 1416, then 1400
 // zeros. After writing member "A" with the 3 bytes "xyz" it is 1429 bytes:

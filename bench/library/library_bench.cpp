@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -116,7 +117,7 @@ void BM_LoadPanelFrom2000(benchmark::State& state) {
         kiv::DropPanelObject(name + 2);
     }
 }
-BENCHMARK(BM_LoadPanelFrom2000);
+BENCHMARK(BM_LoadPanelFrom2000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_PreadSameBytes(benchmark::State& state) {
     Libraries& f = Fixture();
@@ -128,31 +129,42 @@ void BM_PreadSameBytes(benchmark::State& state) {
     }
     close(fd);
 }
-BENCHMARK(BM_PreadSameBytes);
+BENCHMARK(BM_PreadSameBytes)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void FindIn(benchmark::State& state, int slot, int members) {
     kiv::SelectLibrarySlot(slot);
-    std::vector<std::string> names;
-    for (int i = 0; i < members; ++i) names.push_back(MemberName(i));
+    std::vector<std::array<uint8_t, 8>> names(static_cast<size_t>(members));
+    // The names in a fixed scrambled order: each look-up takes its own road.
+    for (int i = 0; i < members; ++i) {
+        const int which = static_cast<int>((static_cast<uint32_t>(i) * 2654435761u) % static_cast<uint32_t>(members));
+        std::memcpy(names[static_cast<size_t>(i)].data(), MemberName(which).data(), 8);
+    }
     size_t i = 0;
     for (auto _ : state) {
-        const std::string& name = names[i++ % names.size()];
-        benchmark::DoNotOptimize(kiv::FindMemberLength(reinterpret_cast<const uint8_t*>(name.data())));
+        benchmark::DoNotOptimize(kiv::FindMemberLength(names[i].data()));
         kiv::UnlockLibrary();
+        if (++i == names.size()) i = 0;
     }
 }
 
 void BM_FindIn2000(benchmark::State& state) { FindIn(state, Fixture().bigSlot, 2000); }
-BENCHMARK(BM_FindIn2000);
+BENCHMARK(BM_FindIn2000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_FindIn20(benchmark::State& state) { FindIn(state, Fixture().smallSlot, 20); }
-BENCHMARK(BM_FindIn20);
+BENCHMARK(BM_FindIn20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
+// Medians of five runs each, the runs of the pairs interleaved, so that a
+// burst of load on the machine does not fall on one side of a ratio.
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(argc, argv,
-                                {{"LOAD-PANEL of 10 KB / pread of its bytes", "BM_LoadPanelFrom2000",
-                                  "BM_PreadSameBytes", 3},
-                                 {"look-up among 2,000 / among 20", "BM_FindIn2000", "BM_FindIn20", 2}});
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    return bench::RunWithRatios(count, args.data(),
+                                {{"LOAD-PANEL of 10 KB / pread of its bytes", "BM_LoadPanelFrom2000/repeats:5_median",
+                                  "BM_PreadSameBytes/repeats:5_median", 3},
+                                 {"look-up among 2,000 / among 20", "BM_FindIn2000/repeats:5_median", "BM_FindIn20/repeats:5_median",
+                                  2}});
 }

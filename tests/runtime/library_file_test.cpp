@@ -271,6 +271,32 @@ TEST_F(LibraryFileTest, NamesSortAsUnsignedBytesAfterTheFreeAreas) {
     EXPECT_EQ(position, 2);
 }
 
+// Every name of the directory is found at its place, and every name between
+// two of them is placed between them, for directories of every size.
+TEST_F(LibraryFileTest, DirectorySearchFindsEveryPlace) {
+    ASSERT_EQ(Create("find.pan"), 0);
+    std::vector<std::string> names;
+    for (int count = 1; count <= 70; ++count) {
+        std::string name = PaddedName("K" + std::to_string(1000 + 3 * count));
+        ASSERT_EQ(Write(name, Payload(1, 1)), 0);
+        names.push_back(name);
+        std::sort(names.begin(), names.end());
+        for (size_t i = 0; i < names.size(); ++i) {
+            int position = -1;
+            ASSERT_EQ(FindDirectoryEntry(N(names[i]).data(), &position), 1) << names[i];
+            ASSERT_EQ(position, static_cast<int>(i));
+            std::string between = names[i];
+            between[7] = '!';  // sorts after names[i], before names[i + 1]
+            ASSERT_EQ(FindDirectoryEntry(N(between).data(), &position), 0);
+            ASSERT_EQ(position, static_cast<int>(i + 1));
+            between[7] = '\x01';
+            between[4] = static_cast<char>(between[4] - 1);  // before names[i]
+            ASSERT_EQ(FindDirectoryEntry(N(between).data(), &position), 0);
+            ASSERT_EQ(position, static_cast<int>(i));
+        }
+    }
+}
+
 TEST_F(LibraryFileTest, FullDirectoryRefusesANewMemberAndStaysReadable) {
     ASSERT_EQ(Create("full.pan"), 0);
     int written = 0;
