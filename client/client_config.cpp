@@ -281,6 +281,17 @@ int ClientInit() {
     return 1;
 }
 
+std::string ReadIniText(const char* section, const char* key, const char* def, size_t room) {
+    return ReadText(section, key, def, room, GetIniFileName());
+}
+
+int ReadIniSectionLines(std::string_view upperHeader, std::vector<std::string>& lines) {
+    std::vector<std::string> all;
+    if (!ReadLines(GetIniFileName(), all)) return 0;
+    lines = SectionLines(all, upperHeader);
+    return 1;
+}
+
 const ClientSettings& GetClientSettings() { return gSettings; }
 
 int GetServerName(std::string_view programName, std::string& serverName) {

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace talv {
 
@@ -72,6 +73,15 @@ std::string GetIniFileName();
 // Reads the settings and builds the tables; 1 once it has succeeded, else 0
 // (and the next call tries again).
 int ClientInit();
+
+// The lines of one section of "talverin.ini" read as text, as the file holds
+// them without their line ends: the lines after the first one whose upper-cased
+// text begins with upperHeader, up to the end or a line beginning '['. 0 when
+// the file cannot be read.
+int ReadIniSectionLines(std::string_view upperHeader, std::vector<std::string>& lines);
+
+// One text setting read from "talverin.ini" now (at most room characters).
+std::string ReadIniText(const char* section, const char* key, const char* def, size_t room);
 
 // The settings as read by the last ClientInit (defaults before it).
 const ClientSettings& GetClientSettings();

@@ -42,6 +42,18 @@ public:
     void SetLength(int i, uint32_t n) const { entries_.SetU32(Offset(i) + 8, n); }
     uint32_t AreaSize(int i) const { return entries_.U32(Offset(i) + 12); }
 
+    // The caller's area as its length states; empty without an address.
+    kiv::ByteView Bytes(int i) const {
+        if (i < 0 || i >= count_) return {};
+        return kiv::ByteView(Address(i), Length(i));
+    }
+
+    // At most n entries, from entry first on.
+    CobolArgumentList Tail(int first, int n) const {
+        if (first < 0 || first >= count_ || n <= 0) return {};
+        return CobolArgumentList(entries_.data() + Offset(first), n < count_ - first ? n : count_ - first);
+    }
+
     // The bytes a reply may write for entry i (rules 1 and 2).
     kiv::ByteView Area(int i) const {
         if (i < 0 || i >= count_) return {};

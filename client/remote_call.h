@@ -17,19 +17,9 @@
 #include <string_view>
 
 #include "client/cobol_argument.h"
+#include "client/result_codes.h"
 
 namespace talv {
-
-// Result codes of a call.
-constexpr int kCallDone = 0;
-constexpr int kCallNotExecutableResult = 2;
-constexpr int kCallNoMemory = 106;
-constexpr int kCallCannotLock = 107;
-constexpr int kCallCannotClose = 108;
-constexpr int kCallNoTaskData = 109;
-constexpr int kCallReceiveFailed = 207;
-constexpr int kCallWrongByte = 208;
-constexpr int kCallNoCallReply = 301;
 
 // Persistent delta needs all three flags from the server and no AutoDisconnect.
 constexpr uint32_t kPersistentDeltaFlags = 0x07;

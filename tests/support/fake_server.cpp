@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <numeric>
 
 namespace talv_test {
@@ -311,29 +312,49 @@ void FakeServer::Serve(Connection& c) {
     }
     if (reply.after != After::kContinue) return finish(reply.after);
 
-    for (;;) {
-        c.wire.clear();
-        uint8_t mark, opcode;
-        if (!c.Byte(mark)) return update([](Session& x) { x.closedByClient = true; }), finish(After::kClose);
-        if (mark != kMark || !c.Byte(opcode)) {
-            update([](Session& x) { x.protocolError = true; });
-            return finish(After::kClose);
+    // Serves the client's requests: all of them, or only until its
+    // OP-END-OF-LIST. Answers how the session ends, or nullopt to go on.
+    auto serveRequests = [&](bool untilEndOfList) -> std::optional<After> {
+        for (;;) {
+            c.wire.clear();
+            uint8_t mark, opcode;
+            if (!c.Byte(mark)) return update([](Session& x) { x.closedByClient = true; }), After::kClose;
+            if (mark != kMark || !c.Byte(opcode)) return update([](Session& x) { x.protocolError = true; }), After::kClose;
+            if (opcode == 0x23) {  // OP-DISCONNECT
+                bool ok = c.Byte(mark) && mark == kMark;
+                update([&](Session& x) {
+                    x.disconnectReceived = ok;
+                    x.protocolError = !ok;
+                });
+                return After::kClose;
+            }
+            std::optional<After> next;
+            if (!ServeRequest(c, index, opcode, next)) return update([](Session& x) { x.protocolError = true; }), After::kClose;
+            if (next && *next != After::kContinue) return *next;
+            if (untilEndOfList && opcode == 0x31) return std::nullopt;
         }
-        if (opcode == 0x23) {  // OP-DISCONNECT
-            bool ok = c.Byte(mark) && mark == kMark;
-            update([&](Session& x) {
-                x.disconnectReceived = ok;
-                x.protocolError = !ok;
-            });
-            return finish(After::kClose);
-        }
-        std::optional<After> next = opcode == 0x22 ? ServeCall(c, index) : std::nullopt;
-        if (!next) {
-            update([](Session& x) { x.protocolError = true; });
-            return finish(After::kClose);
-        }
-        if (*next != After::kContinue) return finish(*next);
+    };
+    // Automatic version control: the client offers its files, then the server
+    // brings the client's files up to date.
+    if ((reply.flags & 0x08) && (reply.flags & 0x40)) {
+        if (std::optional<After> end = serveRequests(true)) return finish(*end);
     }
+    if ((reply.flags & 0x10) && (reply.flags & 0x20) && !BringClientUpToDate(c, index)) {
+        update([](Session& x) { x.protocolError = true; });
+        return finish(After::kClose);
+    }
+    std::function<void(Conversation&)> conversation;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        conversation = conversation_;
+    }
+    if (conversation) {
+        Conversation talk(*this, c, index);
+        conversation(talk);
+        update([](Session& x) { x.conversationDone = true; });
+        if (talk.closeAfter_) return finish(After::kClose);
+    }
+    finish(*serveRequests(false));
 }
 
 // Reads one OP-CALL after its opcode and answers it.
@@ -439,6 +460,320 @@ std::optional<After> FakeServer::ServeCall(Connection& c, size_t index) {
     c.Write(out);
     return reply.closeAfter ? After::kClose : reply.after;
 }
+
+void FakeServer::Update(size_t index, const std::function<void(Session&)>& change) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    change(SessionAt(index));
+    changed_.notify_all();
+}
+
+void FakeServer::SetServerFile(const std::string& name, ServerFile file) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    files_[name] = std::move(file);
+}
+
+std::optional<ServerFile> FakeServer::ServerFileNamed(const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = files_.find(name);
+    return it == files_.end() ? std::nullopt : std::optional<ServerFile>(it->second);
+}
+
+void FakeServer::SetTransferOptions(const TransferOptions& options) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    transfer_ = options;
+}
+
+void FakeServer::SetRemoteCommand(std::function<std::string(const RemoteCommandRecord&)> command) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    command_ = std::move(command);
+}
+
+void FakeServer::SetDestinationFiles(std::vector<std::string> names,
+                                     std::function<std::string(const std::string&)> pushName) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    destinationFiles_ = std::move(names);
+    pushName_ = std::move(pushName);
+}
+
+void FakeServer::SetConversation(std::function<void(Conversation&)> conversation) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    conversation_ = std::move(conversation);
+}
+
+namespace {
+
+// The text of a zero-filled name field.
+std::string FieldText(const uint8_t* field, size_t width) {
+    size_t n = 0;
+    while (n < width && field[n]) ++n;
+    return std::string(reinterpret_cast<const char*>(field), n);
+}
+
+void PutField(Bytes& out, const std::string& text, size_t width) {
+    for (size_t i = 0; i < width; ++i) out.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+}
+
+Bytes Answer(uint8_t byte) { return Bytes{kMark, byte, kMark}; }
+
+std::string PathOf(const std::string& name, const ServerFile* file) {
+    return file && !file->path.empty() ? file->path : "SERVER\\" + name;
+}
+
+Bytes VersionInfo(uint32_t time, uint32_t size, const std::string& path) {
+    Bytes out{kMark, 0x30};
+    PutBE32(out, time);
+    PutBE32(out, size);
+    PutField(out, path, 512);
+    out.push_back(kMark);
+    return out;
+}
+
+}  // namespace
+
+bool FakeServer::ServeRequest(Connection& c, size_t index, uint8_t opcode, std::optional<After>& next) {
+    uint8_t mark;
+    switch (opcode) {
+    case 0x22:  // OP-CALL
+        next = ServeCall(c, index);
+        return next.has_value();
+    case 0x29: return ServeRemoteCommand(c, index);
+    case 0x2A: return ServeDownload(c, index);
+    case 0x2B: return ServeUpload(c, index);
+    case 0x2F: return ServeVersionQuery(c, index);
+    case 0x31:  // OP-END-OF-LIST
+    case 0x32:  // OP-FILE-CURRENT
+        if (!c.Byte(mark) || mark != kMark) return false;
+        Update(index, [&](Session& x) { opcode == 0x31 ? void(x.endOfList = true) : void(++x.filesCurrent); });
+        return true;
+    default: return false;
+    }
+}
+
+bool FakeServer::ServeRemoteCommand(Connection& c, size_t index) {
+    uint8_t texts[500], mark;
+    RemoteCommandRecord r;
+    if (!c.Read(texts, sizeof texts) || !c.Byte(r.option) || !c.Byte(mark) || mark != kMark) return false;
+    r.first = FieldText(texts, 250);
+    r.second = FieldText(texts + 250, 250);
+    std::function<std::string(const RemoteCommandRecord&)> command;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        command = command_;
+        sessions_[index].commands.push_back(r);
+        changed_.notify_all();
+    }
+    std::string status = command ? command(r) : "0000";
+    status.resize(4, '0');
+    Bytes out{kMark};
+    out.insert(out.end(), status.begin(), status.end());
+    out.push_back(kMark);
+    c.Write(out);
+    return true;
+}
+
+bool FakeServer::SendFileBlocks(Connection& c, const Bytes& content, size_t blockSize, long breakAfter) {
+    size_t sent = 0;
+    for (;;) {
+        uint8_t mark, opcode;  // the client asks for a block, or ends
+        if (!c.Byte(mark) || mark != kMark || !c.Byte(opcode) || !c.Byte(mark) || mark != kMark) return false;
+        if (opcode == 0x2D) return true;
+        if (opcode != 0x2C) return false;
+        size_t n = std::min(blockSize, content.size() - sent);
+        Bytes out{kMark};
+        PutBE32(out, static_cast<uint32_t>(n));
+        if (breakAfter >= 0 && sent + n > static_cast<size_t>(breakAfter)) {
+            out.insert(out.end(), content.begin() + static_cast<long>(sent), content.begin() + breakAfter);
+            c.Write(out);
+            c.Shut();
+            return false;
+        }
+        out.insert(out.end(), content.begin() + static_cast<long>(sent), content.begin() + static_cast<long>(sent + n));
+        sent += n;
+        out.push_back(sent == content.size() ? 'Y' : 'N');
+        out.push_back(kMark);
+        c.Write(out);
+    }
+}
+
+bool FakeServer::ServeDownload(Connection& c, size_t index) {
+    uint8_t field[250], mark;
+    if (!c.Read(field, sizeof field) || !c.Byte(mark) || mark != kMark) return false;
+    const std::string name = FieldText(field, sizeof field);
+    std::optional<ServerFile> file = ServerFileNamed(name);
+    TransferOptions options;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        options = transfer_;
+        sessions_[index].downloads.push_back(name);
+        changed_.notify_all();
+    }
+    c.Write(Answer(file ? 'Y' : 'N'));
+    return !file || SendFileBlocks(c, file->content, options.blockSize, options.breakAfter);
+}
+
+bool FakeServer::ServeUpload(Connection& c, size_t index) {
+    uint8_t field[250], mark;
+    if (!c.Read(field, sizeof field) || !c.Byte(mark) || mark != kMark) return false;
+    UploadRecord upload;
+    upload.name = FieldText(field, sizeof field);
+    TransferOptions options;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        options = transfer_;
+    }
+    auto record = [&] {
+        Update(index, [&](Session& x) { x.uploads.push_back(upload); });
+    };
+    if (options.refuseUploads) {
+        upload.refused = true;
+        c.Write(Answer('N'));
+        record();
+        return true;
+    }
+    c.Write(Answer('Y'));
+    for (;;) {
+        uint8_t opcode;
+        if (!c.Byte(mark) || mark != kMark || !c.Byte(opcode)) return record(), false;
+        if (opcode == 0x2D) {
+            if (!c.Byte(mark) || mark != kMark) return record(), false;
+            upload.ended = true;
+            break;
+        }
+        uint32_t n;
+        if (opcode != 0x2E || !c.BE32(n)) return record(), false;
+        Bytes block(n);
+        if (!c.Read(block.data(), n) || !c.Byte(mark) || mark != kMark) return record(), false;
+        bool refuse = static_cast<int>(upload.blocks) == options.refuseUploadBlock;
+        ++upload.blocks;
+        if (!refuse) upload.content.insert(upload.content.end(), block.begin(), block.end());
+        c.Write(Answer(refuse ? 'N' : 'Y'));
+    }
+    record();
+    SetServerFile(upload.name, ServerFile{upload.content, static_cast<uint32_t>(time(nullptr)), ""});
+    return true;
+}
+
+bool FakeServer::ServeVersionQuery(Connection& c, size_t index) {
+    uint8_t field[256], mark;
+    if (!c.Read(field, sizeof field) || !c.Byte(mark) || mark != kMark) return false;
+    const std::string name = FieldText(field, sizeof field);
+    Update(index, [&](Session& x) { x.versionQueries.push_back(name); });
+    std::optional<ServerFile> file = ServerFileNamed(name);
+    c.Write(file ? VersionInfo(file->time, static_cast<uint32_t>(file->content.size()), PathOf(name, &*file))
+                 : VersionInfo(0, 0, PathOf(name, nullptr)));
+    return true;
+}
+
+bool FakeServer::BringClientUpToDate(Connection& c, size_t index) {
+    std::vector<std::string> names;
+    std::function<std::string(const std::string&)> pushName;
+    TransferOptions options;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        names = destinationFiles_;
+        pushName = pushName_;
+        options = transfer_;
+    }
+    Conversation talk(*this, c, index);
+    for (const std::string& name : names) {
+        std::optional<VersionAnswer> answer = talk.QueryVersion(name);
+        if (!answer) return false;
+        std::optional<ServerFile> file = ServerFileNamed(name);
+        bool stale = file && (answer->time < file->time || answer->size != file->content.size());
+        if (!stale) {
+            c.Write(Bytes{kMark, 0x32, kMark});
+            continue;
+        }
+        std::string target = pushName ? pushName(answer->localName) : answer->localName;
+        PushRecord push = talk.Push(target, file->content, options.blockSize, options.breakAfter);
+        if (push.created && !push.completed) return false;
+    }
+    c.Write(Bytes{kMark, 0x31, kMark});
+    return true;
+}
+
+bool Conversation::SendPanel(uint16_t type, const Bytes& payload) {
+    Bytes body = payload;
+    if (scrambler_) scrambler_->Scramble(body);
+    c_.Write(PanelDataMessage(type, body));
+    return c_.fd >= 0;
+}
+
+bool Conversation::SendScrambleKey(const std::array<uint8_t, 16>& key, const std::array<uint8_t, 16>& mask) {
+    c_.Write(PanelDataMessage(115, ScrambleKeyPayload(key, mask)));
+    ServerScrambler s(key);
+    scrambler_.reset();
+    if (s.on()) scrambler_.emplace(key);
+    return c_.fd >= 0;
+}
+
+std::optional<Bytes> Conversation::ReceivePanelReply() {
+    uint8_t mark, opcode;
+    uint32_t n;
+    if (!c_.Byte(mark) || mark != kMark || !c_.Byte(opcode) || opcode != 0x33 || !c_.BE32(n)) return std::nullopt;
+    Bytes reply(n);
+    if (!c_.Read(reply.data(), n) || !c_.Byte(mark) || mark != kMark) return std::nullopt;
+    if (scrambler_) scrambler_->Unscramble(reply);
+    server_.Update(session_, [&](Session& x) { x.panelReplies.push_back(reply); });
+    return reply;
+}
+
+PushRecord Conversation::Push(const std::string& localName, const Bytes& content, size_t blockSize, long breakAfter) {
+    PushRecord push;
+    push.localName = localName;
+    auto record = [&] {
+        server_.Update(session_, [&](Session& x) { x.pushes.push_back(push); });
+        return push;
+    };
+    Bytes open{kMark, 0x2B};
+    PutField(open, localName, 250);
+    open.push_back(kMark);
+    c_.Write(open);
+    uint8_t mark, answer;
+    if (!c_.Byte(mark) || mark != kMark || !c_.Byte(answer) || !c_.Byte(mark) || mark != kMark) return record();
+    push.created = answer == 'Y';
+    if (!push.created) return record();
+    size_t sent = 0;
+    while (sent < content.size()) {
+        size_t n = std::min(blockSize, content.size() - sent);
+        Bytes out{kMark, 0x2E};
+        PutBE32(out, static_cast<uint32_t>(n));
+        if (breakAfter >= 0 && sent + n > static_cast<size_t>(breakAfter)) {
+            out.insert(out.end(), content.begin() + static_cast<long>(sent), content.begin() + breakAfter);
+            c_.Write(out);
+            c_.Shut();
+            return record();
+        }
+        out.insert(out.end(), content.begin() + static_cast<long>(sent), content.begin() + static_cast<long>(sent + n));
+        out.push_back(kMark);
+        c_.Write(out);
+        if (!c_.Byte(mark) || mark != kMark || !c_.Byte(answer) || !c_.Byte(mark) || mark != kMark) return record();
+        push.answers.push_back(answer);
+        if (answer != 'Y') return record();
+        sent += n;
+    }
+    c_.Write(Bytes{kMark, 0x2D, kMark});
+    push.completed = true;
+    return record();
+}
+
+std::optional<VersionAnswer> Conversation::QueryVersion(const std::string& name) {
+    Bytes query{kMark, 0x2F};
+    PutField(query, name, 256);
+    query.push_back(kMark);
+    c_.Write(query);
+    VersionAnswer a;
+    a.name = name;
+    uint8_t mark, opcode, path[512];
+    if (!c_.Byte(mark) || mark != kMark || !c_.Byte(opcode) || opcode != 0x30 || !c_.BE32(a.time) ||
+        !c_.BE32(a.size) || !c_.Read(path, sizeof path) || !c_.Byte(mark) || mark != kMark)
+        return std::nullopt;
+    a.localName = FieldText(path, sizeof path);
+    server_.Update(session_, [&](Session& x) { x.versionAnswers.push_back(a); });
+    return a;
+}
+
+void Conversation::SendRaw(const Bytes& bytes) { c_.Write(bytes); }
 
 ServerScrambler::ServerScrambler(const std::array<uint8_t, 16>& key)
     : on_(key[0] != 0), forward_(256), inverse_(256) {
