@@ -106,6 +106,8 @@ public:
         }
     }
     talv::CobolArgumentList List() { return talv::CobolArgumentList(entries_.data(), static_cast<int>(lengths_.size())); }
+    // The entries as an export receives them.
+    void* Entries() { return entries_.data(); }
     Bytes Area(size_t i) const {
         return Bytes(memory_.begin() + static_cast<long>(offsets_[i]),
                      memory_.begin() + static_cast<long>(offsets_[i] + rooms_[i]));
