@@ -1,0 +1,196 @@
+      *> Calls a Talverin server (the fake one of the tests, started by
+      *> the test host with talverin.ini beside this program) through
+      *> libdm6cl32.so: CallServer, RemoteCommand, RemoteCopy in both
+      *> directions, a refused copy, IntVersionCheck, and argument
+      *> checks. Checks the returned arguments and status texts; the
+      *> host checks the server's side and the files.
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. REMOTE-CALLS.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+       COPY TALVARG.
+       01  ARG-COUNT                   USAGE BINARY-SHORT UNSIGNED.
+       01  CALL-RESULT                 USAGE BINARY-LONG.
+       01  PROG-NAME                   PIC X(5) VALUE Z"ECHO".
+       01  ECHO-TEXT                   PIC X(11) VALUE "hello world".
+       01  STATUS-FIELD                PIC 9(4).
+       01  SERVER-NAME                 PIC X(80) VALUE "localhost".
+       01  FIRST-TEXT                  PIC X(250).
+       01  SECOND-TEXT                 PIC X(250).
+       01  OPTION-BYTE                 PIC X.
+       01  NEWER-FLAG                  PIC X.
+       01  LONG-PATH                   PIC X(40).
+       01  SHORT-PATH                  PIC X(8).
+
+       01  WS-FAILURES                 PIC 9(4) VALUE 0.
+       01  WS-LABEL                    PIC X(30).
+       01  WS-RESULT-WANT              USAGE BINARY-LONG.
+       01  WS-STATUS-WANT              PIC 9(4).
+       01  WS-SHOW                     PIC -9(4).
+       01  WS-TEXT-GOT                 PIC X(40).
+       01  WS-TEXT-WANT                PIC X(40).
+       PROCEDURE DIVISION.
+           PERFORM CALL-A-PROGRAM
+           PERFORM RUN-A-COMMAND
+           PERFORM COPY-FILES
+           PERFORM CHECK-VERSIONS
+           PERFORM REFUSE-SHORT-CALLS
+           IF WS-FAILURES = 0
+               DISPLAY "remote calls: all checks passed"
+           END-IF
+           MOVE WS-FAILURES TO RETURN-CODE
+           STOP RUN.
+
+      *> The server returns its arguments upper-cased.
+       CALL-A-PROGRAM.
+           SET TALV-ARG-ADDRESS(1) TO ADDRESS OF ECHO-TEXT
+           MOVE LENGTH OF ECHO-TEXT TO TALV-ARG-LENGTH(1)
+           MOVE 0 TO TALV-ARG-ROOM(1)
+           MOVE 1 TO ARG-COUNT
+           CALL "CallServer" USING BY REFERENCE PROG-NAME
+               BY VALUE ARG-COUNT BY REFERENCE TALV-ARGUMENTS
+               RETURNING CALL-RESULT
+           MOVE "CallServer ECHO" TO WS-LABEL
+           MOVE 0 TO WS-RESULT-WANT
+           PERFORM CHECK-RESULT
+           MOVE ECHO-TEXT TO WS-TEXT-GOT
+           MOVE "HELLO WORLD" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT.
+
+      *> Argument 1 status, 2 server, 3 and 4 texts, 5 one byte.
+       POINT-AT-FIVE.
+           SET TALV-ARG-ADDRESS(1) TO ADDRESS OF STATUS-FIELD
+           MOVE LENGTH OF STATUS-FIELD TO TALV-ARG-LENGTH(1)
+           SET TALV-ARG-ADDRESS(2) TO ADDRESS OF SERVER-NAME
+           MOVE LENGTH OF SERVER-NAME TO TALV-ARG-LENGTH(2)
+           SET TALV-ARG-ADDRESS(3) TO ADDRESS OF FIRST-TEXT
+           MOVE LENGTH OF FIRST-TEXT TO TALV-ARG-LENGTH(3)
+           SET TALV-ARG-ADDRESS(4) TO ADDRESS OF SECOND-TEXT
+           MOVE LENGTH OF SECOND-TEXT TO TALV-ARG-LENGTH(4)
+           SET TALV-ARG-ADDRESS(5) TO ADDRESS OF OPTION-BYTE
+           MOVE LENGTH OF OPTION-BYTE TO TALV-ARG-LENGTH(5)
+           MOVE 9999 TO STATUS-FIELD
+           MOVE 5 TO ARG-COUNT.
+
+       RUN-A-COMMAND.
+           PERFORM POINT-AT-FIVE
+           MOVE "LIST" TO FIRST-TEXT
+           MOVE "ALL" TO SECOND-TEXT
+           MOVE "Y" TO OPTION-BYTE
+           CALL "RemoteCommand" USING BY VALUE 0 BY VALUE ARG-COUNT
+               BY REFERENCE TALV-ARGUMENTS RETURNING CALL-RESULT
+           MOVE "RemoteCommand" TO WS-LABEL
+           MOVE 0 TO WS-RESULT-WANT
+           MOVE 42 TO WS-STATUS-WANT
+           PERFORM CHECK-RESULT-AND-STATUS.
+
+       COPY-FILES.
+           PERFORM POINT-AT-FIVE
+           MOVE "fromserver.txt" TO FIRST-TEXT
+           MOVE "REPORT.TXT" TO SECOND-TEXT
+           MOVE "I" TO OPTION-BYTE
+           PERFORM REMOTE-COPY
+           MOVE "RemoteCopy in" TO WS-LABEL
+           MOVE 0 TO WS-STATUS-WANT
+           PERFORM CHECK-RESULT-AND-STATUS
+
+           PERFORM POINT-AT-FIVE
+           MOVE "missing.txt" TO FIRST-TEXT
+           MOVE "MISSING.TXT" TO SECOND-TEXT
+           MOVE "i" TO OPTION-BYTE
+           PERFORM REMOTE-COPY
+           MOVE "RemoteCopy refused" TO WS-LABEL
+           MOVE 3 TO WS-STATUS-WANT
+           PERFORM CHECK-RESULT-AND-STATUS
+
+           PERFORM POINT-AT-FIVE
+           MOVE "upload.txt" TO FIRST-TEXT
+           MOVE "SRV\UPLOAD.TXT" TO SECOND-TEXT
+           MOVE "O" TO OPTION-BYTE
+           PERFORM REMOTE-COPY
+           MOVE "RemoteCopy out" TO WS-LABEL
+           MOVE 0 TO WS-STATUS-WANT
+           PERFORM CHECK-RESULT-AND-STATUS.
+
+       REMOTE-COPY.
+           CALL "RemoteCopy" USING BY VALUE 0 BY VALUE ARG-COUNT
+               BY REFERENCE TALV-ARGUMENTS RETURNING CALL-RESULT
+           MOVE 0 TO WS-RESULT-WANT.
+
+      *> The local VERSIONED.DAT differs from the server's in size.
+       CHECK-VERSIONS.
+           PERFORM POINT-AT-SIX
+           MOVE "VERSIONED.DAT" TO FIRST-TEXT
+           PERFORM VERSION-CHECK
+           MOVE "IntVersionCheck" TO WS-LABEL
+           MOVE 0 TO WS-STATUS-WANT
+           PERFORM CHECK-RESULT-AND-STATUS
+           MOVE NEWER-FLAG TO WS-TEXT-GOT
+           MOVE "Y" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT
+           MOVE LONG-PATH TO WS-TEXT-GOT
+           MOVE "SRV\VERSIONED.DAT" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT
+           MOVE SHORT-PATH TO WS-TEXT-GOT
+           MOVE "SRV\VERS" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT
+
+           PERFORM POINT-AT-SIX
+           MOVE "NOSUCH.DAT" TO FIRST-TEXT
+           PERFORM VERSION-CHECK
+           MOVE "IntVersionCheck no file" TO WS-LABEL
+           MOVE 7 TO WS-STATUS-WANT
+           PERFORM CHECK-RESULT-AND-STATUS
+           MOVE NEWER-FLAG TO WS-TEXT-GOT
+           MOVE "?" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT.
+
+       POINT-AT-SIX.
+           PERFORM POINT-AT-FIVE
+           SET TALV-ARG-ADDRESS(4) TO ADDRESS OF NEWER-FLAG
+           MOVE LENGTH OF NEWER-FLAG TO TALV-ARG-LENGTH(4)
+           SET TALV-ARG-ADDRESS(5) TO ADDRESS OF LONG-PATH
+           MOVE LENGTH OF LONG-PATH TO TALV-ARG-LENGTH(5)
+           SET TALV-ARG-ADDRESS(6) TO ADDRESS OF SHORT-PATH
+           MOVE LENGTH OF SHORT-PATH TO TALV-ARG-LENGTH(6)
+           MOVE "?" TO NEWER-FLAG
+           MOVE ALL "-" TO LONG-PATH SHORT-PATH
+           MOVE 6 TO ARG-COUNT.
+
+       VERSION-CHECK.
+           CALL "IntVersionCheck" USING BY VALUE 0 BY VALUE ARG-COUNT
+               BY REFERENCE TALV-ARGUMENTS RETURNING CALL-RESULT
+           MOVE 0 TO WS-RESULT-WANT.
+
+      *> Checks come first: argument 1 is left as it was.
+       REFUSE-SHORT-CALLS.
+           PERFORM POINT-AT-FIVE
+           MOVE 4 TO ARG-COUNT
+           CALL "RemoteCommand" USING BY VALUE 0 BY VALUE ARG-COUNT
+               BY REFERENCE TALV-ARGUMENTS RETURNING CALL-RESULT
+           MOVE "RemoteCommand with 4" TO WS-LABEL
+           MOVE 110 TO WS-RESULT-WANT
+           MOVE 9999 TO WS-STATUS-WANT
+           PERFORM CHECK-RESULT-AND-STATUS.
+
+       CHECK-RESULT-AND-STATUS.
+           PERFORM CHECK-RESULT
+           IF STATUS-FIELD NOT = WS-STATUS-WANT
+               DISPLAY "FAIL " WS-LABEL " status " STATUS-FIELD
+                   " want " WS-STATUS-WANT
+               ADD 1 TO WS-FAILURES
+           END-IF.
+
+       CHECK-RESULT.
+           IF CALL-RESULT NOT = WS-RESULT-WANT
+               MOVE CALL-RESULT TO WS-SHOW
+               DISPLAY "FAIL " WS-LABEL " result " WS-SHOW
+               ADD 1 TO WS-FAILURES
+           END-IF.
+
+       CHECK-TEXT.
+           IF WS-TEXT-GOT NOT = WS-TEXT-WANT
+               DISPLAY "FAIL " WS-LABEL " got '" WS-TEXT-GOT
+                   "' want '" WS-TEXT-WANT "'"
+               ADD 1 TO WS-FAILURES
+           END-IF.
