@@ -8,48 +8,10 @@
        PROGRAM-ID. LIBRARY-PANELS.
        DATA DIVISION.
        WORKING-STORAGE SECTION.
-       01  CODE-BLOCK.
-           05  FUNCTION-CODE           PIC S9(4) COMP-5.
-       01  PARAM-AREA                  PIC X(400).
-      *> LibraryBlock: lengths 10, numeric, letters, -, name length.
-       01  LIBRARY-BLOCK REDEFINES PARAM-AREA.
-           05  LIB-RESULT              PIC S9(4) COMP-5.
-           05  LIB-TABLE-SIZE          PIC S9(4) COMP-5.
-           05  LIB-NUMERIC-SIZE        PIC S9(4) COMP-5.
-           05  LIB-LETTERS-SIZE        PIC S9(4) COMP-5.
-           05  LIB-UNUSED              PIC S9(4) COMP-5.
-           05  LIB-NAME-LENGTH         PIC S9(4) COMP-5.
-           05  LIB-NUMERIC             PIC X(2).
-           05  LIB-LETTERS             PIC X(2).
-           05  LIB-PATH                PIC X(20).
-      *> PanelBlock: lengths 24, 40, 76, part D, eight piece lengths.
-       01  PANEL-BLOCK REDEFINES PARAM-AREA.
-           05  PAN-RESULT              PIC S9(4) COMP-5.
-           05  PAN-TABLE-SIZE          PIC S9(4) COMP-5.
-           05  PAN-B-SIZE              PIC S9(4) COMP-5.
-           05  PAN-C-SIZE              PIC S9(4) COMP-5.
-           05  PAN-D-SIZE              PIC S9(4) COMP-5.
-           05  PAN-PIECE               PIC S9(4) COMP-5 OCCURS 8.
-           05  PAN-WORD                PIC S9(4) COMP-5 OCCURS 20.
-           05  PAN-NAME                PIC X(8).
-           05  PAN-LETTERS             PIC X(68).
-           05  PAN-TEXT                PIC X(100).
-      *> WindowBlock: lengths 10, 42, 38, caption part, caption length.
-       01  WINDOW-BLOCK REDEFINES PARAM-AREA.
-           05  WIN-RESULT              PIC S9(4) COMP-5.
-           05  WIN-TABLE-SIZE          PIC S9(4) COMP-5.
-           05  WIN-B-SIZE              PIC S9(4) COMP-5.
-           05  WIN-C-SIZE              PIC S9(4) COMP-5.
-           05  WIN-CAPTION-SIZE        PIC S9(4) COMP-5.
-           05  WIN-CAPTION-LENGTH      PIC S9(4) COMP-5.
-           05  WIN-WORD                PIC S9(4) COMP-5 OCCURS 21.
-           05  WIN-NAME                PIC X(8).
-           05  WIN-PANEL               PIC X(8).
-           05  WIN-LETTERS             PIC X(22).
-           05  WIN-CAPTION             PIC X(80).
-       01  NAME-BLOCK REDEFINES PARAM-AREA.
-           05  NAME-RESULT             PIC S9(4) COMP-5.
-           05  NAME-TEXT               PIC X(8).
+       COPY KIVCALL.
+       COPY KIVLIB.
+       COPY KIVWIN.
+       COPY KIVPANEL.
 
        01  WS-WHICH                    PIC 9.
        01  WS-ENTRY                    PIC X(8).
@@ -61,6 +23,10 @@
        01  WS-SHOW-WANT                PIC -9(9).
        01  WS-TEXT-GOT                 PIC X(20).
        01  WS-TEXT-WANT                PIC X(20).
+      *> The block of the next call: one of the blocks above.
+       LINKAGE SECTION.
+       01  CALL-BLOCK.
+           05  CALL-RESULT             PIC S9(4) COMP-5.
        PROCEDURE DIVISION.
            PERFORM VARYING WS-WHICH FROM 1 BY 1 UNTIL WS-WHICH > 2
                IF WS-WHICH = 1
@@ -81,193 +47,181 @@
            STOP RUN.
 
        STORE-PANEL.
-           MOVE "w " TO WS-TEXT-WANT
            PERFORM FILL-LIBRARY-BLOCK
-           MOVE 24 TO FUNCTION-CODE
+           SET KIV-LIB-READ-WRITE TO TRUE
+           SET KIV-CREATE-LIBRARY TO TRUE
            MOVE "CREATE-LIBRARY" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
 
-           MOVE LOW-VALUES TO PARAM-AREA
-           MOVE 24 TO PAN-TABLE-SIZE
-           MOVE 40 TO PAN-B-SIZE
-           MOVE 76 TO PAN-C-SIZE
-           MOVE 20 TO PAN-D-SIZE
-           MOVE 12 TO PAN-PIECE(2)
-           MOVE 60 TO PAN-WORD(1)
-           MOVE 18 TO PAN-WORD(2)
-           MOVE "ORDERS" TO PAN-NAME
-           MOVE "Order screen" TO PAN-TEXT(1:12)
-           MOVE 5 TO FUNCTION-CODE
+           INITIALIZE KIV-PANEL-BLOCK ALL TO VALUE
+           MOVE 20 TO KIV-PAN-TEXTS-SIZE
+           MOVE 12 TO KIV-PAN-CAPTION-LENGTH
+           MOVE 60 TO KIV-PAN-WIDTH
+           MOVE 18 TO KIV-PAN-HEIGHT
+           MOVE "ORDERS" TO KIV-PAN-NAME
+           MOVE "Order screen" TO KIV-PAN-TEXTS(1:12)
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
+           SET KIV-SET-PANEL TO TRUE
            MOVE "SET-PANEL" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
 
-           MOVE 22 TO FUNCTION-CODE
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-RESULT-BLOCK
+           SET KIV-WRITE-PANEL TO TRUE
            MOVE "WRITE-PANEL" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
-           MOVE 23 TO FUNCTION-CODE
+           SET KIV-CLOSE-LIBRARY TO TRUE
            MOVE "CLOSE-LIBRARY" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
-           MOVE 16 TO FUNCTION-CODE
+           SET KIV-END-SESSION TO TRUE
            MOVE "END-SESSION" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0.
 
        READ-PANEL-BACK.
-           MOVE "r " TO WS-TEXT-WANT
            PERFORM FILL-LIBRARY-BLOCK
-           MOVE 1 TO FUNCTION-CODE
+           SET KIV-OPEN-LIBRARY TO TRUE
            MOVE "OPEN-LIBRARY" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
 
            PERFORM FILL-WINDOW-BLOCK
-           MOVE 70 TO WIN-WORD(5)
-           MOVE 20 TO WIN-WORD(6)
-           MOVE "MAINWIN" TO WIN-NAME
-           MOVE 0 TO FUNCTION-CODE
+           MOVE 70 TO KIV-WIN-COLUMNS
+           MOVE 20 TO KIV-WIN-ROWS
+           MOVE "MAINWIN" TO KIV-WIN-NAME
+           SET KIV-OPEN-WINDOW TO TRUE
            MOVE "OPEN-WINDOW" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
 
-           MOVE LOW-VALUES TO PARAM-AREA
-           MOVE "ORDERS" TO NAME-TEXT
-           MOVE 2 TO FUNCTION-CODE
+           MOVE "ORDERS" TO KIV-NAME
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-NAME-BLOCK
+           SET KIV-LOAD-PANEL TO TRUE
            MOVE "LOAD-PANEL" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
 
-      *> All piece lengths 0: the whole part D and the piece lengths.
-           MOVE LOW-VALUES TO PARAM-AREA
-           MOVE 24 TO PAN-TABLE-SIZE
-           MOVE 40 TO PAN-B-SIZE
-           MOVE 76 TO PAN-C-SIZE
-           MOVE 100 TO PAN-D-SIZE
-           MOVE "ORDERS" TO PAN-NAME
-           MOVE 6 TO FUNCTION-CODE
+      *> All text lengths 0: all the texts and their lengths.
+           INITIALIZE KIV-PANEL-BLOCK ALL TO VALUE
+           MOVE 100 TO KIV-PAN-TEXTS-SIZE
+           MOVE "ORDERS" TO KIV-PAN-NAME
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
+           SET KIV-GET-PANEL TO TRUE
            MOVE "GET-PANEL" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
            MOVE "panel width" TO WS-LABEL
-           MOVE PAN-WORD(1) TO WS-GOT
+           MOVE KIV-PAN-WIDTH TO WS-GOT
            MOVE 60 TO WS-WANT
            PERFORM CHECK-VALUE
            MOVE "panel height" TO WS-LABEL
-           MOVE PAN-WORD(2) TO WS-GOT
+           MOVE KIV-PAN-HEIGHT TO WS-GOT
            MOVE 18 TO WS-WANT
            PERFORM CHECK-VALUE
-           MOVE "panel part D size" TO WS-LABEL
-           MOVE PAN-D-SIZE TO WS-GOT
+           MOVE "panel texts size" TO WS-LABEL
+           MOVE KIV-PAN-TEXTS-SIZE TO WS-GOT
            MOVE 20 TO WS-WANT
            PERFORM CHECK-VALUE
-           MOVE "caption piece length" TO WS-LABEL
-           MOVE PAN-PIECE(2) TO WS-GOT
+           MOVE "caption length" TO WS-LABEL
+           MOVE KIV-PAN-CAPTION-LENGTH TO WS-GOT
            MOVE 12 TO WS-WANT
            PERFORM CHECK-VALUE
            MOVE "panel caption" TO WS-LABEL
-           MOVE PAN-TEXT(1:12) TO WS-TEXT-GOT
+           MOVE KIV-PAN-TEXTS(1:12) TO WS-TEXT-GOT
            MOVE "Order screen" TO WS-TEXT-WANT
            PERFORM CHECK-TEXT
 
            PERFORM FILL-WINDOW-BLOCK
-           MOVE "MAINWIN" TO WIN-NAME
-           MOVE 34 TO FUNCTION-CODE
+           MOVE "MAINWIN" TO KIV-WIN-NAME
+           SET KIV-GET-WINDOW TO TRUE
            MOVE "GET-WINDOW MAINWIN" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
            MOVE "window number" TO WS-LABEL
-           MOVE WIN-WORD(1) TO WS-GOT
+           MOVE KIV-WIN-NUMBER TO WS-GOT
            MOVE 1 TO WS-WANT
            PERFORM CHECK-VALUE
            MOVE "window columns" TO WS-LABEL
-           MOVE WIN-WORD(5) TO WS-GOT
+           MOVE KIV-WIN-COLUMNS TO WS-GOT
            MOVE 70 TO WS-WANT
            PERFORM CHECK-VALUE
            MOVE "window panel" TO WS-LABEL
-           MOVE WIN-PANEL TO WS-TEXT-GOT
+           MOVE KIV-WIN-PANEL TO WS-TEXT-GOT
            MOVE "ORDERS" TO WS-TEXT-WANT
            PERFORM CHECK-TEXT
 
       *> A window opened from the panel takes its size and caption.
            PERFORM FILL-WINDOW-BLOCK
-           MOVE "ORDERS" TO WIN-PANEL
-           MOVE 0 TO FUNCTION-CODE
+           MOVE "ORDERS" TO KIV-WIN-PANEL
+           SET KIV-OPEN-WINDOW TO TRUE
            MOVE "OPEN-WINDOW from panel" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
            PERFORM FILL-WINDOW-BLOCK
-           MOVE "ORDERS" TO WIN-NAME
-           MOVE 34 TO FUNCTION-CODE
+           MOVE "ORDERS" TO KIV-WIN-NAME
+           SET KIV-GET-WINDOW TO TRUE
            MOVE "GET-WINDOW ORDERS" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
            MOVE "panel window number" TO WS-LABEL
-           MOVE WIN-WORD(1) TO WS-GOT
+           MOVE KIV-WIN-NUMBER TO WS-GOT
            MOVE 2 TO WS-WANT
            PERFORM CHECK-VALUE
            MOVE "panel window columns" TO WS-LABEL
-           MOVE WIN-WORD(5) TO WS-GOT
+           MOVE KIV-WIN-COLUMNS TO WS-GOT
            MOVE 60 TO WS-WANT
            PERFORM CHECK-VALUE
            MOVE "panel window rows" TO WS-LABEL
-           MOVE WIN-WORD(6) TO WS-GOT
+           MOVE KIV-WIN-ROWS TO WS-GOT
            MOVE 18 TO WS-WANT
            PERFORM CHECK-VALUE
            MOVE "caption length" TO WS-LABEL
-           MOVE WIN-CAPTION-LENGTH TO WS-GOT
+           MOVE KIV-WIN-CAPTION-LENGTH TO WS-GOT
            MOVE 12 TO WS-WANT
            PERFORM CHECK-VALUE
            MOVE "window caption" TO WS-LABEL
-           MOVE WIN-CAPTION(1:12) TO WS-TEXT-GOT
+           MOVE KIV-WIN-CAPTION(1:12) TO WS-TEXT-GOT
            MOVE "Order screen" TO WS-TEXT-WANT
            PERFORM CHECK-TEXT
 
       *> The library holds one panel, then the end of its directory.
-           MOVE LOW-VALUES TO PARAM-AREA
-           MOVE SPACES TO NAME-TEXT
-           MOVE 56 TO FUNCTION-CODE
+           MOVE SPACES TO KIV-NAME
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-NAME-BLOCK
+           SET KIV-NEXT-LIBRARY-PANEL TO TRUE
            MOVE "NEXT-LIBRARY-PANEL" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
            MOVE "first library panel" TO WS-LABEL
-           MOVE NAME-TEXT TO WS-TEXT-GOT
+           MOVE KIV-NAME TO WS-TEXT-GOT
            MOVE "ORDERS" TO WS-TEXT-WANT
            PERFORM CHECK-TEXT
            PERFORM CALL-RUNTIME
            MOVE "NEXT-LIBRARY-PANEL at the end" TO WS-LABEL
-           MOVE NAME-RESULT TO WS-GOT
+           MOVE KIV-NAME-RESULT TO WS-GOT
            MOVE 1 TO WS-WANT
            PERFORM CHECK-VALUE
 
-           MOVE 16 TO FUNCTION-CODE
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-RESULT-BLOCK
+           SET KIV-END-SESSION TO TRUE
            MOVE "END-SESSION" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0.
 
-      *> The letters to use are in WS-TEXT-WANT; the file is named after
-      *> the library that writes it.
+      *> Read only unless the caller asks for more; the file is named
+      *> after the library that writes it.
        FILL-LIBRARY-BLOCK.
-           MOVE LOW-VALUES TO PARAM-AREA
-           MOVE 10 TO LIB-TABLE-SIZE
-           MOVE 2 TO LIB-NUMERIC-SIZE
-           MOVE 2 TO LIB-LETTERS-SIZE
-           MOVE 20 TO LIB-NAME-LENGTH
-           MOVE WS-TEXT-WANT(1:2) TO LIB-LETTERS
-           MOVE SPACES TO LIB-PATH
+           INITIALIZE KIV-LIBRARY-BLOCK ALL TO VALUE
            IF WS-WHICH = 1
-               MOVE "kivpanels.pan" TO LIB-PATH
+               MOVE "kivpanels.pan" TO KIV-LIB-FILE-NAME
            ELSE
-               MOVE "dm6panels.pan" TO LIB-PATH
-           END-IF.
+               MOVE "dm6panels.pan" TO KIV-LIB-FILE-NAME
+           END-IF
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-LIBRARY-BLOCK.
 
        FILL-WINDOW-BLOCK.
-           MOVE LOW-VALUES TO PARAM-AREA
-           MOVE 10 TO WIN-TABLE-SIZE
-           MOVE 42 TO WIN-B-SIZE
-           MOVE 38 TO WIN-C-SIZE
-           MOVE 80 TO WIN-CAPTION-SIZE
-           MOVE 0 TO WIN-CAPTION-LENGTH.
+           INITIALIZE KIV-WINDOW-BLOCK ALL TO VALUE
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-WINDOW-BLOCK.
 
        CALL-RUNTIME.
-           MOVE 777 TO NAME-RESULT
+           MOVE 777 TO CALL-RESULT
            IF WS-WHICH = 1
-               CALL "kiv" USING CODE-BLOCK PARAM-AREA
+               CALL "kiv" USING KIV-CODE-BLOCK CALL-BLOCK
            ELSE
-               CALL "dm6local" USING CODE-BLOCK PARAM-AREA
+               CALL "dm6local" USING KIV-CODE-BLOCK CALL-BLOCK
            END-IF.
 
        CALL-AND-EXPECT-0.
            PERFORM CALL-RUNTIME
-           MOVE NAME-RESULT TO WS-GOT
+           MOVE CALL-RESULT TO WS-GOT
            MOVE 0 TO WS-WANT
            PERFORM CHECK-VALUE.
 

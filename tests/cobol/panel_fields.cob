@@ -7,52 +7,9 @@
        PROGRAM-ID. PANEL-FIELDS.
        DATA DIVISION.
        WORKING-STORAGE SECTION.
-       01  CODE-BLOCK.
-           05  FUNCTION-CODE           PIC S9(4) COMP-5.
-       01  PARAM-AREA                  PIC X(400).
-      *> PanelBlock: lengths 24, 40, 76, part D, eight piece lengths.
-       01  PANEL-BLOCK REDEFINES PARAM-AREA.
-           05  PAN-RESULT              PIC S9(4) COMP-5.
-           05  PAN-TABLE-SIZE          PIC S9(4) COMP-5.
-           05  PAN-B-SIZE              PIC S9(4) COMP-5.
-           05  PAN-C-SIZE              PIC S9(4) COMP-5.
-           05  PAN-D-SIZE              PIC S9(4) COMP-5.
-           05  PAN-PIECE               PIC S9(4) COMP-5 OCCURS 8.
-           05  PAN-WORD                PIC S9(4) COMP-5 OCCURS 20.
-           05  PAN-NAME                PIC X(8).
-           05  PAN-LETTERS             PIC X(68).
-      *> FieldBlock: lengths 26, 44, 74, part D, nine piece lengths; the
-      *> 22 numbers; the 74 letters (name in 1-30, data class at 31,
-      *> control kind at 70); the pieces one after the other.
-       01  FIELD-BLOCK REDEFINES PARAM-AREA.
-           05  FLD-RESULT              PIC S9(4) COMP-5.
-           05  FLD-TABLE-SIZE          PIC S9(4) COMP-5.
-           05  FLD-B-SIZE              PIC S9(4) COMP-5.
-           05  FLD-C-SIZE              PIC S9(4) COMP-5.
-           05  FLD-D-SIZE              PIC S9(4) COMP-5.
-           05  FLD-PIECE               PIC S9(4) COMP-5 OCCURS 9.
-           05  FLD-ID                  PIC S9(4) COMP-5.
-           05  FLD-HANDLE              PIC S9(4) COMP-5 OCCURS 2.
-           05  FLD-OCCURRENCE          PIC S9(4) COMP-5.
-           05  FLD-BASE-ID             PIC S9(4) COMP-5.
-           05  FLD-ROW                 PIC S9(4) COMP-5.
-           05  FLD-COLUMN              PIC S9(4) COMP-5.
-           05  FLD-DATA-OFFSET         PIC S9(4) COMP-5.
-           05  FLD-SEQUENCE            PIC S9(4) COMP-5.
-           05  FLD-TAB                 PIC S9(4) COMP-5.
-           05  FLD-AREA-INDEX          PIC S9(4) COMP-5.
-           05  FLD-WIDTH-TENTHS        PIC S9(4) COMP-5.
-           05  FLD-HEIGHT-TENTHS       PIC S9(4) COMP-5.
-           05  FLD-WIDTH-CHARS         PIC S9(4) COMP-5.
-           05  FLD-DATA-LENGTH         PIC S9(4) COMP-5.
-           05  FLD-MORE-WORDS          PIC S9(4) COMP-5 OCCURS 7.
-           05  FLD-LETTERS.
-               10  FLD-NAME            PIC X(30).
-               10  FLD-DATA-CLASS      PIC X.
-               10  FILLER              PIC X(38).
-               10  FLD-CONTROL-KIND    PIC X.
-               10  FILLER              PIC X(4).
-           05  FLD-TEXT                PIC X(100).
+       COPY KIVCALL.
+       COPY KIVPANEL.
+       COPY KIVFIELD.
 
       *> The record the program keeps the fields' values in.
        01  ORDER-DATA.
@@ -73,6 +30,10 @@
        01  WS-SHOW-WANT                PIC -9(9).
        01  WS-TEXT-GOT                 PIC X(40).
        01  WS-TEXT-WANT                PIC X(40).
+      *> The block of the next call: one of the blocks above.
+       LINKAGE SECTION.
+       01  CALL-BLOCK.
+           05  CALL-RESULT             PIC S9(4) COMP-5.
        PROCEDURE DIVISION.
            PERFORM VARYING WS-WHICH FROM 1 BY 1 UNTIL WS-WHICH > 2
                IF WS-WHICH = 1
@@ -94,77 +55,74 @@
            STOP RUN.
 
        DEFINE-FIELDS.
-           MOVE LOW-VALUES TO PARAM-AREA
-           MOVE 24 TO PAN-TABLE-SIZE
-           MOVE 40 TO PAN-B-SIZE
-           MOVE 76 TO PAN-C-SIZE
-           MOVE 0 TO PAN-D-SIZE
-           MOVE 60 TO PAN-WORD(1)
-           MOVE 10 TO PAN-WORD(2)
-           MOVE "ORDER" TO PAN-NAME
-           MOVE 5 TO FUNCTION-CODE
+           INITIALIZE KIV-PANEL-BLOCK ALL TO VALUE
+           MOVE 60 TO KIV-PAN-WIDTH
+           MOVE 10 TO KIV-PAN-HEIGHT
+           MOVE "ORDER" TO KIV-PAN-NAME
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
+           SET KIV-SET-PANEL TO TRUE
            MOVE "SET-PANEL" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
 
       *> Row 2: the amount, a number edited as ZZZ9.99.
            PERFORM NEW-FIELD-BLOCK
-           MOVE 2 TO FLD-ROW
-           MOVE 0 TO FLD-DATA-OFFSET
-           MOVE 7 TO FLD-WIDTH-CHARS
-           MOVE 6 TO FLD-DATA-LENGTH
-           MOVE "AMOUNT" TO FLD-NAME
-           MOVE "n" TO FLD-DATA-CLASS
-           MOVE 7 TO FLD-D-SIZE
-           MOVE 7 TO FLD-PIECE(1)
-           MOVE "ZZZ9.99" TO FLD-TEXT(1:7)
+           MOVE 2 TO KIV-FLD-ROW
+           MOVE 0 TO KIV-FLD-DATA-OFFSET
+           MOVE 7 TO KIV-FLD-WIDTH
+           MOVE 6 TO KIV-FLD-DATA-LENGTH
+           MOVE "AMOUNT" TO KIV-FLD-NAME
+           SET KIV-FLD-NUMERIC TO TRUE
+           MOVE 7 TO KIV-FLD-TEXTS-SIZE
+           MOVE 7 TO KIV-FLD-FORMAT-LENGTH
+           MOVE "ZZZ9.99" TO KIV-FLD-TEXTS(1:7)
            MOVE "SET-FIELD AMOUNT" TO WS-LABEL
            PERFORM SET-FIELD
       *> Row 1: the customer, with an initial text.
            PERFORM NEW-FIELD-BLOCK
-           MOVE 1 TO FLD-ROW
-           MOVE 6 TO FLD-DATA-OFFSET
-           MOVE 20 TO FLD-WIDTH-CHARS
-           MOVE 20 TO FLD-DATA-LENGTH
-           MOVE "CUSTOMER" TO FLD-NAME
-           MOVE 17 TO FLD-D-SIZE
-           MOVE 5 TO FLD-PIECE(1)
-           MOVE 12 TO FLD-PIECE(3)
-           MOVE "X(20)new customer" TO FLD-TEXT(1:17)
+           MOVE 1 TO KIV-FLD-ROW
+           MOVE 6 TO KIV-FLD-DATA-OFFSET
+           MOVE 20 TO KIV-FLD-WIDTH
+           MOVE 20 TO KIV-FLD-DATA-LENGTH
+           MOVE "CUSTOMER" TO KIV-FLD-NAME
+           MOVE 17 TO KIV-FLD-TEXTS-SIZE
+           MOVE 5 TO KIV-FLD-FORMAT-LENGTH
+           MOVE 12 TO KIV-FLD-VALUE-LENGTH
+           MOVE "X(20)new customer" TO KIV-FLD-TEXTS(1:17)
            MOVE "SET-FIELD CUSTOMER" TO WS-LABEL
            PERFORM SET-FIELD
       *> Row 3: a check box whose value is Y or N.
            PERFORM NEW-FIELD-BLOCK
-           MOVE 3 TO FLD-ROW
-           MOVE 26 TO FLD-DATA-OFFSET
-           MOVE 1 TO FLD-DATA-LENGTH
-           MOVE "PRIORITY" TO FLD-NAME
-           MOVE "c" TO FLD-CONTROL-KIND
-           MOVE 10 TO FLD-D-SIZE
-           MOVE 8 TO FLD-PIECE(2)
-           MOVE 2 TO FLD-PIECE(6)
-           MOVE "PriorityYN" TO FLD-TEXT(1:10)
+           MOVE 3 TO KIV-FLD-ROW
+           MOVE 26 TO KIV-FLD-DATA-OFFSET
+           MOVE 1 TO KIV-FLD-DATA-LENGTH
+           MOVE "PRIORITY" TO KIV-FLD-NAME
+           SET KIV-FLD-CHECK-BOX TO TRUE
+           MOVE 10 TO KIV-FLD-TEXTS-SIZE
+           MOVE 8 TO KIV-FLD-CAPTION-LENGTH
+           MOVE 2 TO KIV-FLD-VALUE-LIST-LENGTH
+           MOVE "PriorityYN" TO KIV-FLD-TEXTS(1:10)
            MOVE "SET-FIELD PRIORITY" TO WS-LABEL
            PERFORM SET-FIELD.
 
        READ-FIELDS-BACK.
            PERFORM NEW-FIELD-BLOCK
-           MOVE "CUSTOMER" TO FLD-NAME
-           MOVE 40 TO FLD-D-SIZE
-           MOVE 5 TO FLD-PIECE(1)
-           MOVE 20 TO FLD-PIECE(3)
-           MOVE 8 TO FUNCTION-CODE
+           MOVE "CUSTOMER" TO KIV-FLD-NAME
+           MOVE 40 TO KIV-FLD-TEXTS-SIZE
+           MOVE 5 TO KIV-FLD-FORMAT-LENGTH
+           MOVE 20 TO KIV-FLD-VALUE-LENGTH
+           SET KIV-GET-FIELD TO TRUE
            MOVE "GET-FIELD CUSTOMER" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
            MOVE "customer id" TO WS-LABEL
-           MOVE FLD-ID TO WS-GOT
+           MOVE KIV-FLD-ID TO WS-GOT
            MOVE 2 TO WS-WANT
            PERFORM CHECK-VALUE
            MOVE "customer row" TO WS-LABEL
-           MOVE FLD-ROW TO WS-GOT
+           MOVE KIV-FLD-ROW TO WS-GOT
            MOVE 1 TO WS-WANT
            PERFORM CHECK-VALUE
            MOVE "customer picture and text" TO WS-LABEL
-           MOVE FLD-TEXT(1:17) TO WS-TEXT-GOT
+           MOVE KIV-FLD-TEXTS(1:17) TO WS-TEXT-GOT
            MOVE "X(20)new customer" TO WS-TEXT-WANT
            PERFORM CHECK-TEXT
 
@@ -173,15 +131,15 @@
            MOVE 1 TO WS-POSITION
            MOVE 0 TO WS-COUNT
            PERFORM NEW-FIELD-BLOCK
-           MOVE -1 TO FLD-RESULT
-           MOVE 67 TO FUNCTION-CODE
+           SET KIV-FLD-FROM-START TO TRUE
+           SET KIV-NEXT-FIELD TO TRUE
            PERFORM CALL-RUNTIME
-           PERFORM UNTIL FLD-RESULT NOT = 0 OR WS-COUNT > 5
+           PERFORM UNTIL NOT KIV-FLD-DONE OR WS-COUNT > 5
                ADD 1 TO WS-COUNT
-               STRING FLD-NAME DELIMITED BY SPACE
+               STRING KIV-FLD-NAME DELIMITED BY SPACE
                       " " DELIMITED BY SIZE
                       INTO WS-NAMES WITH POINTER WS-POSITION
-               MOVE 0 TO FLD-RESULT
+               MOVE 0 TO KIV-FLD-RESULT
                PERFORM CALL-RUNTIME
            END-PERFORM
            MOVE "NEXT-FIELD names" TO WS-LABEL
@@ -189,100 +147,96 @@
            MOVE "CUSTOMER AMOUNT PRIORITY" TO WS-TEXT-WANT
            PERFORM CHECK-TEXT
            MOVE "NEXT-FIELD at the end" TO WS-LABEL
-           MOVE FLD-RESULT TO WS-GOT
+           MOVE KIV-FLD-RESULT TO WS-GOT
            MOVE 1 TO WS-WANT
            PERFORM CHECK-VALUE
 
       *> The check box is not checked: the second value, N.
            PERFORM NEW-FIELD-BLOCK
-           MOVE "PRIORITY" TO FLD-NAME
-           MOVE 4 TO FLD-D-SIZE
-           MOVE 4 TO FLD-PIECE(3)
-           MOVE 89 TO FUNCTION-CODE
+           MOVE "PRIORITY" TO KIV-FLD-NAME
+           MOVE 4 TO KIV-FLD-TEXTS-SIZE
+           MOVE 4 TO KIV-FLD-VALUE-LENGTH
+           SET KIV-GET-CONTROL-VALUE TO TRUE
            MOVE "GET-CONTROL-VALUE" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
            MOVE "control value length" TO WS-LABEL
-           MOVE FLD-PIECE(3) TO WS-GOT
+           MOVE KIV-FLD-VALUE-LENGTH TO WS-GOT
            MOVE 1 TO WS-WANT
            PERFORM CHECK-VALUE
            MOVE "control value" TO WS-LABEL
-           MOVE FLD-TEXT(1:4) TO WS-TEXT-GOT
+           MOVE KIV-FLD-TEXTS(1:4) TO WS-TEXT-GOT
            MOVE "N" TO WS-TEXT-WANT
            PERFORM CHECK-TEXT
 
       *> The panel's data record is the program's record.
-           MOVE LOW-VALUES TO PARAM-AREA
-           MOVE 24 TO PAN-TABLE-SIZE
-           MOVE 40 TO PAN-B-SIZE
-           MOVE 76 TO PAN-C-SIZE
-           MOVE "ORDER" TO PAN-NAME
-           MOVE 6 TO FUNCTION-CODE
+           INITIALIZE KIV-PANEL-BLOCK ALL TO VALUE
+           MOVE "ORDER" TO KIV-PAN-NAME
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
+           SET KIV-GET-PANEL TO TRUE
            MOVE "GET-PANEL" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
            MOVE "data record length" TO WS-LABEL
-           MOVE PAN-WORD(7) TO WS-GOT
+           MOVE KIV-PAN-DATA-LENGTH TO WS-GOT
            MOVE LENGTH OF ORDER-DATA TO WS-WANT
            PERFORM CHECK-VALUE
            MOVE "field records" TO WS-LABEL
-           MOVE PAN-WORD(5) TO WS-GOT
+           MOVE KIV-PAN-FIELD-COUNT TO WS-GOT
            MOVE 3 TO WS-WANT
            PERFORM CHECK-VALUE.
 
        CHANGE-FIELDS.
            PERFORM NEW-FIELD-BLOCK
-           MOVE 1 TO FLD-ID
-           MOVE 36 TO FUNCTION-CODE
+           MOVE 1 TO KIV-FLD-ID
+           SET KIV-DELETE-FIELD TO TRUE
            MOVE "DELETE-FIELD 1" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
            PERFORM NEW-FIELD-BLOCK
-           MOVE 99 TO FLD-ID
+           MOVE 99 TO KIV-FLD-ID
            MOVE "DELETE-FIELD 99" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
            PERFORM NEW-FIELD-BLOCK
-           MOVE "AMOUNT" TO FLD-NAME
-           MOVE 8 TO FUNCTION-CODE
+           MOVE "AMOUNT" TO KIV-FLD-NAME
+           SET KIV-GET-FIELD TO TRUE
            PERFORM CALL-RUNTIME
            MOVE "GET-FIELD of a deleted field" TO WS-LABEL
-           MOVE FLD-RESULT TO WS-GOT
+           MOVE KIV-FLD-RESULT TO WS-GOT
            MOVE 1 TO WS-WANT
            PERFORM CHECK-VALUE
       *> A negative id is refused and changes nothing.
            PERFORM NEW-FIELD-BLOCK
-           MOVE -5 TO FLD-ID
-           MOVE "BAD" TO FLD-NAME
-           MOVE 7 TO FUNCTION-CODE
+           MOVE -5 TO KIV-FLD-ID
+           MOVE "BAD" TO KIV-FLD-NAME
+           SET KIV-SET-FIELD TO TRUE
            PERFORM CALL-RUNTIME
            MOVE "SET-FIELD with id -5" TO WS-LABEL
-           MOVE FLD-RESULT TO WS-GOT
+           MOVE KIV-FLD-RESULT TO WS-GOT
            MOVE 1 TO WS-WANT
            PERFORM CHECK-VALUE
-           MOVE 16 TO FUNCTION-CODE
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-RESULT-BLOCK
+           SET KIV-END-SESSION TO TRUE
            MOVE "END-SESSION" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0.
 
        NEW-FIELD-BLOCK.
-           MOVE LOW-VALUES TO PARAM-AREA
-           MOVE 26 TO FLD-TABLE-SIZE
-           MOVE 44 TO FLD-B-SIZE
-           MOVE 74 TO FLD-C-SIZE
-           MOVE SPACES TO FLD-NAME
-           MOVE 10 TO FLD-COLUMN.
+           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE
+           MOVE 10 TO KIV-FLD-COLUMN
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FIELD-BLOCK.
 
        SET-FIELD.
-           MOVE 7 TO FUNCTION-CODE
+           SET KIV-SET-FIELD TO TRUE
            PERFORM CALL-AND-EXPECT-0.
 
        CALL-RUNTIME.
            IF WS-WHICH = 1
-               CALL "kiv" USING CODE-BLOCK PARAM-AREA
+               CALL "kiv" USING KIV-CODE-BLOCK CALL-BLOCK
            ELSE
-               CALL "dm6local" USING CODE-BLOCK PARAM-AREA
+               CALL "dm6local" USING KIV-CODE-BLOCK CALL-BLOCK
            END-IF.
 
        CALL-AND-EXPECT-0.
-           MOVE 777 TO FLD-RESULT
+           MOVE 777 TO CALL-RESULT
            PERFORM CALL-RUNTIME
-           MOVE FLD-RESULT TO WS-GOT
+           MOVE CALL-RESULT TO WS-GOT
            MOVE 0 TO WS-WANT
            PERFORM CHECK-VALUE.
 

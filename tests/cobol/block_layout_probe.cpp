@@ -1,0 +1,225 @@
+// Reads the blocks a COBOL program built with the copybooks KIVLIB, KIVWIN,
+// KIVPANEL and KIVFIELD the way the runtime reads them, and says where the
+// copybooks and the runtime disagree.
+//
+// kiv_block_layout_probe(kind, block) with kind two letters: the block (L
+// library, W window, P panel, F field), then '0' for a block just set to its
+// VALUEs or '1' for one whose named items the program filled with their own
+// offset in their part plus 100 (a name: its first byte). Answers the number
+// of disagreements and prints each to standard error.
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "runtime/blocks.h"
+#include "runtime/field_record.h"
+#include "runtime/panel_object.h"
+#include "runtime/window_list.h"
+
+namespace {
+
+using kiv::ByteView;
+
+struct Item {
+    const char* name;
+    size_t offset;
+    int size;  // 1, 2 or 4 bytes; a name is checked by its first byte
+};
+
+int failures = 0;
+
+void Fail(const char* block, const char* what, long got, long want) {
+    std::fprintf(stderr, "%s %s: got %ld want %ld\n", block, what, got, want);
+    ++failures;
+}
+
+void Expect(const char* block, const char* what, long got, long want) {
+    if (got != want) Fail(block, what, got, want);
+}
+
+void ExpectTable(const char* block, const kiv::CompositeBlock& b, const std::vector<int16_t>& words) {
+    for (size_t k = 0; k < words.size(); ++k) {
+        char what[48];
+        std::snprintf(what, sizeof what, "lengths word %zu", k);
+        Expect(block, what, b.Word(static_cast<int>(k)), words[k]);
+    }
+}
+
+// A clean part: zero bytes, blanks over the names listed.
+void ExpectClean(const char* block, const char* part, ByteView bytes, const std::vector<Item>& blankNames) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        uint8_t want = 0;
+        for (const Item& n : blankNames)
+            if (i >= n.offset && i < n.offset + static_cast<size_t>(n.size)) want = ' ';
+        if (bytes.Byte(i) != want) {
+            char what[48];
+            std::snprintf(what, sizeof what, "%s byte %zu", part, i);
+            Fail(block, what, bytes.Byte(i), want);
+        }
+    }
+}
+
+void ExpectFilled(const char* block, ByteView part, const std::vector<Item>& items) {
+    for (const Item& item : items) {
+        const long want = static_cast<long>(item.offset) + 100;
+        const long got = item.size == 4 ? static_cast<long>(part.U32(item.offset))
+                         : item.size == 2 ? part.I16(item.offset)
+                                          : part.Byte(item.offset);
+        Expect(block, item.name, got, want);
+    }
+}
+
+// Part B word offsets and part C byte offsets, by the runtime's names where it
+// has them.
+const std::vector<Item> kWindowNumbers = {
+    {"number", kiv::wb::number, 2},           {"parent", kiv::wb::parent, 2},
+    {"handle", kiv::wb::handle, 4},           {"visible columns", kiv::wb::visibleColumns, 2},
+    {"visible rows", kiv::wb::visibleRows, 2}, {"position row", kiv::wb::positionRow, 2},
+    {"position column", kiv::wb::positionColumn, 2}, {"virtual columns", kiv::wb::virtualColumns, 2},
+    {"virtual rows", kiv::wb::virtualRows, 2}, {"origin column", kiv::wb::originColumn, 2},
+    {"origin row", kiv::wb::originRow, 2},     {"caption flag", kiv::wb::fromPanel, 2},
+    {"menu flag", kiv::wb::menuFlag, 2},       {"menu handle", kiv::wb::menuHandle, 4},
+    {"cell width", kiv::wb::cellWidth, 2},     {"cell height", kiv::wb::cellHeight, 2},
+    {"companion", kiv::wb::companion, 2},      {"fine width", kiv::wb::fineWidth, 2},
+    {"fine height", kiv::wb::fineHeight, 2},
+};
+const std::vector<Item> kWindowLetters = {
+    {"window name", kiv::wc::name, 1},     {"panel name", kiv::wc::panel, 1},
+    {"menu name", kiv::wc::menu, 1},       {"background", kiv::wc::background, 1},
+    {"type", kiv::wc::type, 1},            {"paint state", kiv::wc::paint, 1},
+    {"paint state 2", kiv::wc::paint2, 1}, {"flags", kiv::wc::flags, 1},
+    {"show", kiv::wc::show, 1},            {"scroll bars", kiv::wc::scrollBars, 1},
+    {"cell cursor", kiv::wc::cellCursor, 1}, {"options", kiv::wc::options, 1},
+    {"font", kiv::wc::font, 1},            {"column fraction", kiv::wc::font + 1, 1},
+    {"row fraction", kiv::wc::font + 2, 1}, {"state bits", kiv::wc::stateBits, 1},
+    {"spare", 37, 1},
+};
+
+// The panel's numbers are words 0-19 in order; its letters as the window
+// operations read them.
+std::vector<Item> PanelNumbers() {
+    static const char* names[20] = {"width", "height", "row", "column", "field count", "area count",
+                                    "data length", "help key", "no-check key", "status field",
+                                    "caption flag", "default button", "word 12", "menu flag",
+                                    "virtual width", "virtual height", "status line", "cell width",
+                                    "cell height", "font id"};
+    std::vector<Item> items;
+    for (size_t k = 0; k < 20; ++k) items.push_back({names[k], 2 * k, 2});
+    return items;
+}
+const std::vector<Item> kPanelLetters = {
+    {"panel name", 0, 1},   {"menu name", 8, 1},      {"options 16", 16, 1}, {"window font", 28, 1},
+    {"option 29", 29, 1},   {"flags 30", 30, 1},      {"column fraction", 31, 1},
+    {"row fraction", 32, 1}, {"options 33", 33, 1},   {"background", 38, 1}, {"date order", 39, 1},
+    {"help name", 40, 1},   {"window flags", 48, 1},  {"hook text", 49, 1},  {"companion", 57, 1},
+    {"option 65", 65, 1},   {"window options", 66, 1}, {"display options", 67, 1},
+    {"options 68", 68, 1},  {"window type", 74, 1},   {"full paint", kiv::kFullPaintFlag, 1},
+};
+
+const std::vector<Item> kFieldNumbers = {
+    {"field id", kiv::fb::fieldId, 2},       {"control handle", kiv::fb::controlHandle, 4},
+    {"occurrence", kiv::fb::occurrence, 2},   {"base id", kiv::fb::baseFieldId, 2},
+    {"row", kiv::fb::row, 2},                 {"column", kiv::fb::column, 2},
+    {"data offset", kiv::fb::dataOffset, 2},  {"sequence", kiv::fb::sequencePosition, 2},
+    {"tab position", kiv::fb::tabPosition, 2}, {"area index", kiv::fb::areaIndex, 2},
+    {"width tenths", kiv::fb::widthTenths, 2}, {"height tenths", kiv::fb::heightTenths, 2},
+    {"width", kiv::fb::widthChars, 2},        {"data length", kiv::fb::dataLength, 2},
+    {"item width", kiv::fb::itemWidth, 2},    {"reserved 32", kiv::fb::reserved32, 2},
+    {"button key", kiv::fb::buttonKey, 2},    {"reserved 36", kiv::fb::reserved36, 2},
+    {"group id", kiv::fb::groupId, 2},        {"repeat group id", kiv::fb::repeatGroupId, 2},
+    {"font id", kiv::fb::fontId, 2},
+};
+const std::vector<Item> kFieldLetters = {
+    {"field name", kiv::fc::fieldName, 1},       {"data class", kiv::fc::dataClass, 1},
+    {"input state", kiv::fc::inputState, 1},     {"stored decimals", kiv::fc::storedDecimals, 1},
+    {"reserved 33", 33, 1},                      {"zero fill", kiv::fc::zeroFill, 1},
+    {"display flags", kiv::fc::displayFlags, 1}, {"control flags", kiv::fc::controlFlags, 1},
+    {"help name", kiv::fc::helpName, 1},         {"reserved 48", 48, 1},
+    {"required", kiv::fc::required, 1},          {"program control", kiv::fc::programControl, 1},
+    {"justify", kiv::fc::justify, 1},            {"pad character", kiv::fc::padCharacter, 1},
+    {"reserved 60", 60, 1},                      {"special format", kiv::fc::specialFormat, 1},
+    {"case", kiv::fc::caseOption, 1},            {"no embedded blanks", kiv::fc::noEmbeddedBlanks, 1},
+    {"active colour", kiv::fc::activeColour, 1}, {"sub kind", kiv::fc::subKind, 1},
+    {"edit mode", kiv::fc::editMode, 1},         {"clear on first key", kiv::fc::clearOnFirstKey, 1},
+    {"blank when zero", kiv::fc::blankWhenZero, 1}, {"control kind", kiv::fc::controlKind, 1},
+    {"colour id", kiv::fc::colourId, 1},         {"key letter", kiv::fc::keyLetter, 1},
+    {"border style", kiv::fc::borderStyle, 1},   {"layout flags", kiv::fc::layoutFlags, 1},
+};
+
+// A library block has nothing to fill beyond its letters and name: it is
+// only checked clean.
+void ProbeLibrary(uint8_t* block) {
+    // The name part is sized by word 4, as OPEN-LIBRARY reads it.
+    const kiv::CompositeBlock b(block, 4);
+    Expect("library", "result", b.Bytes().I16(0), 0);
+    ExpectTable("library", b, {10, 2, 2, 0, 259});
+    Expect("library", "numbers", b.PartB().I16(0), 0);
+    Expect("library", "access letter", b.PartC().Byte(0), 'r');
+    Expect("library", "sharing letter", b.PartC().Byte(1), 'n');
+    ExpectClean("library", "name", b.PartD(), {{"file name", 0, 259}});
+}
+
+void ProbeWindow(uint8_t* block, bool filled) {
+    const kiv::CompositeBlock b(block, kiv::kPartDSizeWord);
+    if (filled) {
+        ExpectFilled("window", b.PartB(), kWindowNumbers);
+        ExpectFilled("window", b.PartC(), kWindowLetters);
+        return;
+    }
+    ExpectTable("window", b, {10, 42, 38, 80, 0});
+    ExpectClean("window", "numbers", b.PartB(), {});
+    ExpectClean("window", "letters", b.PartC(), {{"window name", kiv::wc::name, 8}});
+    ExpectClean("window", "caption", b.PartD(), {});
+}
+
+void ProbePanel(uint8_t* block, bool filled) {
+    const kiv::CompositeBlock b(block, kiv::kPartDSizeWord);
+    if (filled) {
+        ExpectFilled("panel", b.PartB(), PanelNumbers());
+        ExpectFilled("panel", b.PartC(), kPanelLetters);
+        return;
+    }
+    ExpectTable("panel", b, {24, 40, 76, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    ExpectClean("panel", "numbers", b.PartB(), {});
+    ExpectClean("panel", "letters", b.PartC(), {{"panel name", 0, 8}});
+}
+
+// Filled, the field block also holds nine texts: text k is k bytes of the
+// digit k, so each lands where the runtime looks for that piece.
+void ProbeField(uint8_t* block, bool filled) {
+    const kiv::CompositeBlock b = kiv::FieldBlockView(block);
+    const kiv::FieldView f(b.Parts());
+    if (filled) {
+        ExpectFilled("field", b.PartB(), kFieldNumbers);
+        ExpectFilled("field", b.PartC(), kFieldLetters);
+        for (int k = 1; k <= kiv::kFieldPieceCount; ++k) {
+            const ByteView piece = f.Piece(k);
+            char what[48];
+            std::snprintf(what, sizeof what, "text %d length", k);
+            Expect("field", what, static_cast<long>(piece.size()), k);
+            for (size_t i = 0; i < piece.size(); ++i) {
+                std::snprintf(what, sizeof what, "text %d byte %zu", k, i);
+                Expect("field", what, piece.Byte(i), '0' + k);
+            }
+        }
+        return;
+    }
+    ExpectTable("field", b, {26, 44, 74, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    ExpectClean("field", "numbers", b.PartB(), {});
+    ExpectClean("field", "letters", b.PartC(), {{"field name", kiv::fc::fieldName, 30}});
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int kiv_block_layout_probe(const char* kind, uint8_t* block) {
+    failures = 0;
+    const bool filled = kind[1] == '1';
+    switch (kind[0]) {
+        case 'L': ProbeLibrary(block); break;
+        case 'W': ProbeWindow(block, filled); break;
+        case 'P': ProbePanel(block, filled); break;
+        case 'F': ProbeField(block, filled); break;
+        default: Fail("probe", "block kind", kind[0], 'L');
+    }
+    return failures;
+}
