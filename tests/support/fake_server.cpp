@@ -469,13 +469,18 @@ void FakeServer::Update(size_t index, const std::function<void(Session&)>& chang
 
 void FakeServer::SetServerFile(const std::string& name, ServerFile file) {
     std::lock_guard<std::mutex> lock(mutex_);
-    files_[name] = std::move(file);
+    files_[name] = std::make_shared<const ServerFile>(std::move(file));
 }
 
 std::optional<ServerFile> FakeServer::ServerFileNamed(const std::string& name) {
+    std::shared_ptr<const ServerFile> file = FindFile(name);
+    return file ? std::optional<ServerFile>(*file) : std::nullopt;
+}
+
+std::shared_ptr<const ServerFile> FakeServer::FindFile(const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = files_.find(name);
-    return it == files_.end() ? std::nullopt : std::optional<ServerFile>(it->second);
+    return it == files_.end() ? nullptr : it->second;
 }
 
 void FakeServer::SetTransferOptions(const TransferOptions& options) {
@@ -579,7 +584,9 @@ bool FakeServer::SendFileBlocks(Connection& c, const Bytes& content, size_t bloc
         if (opcode == 0x2D) return true;
         if (opcode != 0x2C) return false;
         size_t n = std::min(blockSize, content.size() - sent);
-        Bytes out{kMark};
+        Bytes out;
+        out.reserve(n + 7);
+        out.push_back(kMark);
         PutBE32(out, static_cast<uint32_t>(n));
         if (breakAfter >= 0 && sent + n > static_cast<size_t>(breakAfter)) {
             out.insert(out.end(), content.begin() + static_cast<long>(sent), content.begin() + breakAfter);
@@ -599,7 +606,7 @@ bool FakeServer::ServeDownload(Connection& c, size_t index) {
     uint8_t field[250], mark;
     if (!c.Read(field, sizeof field) || !c.Byte(mark) || mark != kMark) return false;
     const std::string name = FieldText(field, sizeof field);
-    std::optional<ServerFile> file = ServerFileNamed(name);
+    std::shared_ptr<const ServerFile> file = FindFile(name);
     TransferOptions options;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -658,8 +665,8 @@ bool FakeServer::ServeVersionQuery(Connection& c, size_t index) {
     if (!c.Read(field, sizeof field) || !c.Byte(mark) || mark != kMark) return false;
     const std::string name = FieldText(field, sizeof field);
     Update(index, [&](Session& x) { x.versionQueries.push_back(name); });
-    std::optional<ServerFile> file = ServerFileNamed(name);
-    c.Write(file ? VersionInfo(file->time, static_cast<uint32_t>(file->content.size()), PathOf(name, &*file))
+    std::shared_ptr<const ServerFile> file = FindFile(name);
+    c.Write(file ? VersionInfo(file->time, static_cast<uint32_t>(file->content.size()), PathOf(name, file.get()))
                  : VersionInfo(0, 0, PathOf(name, nullptr)));
     return true;
 }
@@ -678,7 +685,7 @@ bool FakeServer::BringClientUpToDate(Connection& c, size_t index) {
     for (const std::string& name : names) {
         std::optional<VersionAnswer> answer = talk.QueryVersion(name);
         if (!answer) return false;
-        std::optional<ServerFile> file = ServerFileNamed(name);
+        std::shared_ptr<const ServerFile> file = FindFile(name);
         bool stale = file && (answer->time < file->time || answer->size != file->content.size());
         if (!stale) {
             c.Write(Bytes{kMark, 0x32, kMark});

@@ -203,6 +203,7 @@ private:
     bool ServeVersionQuery(Connection& c, size_t sessionIndex);
     bool ServeRemoteCommand(Connection& c, size_t sessionIndex);
     bool BringClientUpToDate(Connection& c, size_t sessionIndex);
+    std::shared_ptr<const ServerFile> FindFile(const std::string& name);
     // Sends the content in blocks; false when it broke off (on purpose or not).
     bool SendFileBlocks(Connection& c, const Bytes& content, size_t blockSize, long breakAfter);
     void Update(size_t sessionIndex, const std::function<void(Session&)>& change);
@@ -221,7 +222,8 @@ private:
     std::function<HandshakeReply(const Session&)> handshake_;
     std::function<CallReply(const ReceivedCall&)> program_;
     bool recording_ = true;
-    std::map<std::string, ServerFile> files_;
+    // Shared, so that serving a large file copies nothing.
+    std::map<std::string, std::shared_ptr<const ServerFile>> files_;
     TransferOptions transfer_;
     std::function<std::string(const RemoteCommandRecord&)> command_;
     std::vector<std::string> destinationFiles_;
