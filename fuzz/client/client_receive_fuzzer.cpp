@@ -1,8 +1,12 @@
 // Feeds arbitrary bytes, as a server would send them, to the receive paths of
 // the client: a call reply into caller areas (with persistent delta on), the
-// handshake reply, the probe of a kept connection, and both decoders. The first
-// input byte picks the path; the rest arrive on a socket whose sender then
-// closes.
+// handshake reply, the probe of a kept connection, both decoders, and the
+// transfer replies: a download, an upload, a pushed file, the server's version
+// query, both version-control exchanges and the wait for a panel message. The
+// first input byte picks the path; the rest arrive on a socket whose sender
+// then closes. Files are written only inside the fuzzer's own directory: a
+// push names its file there, and a wait for a panel message that could hold a
+// push (an 0x2B byte anywhere) is not fed.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,10 +20,14 @@
 #include "client/client_config.h"
 #include "client/cobol_argument.h"
 #include "client/compression.h"
+#include "client/auto_version_control.h"
 #include "client/connection.h"
+#include "client/exported_calls.h"
+#include "client/file_transfer.h"
 #include "client/remote_call.h"
 #include "client/task_data.h"
 #include "runtime/bytes.h"
+#include "win32/kernel.h"
 
 namespace {
 
@@ -27,8 +35,19 @@ namespace {
 // texts are still composed but nothing is written.
 std::string gIniDir;
 void RemoveIniDir() {
-    std::remove((gIniDir + "/talverin.ini").c_str());
+    for (const char* name : {"talverin.ini", "source.bin", "dest.bin", "download.bin", "pushed.bin"})
+        std::remove((gIniDir + "/" + name).c_str());
     rmdir(gIniDir.c_str());
+}
+
+// The bytes a push begins with, naming a file in the fuzzer's directory,
+// followed by the input.
+std::string PushNamingOwnFile(const uint8_t* data, size_t size) {
+    std::string bytes(talv::kFileNameField, '\0');
+    std::string name = gIniDir + "/pushed.bin";
+    bytes.replace(0, name.size(), name);
+    bytes.append(reinterpret_cast<const char*>(data), size);
+    return bytes;
 }
 
 void SetUpOnce() {
@@ -36,7 +55,11 @@ void SetUpOnce() {
         char pattern[] = "/tmp/talvfuzz.XXXXXX";
         std::string dir = gIniDir = mkdtemp(pattern);
         std::atexit(RemoveIniDir);
-        std::ofstream(dir + "/talverin.ini") << "[ServerConfig]\nLogFileName=null\n[RemotePrograms]\nPROG=S\n";
+        std::ofstream(dir + "/talverin.ini")
+            << "[ServerConfig]\nLogFileName=null\n[RemotePrograms]\nPROG=S\n[ManualVersionControl]\nDefaultDir=" << dir
+            << "/\n[AutoVersionControlSourceFiles]\nsource.bin=" << dir << "/\n[AutoVersionControlDestFiles]\ndest.bin="
+            << dir << "/\n";
+        std::ofstream(dir + "/source.bin") << std::string(12000, 's');
         setenv("WINDIR", dir.c_str(), 1);
         talv::ClientInit();
         return true;
@@ -78,16 +101,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int buffer = 256 * 1024;
     setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
     const uint8_t path = data[0];
+    std::string fed(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (path % 12 == 7) fed = PushNamingOwnFile(data + 1, size - 1);
+    if (path % 12 == 10 && fed.find('\x2B') != std::string::npos) {
+        close(pair[0]);
+        close(pair[1]);
+        return 0;
+    }
     size_t sent = 0;
-    while (sent < size - 1) {
-        ssize_t r = write(pair[1], data + 1 + sent, size - 1 - sent);
+    while (sent < fed.size()) {
+        ssize_t r = write(pair[1], fed.data() + sent, fed.size() - sent);
         if (r <= 0) break;
         sent += static_cast<size_t>(r);
     }
     shutdown(pair[1], SHUT_WR);
 
     talv::TaskData* td = talv::CurrentTaskData();
-    switch (path % 5) {
+    uint8_t status[4];
+    const kiv::ByteView statusArea(status, sizeof status);
+    switch (path % 12) {
     case 0: {
         Areas areas;
         talv::CobolArgumentList list(areas.entries, 3);
@@ -107,12 +139,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 2:
         talv::CheckConnectionAlive(pair[0]);
         break;
+    case 5:
+        talv::GetFileFromServer(statusArea, pair[0], gIniDir + "/download.bin", "F");
+        break;
+    case 6:
+        talv::SendFileToServer(statusArea, pair[0], gIniDir + "/source.bin", "F");
+        break;
+    case 7:
+        talv::HandleCopyToClient(pair[0]);
+        break;
+    case 8:
+        talv::ClientGetVCFInfo(pair[0]);
+        break;
+    case 9:
+        talv::ReceiveServerFilesToClient(pair[0]);
+        break;
+    case 10: {
+        uint32_t length = 0;
+        if (HGLOBAL block = talv::GetDataFromRPCServer(pair[0], length)) GlobalFree(block);
+        break;
+    }
+    case 11:
+        talv::SendClientFilesToServer(pair[0]);
+        break;
     default: {
         uint8_t area[kGuard + 64 + kGuard];
         std::memset(area, 0xEE, sizeof area);
         uint32_t counter = 0;
         kiv::ByteView view(area + kGuard, 64);
-        if (path % 5 == 3) talv::ClientUncompressArgument(pair[0], view, path, counter);
+        if (path % 12 == 3) talv::ClientUncompressArgument(pair[0], view, path, counter);
         else talv::ApplyDeltaData(pair[0], view.Sub(0, path), counter);
         for (size_t i = 0; i < kGuard; ++i)
             if (area[i] != 0xEE || area[kGuard + 64 + i] != 0xEE) std::abort();
