@@ -143,11 +143,11 @@ int SendClientFilesToServer(int socket) {
                 return kCallSendFailed;
             if (Refused(status))
                 LogClientError("The server refused the following file in SendClientFilesToServer:\n\n" + f->name);
-        } else if (!x.SendOpcode(kOpFileCurrent)) {
+        } else if (!x.SendMarked(kOpFileCurrent)) {
             return x.failure();
         }
     }
-    return x.SendOpcode(kOpEndOfList) ? kCallDone : x.failure();
+    return x.SendMarked(kOpEndOfList) ? kCallDone : x.failure();
 }
 
 int ReceiveServerFilesToClient(int socket) {

@@ -39,7 +39,7 @@ bool WireExchange::Flush() {
     return sent;
 }
 
-bool WireExchange::SendOpcode(uint8_t opcode) {
+bool WireExchange::SendMarked(uint8_t opcode) {
     Begin();
     Put(kMessageMark);
     Put(opcode);

@@ -41,8 +41,8 @@ public:
     // A fixed-width name field, zero-filled.
     void PutField(std::string_view name, size_t width);
     bool Flush();
-    // A whole message of a mark, an opcode and a mark.
-    bool SendOpcode(uint8_t opcode);
+    // A whole message of one byte (an opcode or an answer) between marks.
+    bool SendMarked(uint8_t opcode);
 
     bool TakeMark();
     bool Take(uint8_t& byte);

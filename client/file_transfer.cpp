@@ -54,14 +54,6 @@ std::optional<uint8_t> TakeAnswer(WireExchange& x) {
     return answer;
 }
 
-bool SendAnswer(WireExchange& x, uint8_t answer) {
-    x.Begin();
-    x.Put(kMessageMark);
-    x.Put(answer);
-    x.Put(kMessageMark);
-    return x.Flush();
-}
-
 // Opens a download or an upload: true when the server acknowledged it. A
 // refusal leaves status "0003" and no failure.
 bool OpenTransfer(WireExchange& x, uint8_t opcode, std::string_view serverName, kiv::ByteView status) {
@@ -100,7 +92,7 @@ int GetFileFromServer(kiv::ByteView status, int socket, std::string_view localNa
                    status);
     if (!OpenTransfer(x, kOpOpenDownload, serverName, status)) return x.failure();
     for (;;) {
-        if (!x.SendOpcode(kOpNextBlock)) return x.failure();
+        if (!x.SendMarked(kOpNextBlock)) return x.failure();
         uint32_t n;
         bool written;
         uint8_t last;
@@ -108,12 +100,12 @@ int GetFileFromServer(kiv::ByteView status, int socket, std::string_view localNa
             !x.Take(last) || !x.TakeMark())
             return x.failure();
         if (!written) {
-            if (!x.SendOpcode(kOpEndTransfer)) return x.failure();
+            if (!x.SendMarked(kOpEndTransfer)) return x.failure();
             SetTransferStatus(status, TransferStatus::kIncomplete);
             return kLocalFileIncomplete;
         }
         if (last == 'Y') {
-            if (!x.SendOpcode(kOpEndTransfer)) return x.failure();
+            if (!x.SendMarked(kOpEndTransfer)) return x.failure();
             if (!file.Commit()) {
                 SetTransferStatus(status, TransferStatus::kIncomplete);
                 return kLocalFileIncomplete;
@@ -164,7 +156,7 @@ int SendFileToServer(kiv::ByteView status, int socket, std::string_view localNam
         }
         if (static_cast<size_t>(n) < block.size()) break;
     }
-    if (!x.SendOpcode(kOpEndTransfer)) return x.failure();
+    if (!x.SendMarked(kOpEndTransfer)) return x.failure();
     return kCallDone;
 }
 
@@ -182,7 +174,7 @@ int ReceivePushedFile(int socket, std::optional<std::string_view> onlyName) {
     ReplacementFile file;
     std::vector<uint8_t> piece;
     bool created = allowed && Allocate(piece, kReceivePiece) && file.Create(name);
-    if (!SendAnswer(x, created ? 'Y' : 'N')) return x.failure();
+    if (!x.SendMarked(created ? 'Y' : 'N')) return x.failure();
     if (!created) return 1;
     uint8_t answer = 'Y';
     for (bool complete = false; !complete;) {
@@ -200,7 +192,7 @@ int ReceivePushedFile(int socket, std::optional<std::string_view> onlyName) {
             bool written;
             if (!ReceiveBlockIntoFile(x, n, piece, file, written) || !x.TakeMark()) return x.failure();
             answer = written ? 'Y' : 'N';
-            if (!SendAnswer(x, answer)) return x.failure();
+            if (!x.SendMarked(answer)) return x.failure();
             if (answer != 'Y') break;
         } else {
             file.Abandon();
