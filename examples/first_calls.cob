@@ -8,7 +8,7 @@
        01  WS-KIND                     PIC -9.
        01  WS-RESULT                   PIC -9(4).
        PROCEDURE DIVISION.
-           MOVE 64 TO KIV-FUNCTION-CODE
+           SET KIV-GET-VERSION TO TRUE
            MOVE 20 TO KIV-TEXT-LENGTH
            MOVE SPACES TO KIV-TEXT
            CALL "kiv" USING KIV-CODE-BLOCK KIV-TEXT-BLOCK
@@ -17,7 +17,7 @@
            CALL "dm6local" USING KIV-CODE-BLOCK KIV-TEXT-BLOCK
            DISPLAY "DM6LOCAL version: " KIV-TEXT(1:20)
 
-           MOVE 66 TO KIV-FUNCTION-CODE
+           SET KIV-QUERY-DISPLAY-KIND TO TRUE
            CALL "kivd" USING KIV-CODE-BLOCK KIV-RESULT-BLOCK
            MOVE RETURN-CODE TO WS-KIND
            DISPLAY "KIV display kind:      " WS-KIND
@@ -26,13 +26,13 @@
            DISPLAY "DM6LOCAL display kind: " WS-KIND
            MOVE 0 TO RETURN-CODE
 
-           MOVE 86 TO KIV-FUNCTION-CODE
+           SET KIV-SET-PREFIX TO TRUE
            MOVE "APP" TO KIV-NAME
            CALL "kiv" USING KIV-CODE-BLOCK KIV-NAME-BLOCK
            MOVE KIV-NAME-RESULT TO WS-RESULT
            DISPLAY "SET-PREFIX APP:             " WS-RESULT
 
-           MOVE 92 TO KIV-FUNCTION-CODE
+           SET KIV-SET-CONFIGURATION-TEXT TO TRUE
            MOVE "APPDIR=panels" TO KIV-TEXT
            MOVE 13 TO KIV-TEXT-LENGTH
            CALL "kiv" USING KIV-CODE-BLOCK KIV-TEXT-BLOCK
