@@ -9,8 +9,10 @@
       *>     MOVE 5 TO KIV-FLD-FORMAT-LENGTH KIV-FLD-TEXTS-SIZE
       *>     SET KIV-SET-FIELD TO TRUE
       *>     CALL "kiv" USING KIV-CODE-BLOCK KIV-FIELD-BLOCK
-      *> The field is named by KIV-FLD-ID, or by KIV-FLD-NAME when the
-      *> id is 0. SET-FIELD with id 0 adds a field and gives it an id.
+      *> GET-FIELD and GET-CONTROL-VALUE find the field by KIV-FLD-ID,
+      *> or by KIV-FLD-NAME when the id is 0; DELETE-FIELD by the id.
+      *> SET-FIELD replaces the field of that id; with id 0 it adds a
+      *> field and gives it an id.
       *> NEXT-FIELD: KIV-FLD-RESULT -1 (KIV-FLD-FROM-START) starts with
       *> the first field of the panel, 0 goes on; 1 after the last.
       *> GET-CONTROL-VALUE puts the field's value into the texts as its

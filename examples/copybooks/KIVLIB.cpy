@@ -4,8 +4,10 @@
       *>     SET KIV-OPEN-LIBRARY TO TRUE
       *>     CALL "kiv" USING KIV-CODE-BLOCK KIV-LIBRARY-BLOCK
       *> The VALUEs make a ready block: the lengths need no change.
-      *> Trailing blanks are not part of the file name; a name without
-      *> a directory is looked for along KIVDIR.
+      *> Trailing blanks are not part of the file name. A name without
+      *> a directory is looked for along KIVDIR (CREATE-LIBRARY puts it
+      *> in the first directory there). DM6LOCAL takes names of up to
+      *> 79 characters, KIV up to 259.
       *> Result: 0 done; OPEN-LIBRARY 1 no such file, 2 cannot open;
       *> CREATE-LIBRARY 1 already open or cannot create. Up to four
       *> libraries are open at once.
