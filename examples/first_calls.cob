@@ -1,5 +1,6 @@
-      *> The first calls a program makes: the version of each library, a
-      *> product prefix, a configuration text and a code without operation.
+      *> The first calls a program makes: the version of each library,
+      *> a product prefix, a configuration text and a code without
+      *> operation.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. FIRST-CALLS.
        DATA DIVISION.

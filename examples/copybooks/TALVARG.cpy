@@ -5,9 +5,10 @@
       *   TALV-ARG-ADDRESS  address of the data item
       *                     (SET TALV-ARG-ADDRESS(n) TO ADDRESS OF item)
       *   TALV-ARG-LENGTH   its length in bytes (LENGTH OF item)
-      *   TALV-ARG-ROOM     only read when TALV-ARG-LENGTH is 0: how many
-      *                     bytes the returned value may fill. After the
-      *                     call TALV-ARG-LENGTH holds the bytes returned.
+      *   TALV-ARG-ROOM     only read when TALV-ARG-LENGTH is 0: how
+      *                     many bytes the returned value may fill.
+      *                     After the call TALV-ARG-LENGTH holds the
+      *                     bytes returned.
       * A returned value never goes past the item: what does not fit is
       * dropped. Pass the number of entries BY VALUE as a 16-bit count
       * and TALV-ARGUMENTS BY REFERENCE. For more than 30 arguments:

@@ -121,7 +121,8 @@
            END-IF.
 
       *> The text block doubles as the name block of SET-PREFIX: its
-      *> name starts at the length word, so "KI" goes there and "V" after.
+      *> name starts at the length word, so "KI" goes there and "V"
+      *> after.
        PREPARE-BLOCK.
            MOVE WS-CODE(WS-INDEX) TO KIV-FUNCTION-CODE
            MOVE 777 TO KIV-TEXT-RESULT
