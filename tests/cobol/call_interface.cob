@@ -5,12 +5,7 @@
        DATA DIVISION.
        WORKING-STORAGE SECTION.
        COPY KIVCALL.
-       01  WS-FAILURES                 PIC 9(4) VALUE 0.
-       01  WS-LABEL                    PIC X(40).
-       01  WS-GOT                      PIC S9(9).
-       01  WS-WANT                     PIC S9(9).
-       01  WS-SHOW-GOT                 PIC -9(9).
-       01  WS-SHOW-WANT                PIC -9(9).
+       COPY TESTWS.
        01  WS-INDEX                    PIC 99.
        01  WS-CODES.
            05  FILLER PIC S9(4) VALUE 14.
@@ -95,6 +90,7 @@
                MOVE 0 TO WS-WANT
            END-IF
            PERFORM CHECK-VALUE
+           MOVE SPACES TO WS-LABEL
            STRING "kivd word " WS-CODE(WS-INDEX) DELIMITED BY SIZE
                INTO WS-LABEL
            MOVE KIV-TEXT-RESULT TO WS-GOT
@@ -141,11 +137,4 @@
                ADD 1 TO WS-FAILURES
            END-IF.
 
-       CHECK-VALUE.
-           IF WS-GOT NOT = WS-WANT
-               MOVE WS-GOT TO WS-SHOW-GOT
-               MOVE WS-WANT TO WS-SHOW-WANT
-               DISPLAY "FAIL " WS-LABEL " got " WS-SHOW-GOT
-                   " want " WS-SHOW-WANT
-               ADD 1 TO WS-FAILURES
-           END-IF.
+       COPY TESTCHK.

@@ -14,15 +14,7 @@
        COPY KIVPANEL.
 
        01  WS-WHICH                    PIC 9.
-       01  WS-ENTRY                    PIC X(8).
-       01  WS-FAILURES                 PIC 9(4) VALUE 0.
-       01  WS-LABEL                    PIC X(30).
-       01  WS-GOT                      PIC S9(9).
-       01  WS-WANT                     PIC S9(9).
-       01  WS-SHOW-GOT                 PIC -9(9).
-       01  WS-SHOW-WANT                PIC -9(9).
-       01  WS-TEXT-GOT                 PIC X(20).
-       01  WS-TEXT-WANT                PIC X(20).
+       COPY TESTWS.
       *> The block of the next call: one of the blocks above.
        LINKAGE SECTION.
        01  CALL-BLOCK.
@@ -225,18 +217,4 @@
            MOVE 0 TO WS-WANT
            PERFORM CHECK-VALUE.
 
-       CHECK-VALUE.
-           IF WS-GOT NOT = WS-WANT
-               MOVE WS-GOT TO WS-SHOW-GOT
-               MOVE WS-WANT TO WS-SHOW-WANT
-               DISPLAY "FAIL " WS-ENTRY " " WS-LABEL " got " WS-SHOW-GOT
-                   " want " WS-SHOW-WANT
-               ADD 1 TO WS-FAILURES
-           END-IF.
-
-       CHECK-TEXT.
-           IF WS-TEXT-GOT NOT = WS-TEXT-WANT
-               DISPLAY "FAIL " WS-ENTRY " " WS-LABEL
-                   " got '" WS-TEXT-GOT "' want '" WS-TEXT-WANT "'"
-               ADD 1 TO WS-FAILURES
-           END-IF.
+       COPY TESTCHK.

@@ -22,13 +22,10 @@
        01  LONG-PATH                   PIC X(40).
        01  SHORT-PATH                  PIC X(8).
 
-       01  WS-FAILURES                 PIC 9(4) VALUE 0.
-       01  WS-LABEL                    PIC X(30).
+       COPY TESTWS.
        01  WS-RESULT-WANT              USAGE BINARY-LONG.
        01  WS-STATUS-WANT              PIC 9(4).
        01  WS-SHOW                     PIC -9(4).
-       01  WS-TEXT-GOT                 PIC X(40).
-       01  WS-TEXT-WANT                PIC X(40).
        PROCEDURE DIVISION.
            PERFORM CALL-A-PROGRAM
            PERFORM RUN-A-COMMAND
@@ -188,9 +185,4 @@
                ADD 1 TO WS-FAILURES
            END-IF.
 
-       CHECK-TEXT.
-           IF WS-TEXT-GOT NOT = WS-TEXT-WANT
-               DISPLAY "FAIL " WS-LABEL " got '" WS-TEXT-GOT
-                   "' want '" WS-TEXT-WANT "'"
-               ADD 1 TO WS-FAILURES
-           END-IF.
+       COPY TESTCHK.
