@@ -218,18 +218,6 @@
            SET KIV-SET-FIELD TO TRUE
            PERFORM CALL-AND-EXPECT-0.
 
-       CALL-RUNTIME.
-           IF WS-WHICH = 1
-               CALL "kiv" USING KIV-CODE-BLOCK CALL-BLOCK
-           ELSE
-               CALL "dm6local" USING KIV-CODE-BLOCK CALL-BLOCK
-           END-IF.
-
-       CALL-AND-EXPECT-0.
-           MOVE 777 TO CALL-RESULT
-           PERFORM CALL-RUNTIME
-           MOVE CALL-RESULT TO WS-GOT
-           MOVE 0 TO WS-WANT
-           PERFORM CHECK-VALUE.
+       COPY TESTCALL.
 
        COPY TESTCHK.
