@@ -488,7 +488,7 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
 }
 
 namespace {
-bool EnumChildren(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
+static bool EnumChildren(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
     Window* p = Win(parent);
     if (!p) return true;
     std::vector<HWND> list = p->children;
