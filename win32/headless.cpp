@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "win32/caret.h"
+#include "win32/clipboard_backend.h"
 #include "win32/clock.h"
 #include "win32/focus.h"
 #include "win32/headless_backend.h"
@@ -41,6 +42,27 @@ constexpr long kPollsBeforeStall = 10000000;
 Headless& H() {
     static Headless h;
     return h;
+}
+
+// The system clipboard as other programs share it.
+struct HeadlessClipboard : SystemClipboard {
+    std::string text;
+    bool foreign = false;
+    void Publish(const std::string& t) override {
+        text = t;
+        foreign = false;
+    }
+    bool TakeForeign(std::string& t) override {
+        if (!foreign) return false;
+        foreign = false;
+        t = text;
+        return true;
+    }
+};
+
+HeadlessClipboard& SystemText() {
+    static HeadlessClipboard clipboard;
+    return clipboard;
 }
 
 void Queue(RawInput::Type type, int vk, int button, POINT pt) {
@@ -185,7 +207,10 @@ void LoadScriptFromEnvironment() {
 void ResetHeadless() {
     SetTraceSink(nullptr);
     H() = Headless{};
+    SystemText() = HeadlessClipboard{};
 }
+
+void ConnectHeadlessClipboard() { SetSystemClipboard(&SystemText()); }
 
 }  // namespace w32
 
@@ -400,6 +425,13 @@ CaretState Caret() {
 }
 
 HCURSOR Cursor() { return GetCursor(); }
+
+std::string SystemClipboardText() { return SystemText().text; }
+
+void SetSystemClipboardText(std::string_view text) {
+    SystemText().text = std::string(text);
+    SystemText().foreign = true;
+}
 
 bool LoadInputScript(std::string_view text, std::string* error) {
     std::vector<ScriptStep> steps;

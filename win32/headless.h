@@ -127,6 +127,11 @@ struct CaretState {
 CaretState Caret();
 HCURSOR Cursor();
 
+// The system clipboard: the text the process last published on it, and text
+// that another program puts there.
+std::string SystemClipboardText();
+void SetSystemClipboardText(std::string_view text);
+
 // An input script given as text (what KIV_INPUT_SCRIPT names as a file).
 bool LoadInputScript(std::string_view text, std::string* error);
 

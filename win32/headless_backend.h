@@ -16,6 +16,8 @@ bool SupplyInputWhilePolling();
 void NoteInputTaken();
 [[noreturn]] void EndStalledProgram();
 void LoadScriptFromEnvironment();
+// The headless "system clipboard" that tests read and set.
+void ConnectHeadlessClipboard();
 void ResetHeadless();
 
 }  // namespace w32

@@ -1,6 +1,7 @@
 #include "win32/system.h"
 
 #include "win32/caret.h"
+#include "win32/clipboard_backend.h"
 #include "win32/clock.h"
 #include "win32/focus.h"
 #include "win32/gdi_objects.h"
@@ -24,6 +25,7 @@ void EnsureWindowSystem() {
     started = true;
     CreateStockObjects();
     CreateDesktop();
+    ConnectHeadlessClipboard();
     LoadScriptFromEnvironment();
 }
 
@@ -36,6 +38,7 @@ void ResetWindowSystem() {
     ResetPainting();
     ResetPositions();
     ResetMessageBoxes();
+    ResetClipboard();
     ResetHeadless();
     SetClock(0);
     ClearHandleTable();
