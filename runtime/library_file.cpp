@@ -58,6 +58,8 @@ struct ScratchRecord {
     std::string path;
     uint16_t length = 0;
     uint64_t hash = 0;
+    dev_t device = 0;  // the file made, so that only it is ever deleted
+    ino_t inode = 0;
 };
 ScratchRecord scratch;
 
@@ -72,6 +74,14 @@ uint64_t HashBytes(const uint8_t* p, size_t n) {
 bool IsZeroName(const uint8_t* name) {
     for (size_t i = 0; i < kMemberNameSize; ++i)
         if (name[i]) return false;
+    return true;
+}
+
+// Zero bytes and blanks only: the name an enumeration starts from, so no
+// member may carry it.
+bool ReadsAsStart(const uint8_t* name) {
+    for (size_t i = 0; i < kMemberNameSize; ++i)
+        if (name[i] != 0 && name[i] != ' ') return false;
     return true;
 }
 
@@ -857,19 +867,24 @@ uint16_t FindMemberLength(const uint8_t* name) {
     LibrarySlot* s = Current();
     if (!s || IsZeroName(name)) return 0;
     const int previous = current;
-    int position = 0;
-    if (BeginAccess(*s) && FindIn(*s, name, &position)) {
+    // An empty member answers as absent: no read follows that would give
+    // the lock back.
+    auto holds = [name](LibrarySlot& slot) {
+        int position = 0;
+        return BeginAccess(slot) && FindIn(slot, name, &position) ? Directory{slot.image}.EntryLength(position) : 0;
+    };
+    if (const uint16_t length = holds(*s)) {
         HoldFindLock(*s);
-        return Directory{s->image}.EntryLength(position);
+        return length;
     }
     EndAccess(*s);
     ReleaseFindLock(*s);
     for (int i = 0; i < kLibrarySlotCount; ++i) {
         if (i == previous || !slots[i].InUse()) continue;
         current = i;
-        if (BeginAccess(slots[i]) && FindIn(slots[i], name, &position)) {
+        if (const uint16_t length = holds(slots[i])) {
             HoldFindLock(slots[i]);
-            return Directory{slots[i].image}.EntryLength(position);
+            return length;
         }
         EndAccess(slots[i]);
     }
@@ -902,7 +917,7 @@ uint16_t ReadMember(const uint8_t* name, ByteView buffer) { return ReadMemberDat
 
 int WriteMember(const uint8_t* name, const uint8_t* data, uint16_t length) {
     LibrarySlot* s = Current();
-    if (!s || !(s->mode & kLibraryReadWrite) || IsZeroName(name) || (length && !data))
+    if (!s || !(s->mode & kLibraryReadWrite) || ReadsAsStart(name) || (length && !data))
         return kMemberRefused;
     ReleaseFindLock(*s);
     int result = kMemberWriteFailed;
@@ -953,8 +968,7 @@ int NextMemberName(ByteView nameBuffer, int mode, int* fileSlot, uint32_t* offse
         Directory d{s->image};
         uint8_t name[kMemberNameSize] = {};
         nameBuffer.CopyOut(0, name, kMemberNameSize);
-        bool empty = true;
-        for (uint8_t c : name) empty = empty && (c == 0 || c == ' ');
+        const bool empty = ReadsAsStart(name);
         if (mode == 1 && empty) {
             int i = 0;
             if (offset && *offset != 0) {
@@ -968,6 +982,8 @@ int NextMemberName(ByteView nameBuffer, int mode, int* fileSlot, uint32_t* offse
             }
         } else {
             int i = empty ? d.FirstNamed() : d.UpperBound(name);
+            // Such a name would start the walk again: every step must advance.
+            while (i < d.Count() && ReadsAsStart(d.Name(i))) ++i;
             if (i < d.Count()) {
                 nameBuffer.CopyIn(0, d.Name(i), kMemberNameSize);
                 if (mode == 2) {
@@ -1016,15 +1032,47 @@ void ResetIconBaseName() { iconBase.clear(); }
 
 // --- scratch file ----------------------------------------------------------------
 
+namespace {
+
+// The scratch name is fixed, so a library may carry it: one that is open, or
+// any file that reads as a library, is never taken for an old scratch file.
+bool HoldsALibrary(const std::string& path) {
+    struct stat st {};
+    if (stat(SystemPath(path.c_str()).c_str(), &st) != 0) return false;
+    for (const LibrarySlot& s : slots) {
+        struct stat open {};
+        if (s.InUse() && fstat(SlotDescriptor(s.file), &open) == 0 && open.st_dev == st.st_dev &&
+            open.st_ino == st.st_ino)
+            return true;
+    }
+    LibrarySlot probe;
+    probe.file = OpenDataFile(path.c_str(), 0);
+    if (probe.file < 0) return false;
+    const bool library = ReadDirectoryInto(probe) == 0;
+    CloseDataFile(probe.file);
+    return library;
+}
+
+bool IsFileMade(const std::string& path) {
+    struct stat st {};
+    return stat(SystemPath(path.c_str()).c_str(), &st) == 0 && st.st_dev == scratch.device &&
+           st.st_ino == scratch.inode;
+}
+
+}  // namespace
+
 // One definition at a time: a second one would take the first one's place.
 // An old file is removed first and the new one made without following a link:
 // the name is fixed and the directory may be shared.
 int SaveScratchPanel(const uint8_t* definition, uint16_t length) {
     if (scratch.held) return -1;
     const std::string path = ScratchPath();
+    if (HoldsALibrary(path)) return -1;
     DeleteDataFile(path.c_str());
     int file = CreateNewDataFile(path.c_str());
     if (file < 0) return -1;
+    struct stat made {};
+    fstat(SlotDescriptor(file), &made);
     uint8_t word[2];
     StoreU16(word, length);
     bool ok = WriteAt(file, 0, word, 2) && WriteAt(file, 2, definition, length);
@@ -1033,7 +1081,7 @@ int SaveScratchPanel(const uint8_t* definition, uint16_t length) {
         DeleteDataFile(path.c_str());
         return -1;
     }
-    scratch = ScratchRecord{true, path, length, HashBytes(definition, length)};
+    scratch = ScratchRecord{true, path, length, HashBytes(definition, length), made.st_dev, made.st_ino};
     return 0;
 }
 
@@ -1056,7 +1104,7 @@ uint16_t LoadScratchPanel(ByteView buffer) {
 }
 
 void DeleteScratchPanel() {
-    if (scratch.held) DeleteDataFile(scratch.path.c_str());
+    if (scratch.held && IsFileMade(scratch.path)) DeleteDataFile(scratch.path.c_str());
     scratch = ScratchRecord{};
 }
 

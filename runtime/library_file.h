@@ -84,7 +84,8 @@ inline constexpr size_t kMemberPreviewSize = 200;  // NextMemberName mode 2
 inline constexpr const char* kScratchFileName = "pan_file.tmp";
 
 // Answers of WriteMember (and WRITE-PANEL): done; not written (no current
-// library, a read-only one, a zero name, or a directory that cannot grow);
+// library, a read-only one, a name of blanks and zero bytes only, which an
+// enumeration takes as its start, or a directory that cannot grow);
 // the file refused a write (disk full, I/O error): the library is as before.
 inline constexpr int kMemberWritten = 0;
 inline constexpr int kMemberRefused = 1;
@@ -99,6 +100,8 @@ int CloseLibrary();                           // 0, -1 when none is current
 void CloseAllLibraries();                     // the end of the session
 
 // Members of the open libraries. Names are 8 bytes.
+// 0 also for a member of length 0: only a nonzero answer keeps the lock for
+// the read that follows.
 uint16_t FindMemberLength(const uint8_t* name);
 uint16_t ReadMemberData(const uint8_t* name, ByteView buffer, uint16_t maximum);
 uint16_t ReadMember(const uint8_t* name, ByteView buffer);
@@ -107,6 +110,8 @@ int DeleteMember(const uint8_t* name);  // 0, 1 absent or nothing open, 2 write 
 // Mode 0 the next member name into nameBuffer (8 bytes); mode 2 also the first
 // 200 data bytes behind it (208 bytes); mode 1 with an empty name the next
 // free area: *fileSlot and *offset (in: 0 or the previous one). 0, 1 at the end.
+// A name of blanks and zero bytes starts the walk; members of such a name
+// are passed over, so every step advances.
 int NextMemberName(ByteView nameBuffer, int mode, int* fileSlot, uint32_t* offset);
 
 // The directory of the current library.

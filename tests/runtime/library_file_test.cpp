@@ -271,6 +271,41 @@ TEST_F(LibraryFileTest, NamesSortAsUnsignedBytesAfterTheFreeAreas) {
     EXPECT_EQ(position, 2);
 }
 
+// Only a found member of some length keeps the lock, and only until its read:
+// an empty member has no read to follow that would give it back.
+TEST_F(LibraryFileTest, OnlyAFoundMemberKeepsTheLockForItsRead) {
+    ASSERT_EQ(Create("z.pan", "wy"), 0);
+    ASSERT_EQ(Write("EMPTY", {}), kMemberWritten);
+    ASSERT_EQ(Write("FULL", Payload(10, 1)), kMemberWritten);
+    struct Case {
+        const char* name;
+        uint16_t length;
+    };
+    for (const Case& c : {Case{"EMPTY", 0}, Case{"MISSING", 0}, Case{"FULL", 10}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FindMemberLength(N(c.name).data()), c.length);
+        EXPECT_EQ(test::LockHeldOn("z.pan"), c.length != 0);
+        std::vector<uint8_t> buffer(16);
+        EXPECT_EQ(ReadMember(N(c.name).data(), ByteView(buffer.data(), buffer.size())), c.length);
+        EXPECT_FALSE(test::LockHeldOn("z.pan"));
+    }
+    ExpectValid("z.pan");
+}
+
+// A member may not carry the name an enumeration starts from.
+TEST_F(LibraryFileTest, NamesOfBlanksAndZeroBytesAreRefused) {
+    ASSERT_EQ(Create("b.pan"), 0);
+    const std::string names[] = {std::string(8, ' '), std::string("\0       ", 8), std::string(" \0 \0 \0 \0", 8),
+                                 std::string(8, '\0')};
+    const auto before = ReadWholeFile("b.pan");
+    for (const auto& name : names) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        EXPECT_EQ(WriteMember(reinterpret_cast<const uint8_t*>(name.data()), Payload(3, 1).data(), 3), kMemberRefused);
+    }
+    EXPECT_EQ(ReadWholeFile("b.pan"), before);
+    EXPECT_EQ(Write(" A", Payload(3, 1)), kMemberWritten);  // a blank first is a name like any other
+}
+
 // Every name of the directory is found at its place, and every name between
 // two of them is placed between them, for directories of every size.
 TEST_F(LibraryFileTest, DirectorySearchFindsEveryPlace) {

@@ -5,6 +5,9 @@
 #include "runtime/panel_object.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -80,6 +83,20 @@ std::vector<uint8_t> TwoFieldPanel(const std::string& name) {
     StoreI16(&order[0], 1);
     StoreI16(&order[2], 2);
     return Definition(name, {"", "Caption"}, {std::vector<uint8_t>{}, fields, index, order, order, {}, {}});
+}
+
+// A library as one written before such names were refused: the member named
+// `from` gets the name `to` in its entry and its head (the order must hold).
+void RenameMemberInFile(const std::string& path, const std::string& from, const std::string& to) {
+    auto file = test::ReadWholeFile(path);
+    const uint16_t count = LoadU16(&file[10]);
+    for (size_t e = 16; e < 16 + 14u * count; e += 14) {
+        if (std::memcmp(&file[e], test::PaddedName(from).data(), 8) != 0) continue;
+        const uint32_t at = LoadU32(&file[e + 8]);
+        std::memcpy(&file[e], to.data(), 8);
+        std::memcpy(&file[at], to.data(), 8);
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<char*>(file.data()), static_cast<long>(file.size()));
 }
 
 class PanelObjectTest : public test::RuntimeTest {
@@ -407,6 +424,115 @@ TEST_F(PanelObjectTest, NextLibraryPanelLoadsPanelsAndPassesOverOthers) {
     EXPECT_EQ(loaded, (std::vector<std::string>{"A", "C", "E"}));
     EXPECT_EQ(FindPanelObject(Name8("B").data()), nullptr);
     EXPECT_NE(FindPanelObject(Name8("E").data()), nullptr);
+}
+
+// A member of length 0 answers 1, and the shared library is not left locked.
+TEST_F(PanelObjectTest, LoadingAnEmptyMemberLeavesNoLock) {
+    ASSERT_EQ(CreateLib("e.pan", "wy"), 0);
+    WriteMemberBytes("EMPTY", {});
+    EXPECT_EQ(Load("EMPTY"), RC_NOT_DONE);
+    EXPECT_FALSE(test::LockHeldOn("e.pan"));
+    EXPECT_EQ(Load("NONE"), RC_NOT_DONE);
+    EXPECT_FALSE(test::LockHeldOn("e.pan"));
+}
+
+// WRITE-PANEL of a panel whose name is blanks and zero bytes writes nothing:
+// the enumeration would take that member for its start.
+TEST_F(PanelObjectTest, WritePanelRefusesNamesThatReadAsTheStart) {
+    ASSERT_EQ(CreateLib("b.pan"), 0);
+    for (const std::string& name : {std::string(8, ' '), std::string("\0       ", 8), std::string(" \0\0    ", 8)}) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        Block set = PanelBlock("", {0, 4});
+        set.SetC(0, name);
+        ASSERT_EQ(SetPanel(set), 0);
+        EXPECT_EQ(Call(WRITE_PANEL), RC_NOT_DONE);
+        EXPECT_EQ(test::ValidateLibraryFile("b.pan").count, 0);
+    }
+}
+
+// Libraries written before such names were refused: NEXT-LIBRARY-PANEL passes
+// over the member and ends. The walk runs in a child with an alarm, so that a
+// walk that never ends fails the test instead of hanging it.
+TEST_F(PanelObjectTest, NextLibraryPanelPassesOverMembersNamedLikeTheStart) {
+    struct Case {
+        const char* what;
+        std::string name;
+        bool panel;
+    };
+    const Case cases[] = {
+        {"blank panel", std::string(8, ' '), true},
+        {"blank, not a panel", std::string(8, ' '), false},
+        {"zero then blanks, panel", std::string("\0       ", 8), true},
+        {"zero then blanks, not a panel", std::string("\0       ", 8), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        unlink("s.pan");
+        ASSERT_EQ(CreateLib("s.pan"), 0);
+        // Written under a name of the same place in the order, then renamed.
+        const std::string stand = c.name[0] ? std::string("       \x01", 8) : std::string("\x01       ", 8);
+        WriteMemberBytes(stand, c.panel ? Definition(stand, {}) : std::vector<uint8_t>{1, 2, 3});
+        WriteMemberBytes("A", Definition("A", {}));
+        WriteMemberBytes("B", Definition("B", {}));
+        CloseAllLibraries();
+        RenameMemberInFile("s.pan", stand, c.name);
+        ASSERT_TRUE(test::ValidateLibraryFile("s.pan").Ok());
+        ASSERT_EQ(OpenLib("s.pan"), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            alarm(10);
+            auto block = NameBlock("");
+            std::string loaded;
+            for (int i = 0; i < 10 && Call(NEXT_LIBRARY_PANEL, block) == 0; ++i) loaded += static_cast<char>(block[2]);
+            _exit(loaded == "AB" ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+}
+
+// The scratch file's name may be a library's: that library is never replaced,
+// and the store answers as when nothing can be moved out.
+TEST_F(PanelObjectTest, TheScratchFileNeverReplacesALibrary) {
+    struct Case {
+        const char* what;
+        bool library, open;
+        int16_t answer;
+    };
+    const Case cases[] = {
+        {"an open library", true, true, RC_NO_MEMORY},
+        {"a library not open", true, false, RC_NO_MEMORY},
+        {"an old scratch file", false, false, RC_EVICTED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        unlink("pan_file.tmp");
+        if (c.library) {
+            ASSERT_EQ(CreateLib("pan_file.tmp"), 0);
+            WriteMemberBytes("KEEP", Definition("KEEP", {"kept"}));
+            if (!c.open) CloseAllLibraries();
+        } else {
+            std::ofstream("pan_file.tmp", std::ios::binary).write("\x02\0ab", 4);
+        }
+        const auto before = test::ReadWholeFile("pan_file.tmp");
+        Block w1 = WindowBlock("W1", 40, 10), w2 = WindowBlock("W2", 40, 10);
+        ASSERT_EQ(Call(OPEN_WINDOW, w1), 0);
+        Block big = PanelBlock("BIG", {0, 30000});
+        ASSERT_EQ(Call(SET_PANEL, big), 0);
+        FillTheStore();
+        ASSERT_EQ(Call(OPEN_WINDOW, w2), 0);
+        EXPECT_EQ(Load("BIG"), c.answer);
+        EXPECT_EQ(ScratchPanelHeld(), c.answer == RC_EVICTED);
+        if (c.library) {
+            EXPECT_EQ(test::ReadWholeFile("pan_file.tmp"), before);
+            if (c.open) {
+                EXPECT_EQ(Load("KEEP"), RC_OK);
+            }
+        }
+    }
 }
 
 }  // namespace

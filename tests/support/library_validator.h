@@ -42,6 +42,11 @@ LibraryReport ValidateLibraryBytes(const std::vector<uint8_t>& file, bool allowT
 LibraryReport ValidateLibraryFile(const std::string& path, bool allowTail = false);
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
+
+// Whether any open file description, of this process or another, holds a
+// lock in the access range of a library (the first 9,999,999 bytes): the
+// probe asks from a description of its own.
+bool LockHeldOn(const std::string& path);
 // "AB" -> "AB      "
 std::string PaddedName(std::string_view name);
 
