@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,9 +29,16 @@ constexpr uint16_t kGrowthFromNothing = 14 * 100;
 // The directory journal (rule 9): mark, length, check sum, then the bytes.
 constexpr uint8_t kJournalMark[8] = {'D', 'I', 'R', 'C', 'O', 'P', 'Y', 0x1A};
 constexpr size_t kJournalHeadSize = 20;
-// One byte beyond the access lock range: holding it for as long as a library
-// is open keeps the open modes apart as the platform's share modes do.
+// Bytes beyond the access lock range, held for as long as a library is open,
+// keep the open modes apart as the platform's share modes do: a read/write
+// open that does not share holds the first one for writing, every other open
+// holds it for reading; a shared writer holds the second, a reader that does
+// not share the third.
 constexpr off_t kOpenLockByte = 9999999;
+constexpr off_t kSharedWriterByte = kOpenLockByte + 1;
+constexpr off_t kNoWritersByte = kOpenLockByte + 2;
+// How long an open waits for another one that is taking its locks.
+constexpr int kOpenLockTries = 2000;
 
 struct LibrarySlot {
     int file = -1;
@@ -179,19 +187,60 @@ uint64_t FileSize(int file) {
     return (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
-// The open lock: write for a read/write library that is not shared, read for
-// every other open, so that two writers that each keep a directory image
-// never have the same file open.
-bool TakeOpenLock(int file, int mode) {
-    int fd = SlotDescriptor(file);
-    if (fd < 0) return false;
+int SetByteLock(int fd, off_t at, short type, int command = F_OFD_SETLK) {
     struct flock range {};
-    bool exclusive = (mode & kLibraryReadWrite) && !(mode & kLibraryShared);
-    range.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    range.l_type = type;
     range.l_whence = SEEK_SET;
-    range.l_start = kOpenLockByte;
+    range.l_start = at;
     range.l_len = 1;
-    return fcntl(fd, F_OFD_SETLK, &range) == 0;
+    return fcntl(fd, command, &range) == 0 ? range.l_type : -1;
+}
+
+void PauseForOpen() {
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+}
+
+// A shared writer first holds the no-writers byte for writing, which no
+// reader that keeps writers out may hold meanwhile, then announces itself
+// and lets go. Such a reader holds that byte for reading and then looks for
+// announced writers. Either order finds the other out.
+bool TakeSharedWriterLock(int fd) {
+    for (int tries = 0; tries < kOpenLockTries; ++tries) {
+        if (SetByteLock(fd, kNoWritersByte, F_WRLCK) >= 0) {
+            const bool ok = SetByteLock(fd, kSharedWriterByte, F_RDLCK) >= 0;
+            SetByteLock(fd, kNoWritersByte, F_UNLCK);
+            return ok;
+        }
+        // A reader that keeps writers out is open; a writer is only passing.
+        if (SetByteLock(fd, kNoWritersByte, F_WRLCK, F_OFD_GETLK) == F_RDLCK) return false;
+        PauseForOpen();
+    }
+    return false;
+}
+
+bool TakeNoWritersLock(int fd) {
+    for (int tries = 0; tries < kOpenLockTries; ++tries) {
+        if (SetByteLock(fd, kNoWritersByte, F_RDLCK) >= 0) {
+            if (SetByteLock(fd, kSharedWriterByte, F_WRLCK, F_OFD_GETLK) == F_UNLCK) return true;
+            SetByteLock(fd, kNoWritersByte, F_UNLCK);
+            return false;
+        }
+        PauseForOpen();
+    }
+    return false;
+}
+
+// The open locks of a mode on a new descriptor; false when another open of
+// the file does not allow this one.
+bool TakeOpenLock(int file, int mode) {
+    const int fd = SlotDescriptor(file);
+    if (fd < 0) return false;
+    const bool writes = mode & kLibraryReadWrite, shares = mode & kLibraryShared;
+    if (SetByteLock(fd, kOpenLockByte, writes && !shares ? F_WRLCK : F_RDLCK) < 0) return false;
+    if (writes && shares) return TakeSharedWriterLock(fd);
+    if (!writes && !shares) return TakeNoWritersLock(fd);
+    return true;
 }
 
 // --- the directory image ---------------------------------------------------
@@ -796,23 +845,13 @@ int16_t RestoreLibrarySlot(int16_t result, int previousSlot) {
     return result;
 }
 
-// The platform version closes and opens again so that the writes reach the
-// file; the new descriptor is opened first, so a failure keeps the old one.
+// The platform closes the file and opens it again so that the writes reach
+// it; a sync does that here. The descriptor stays, and with it the open
+// locks: between a close and a new open another writer could get in.
 int ReopenLibraryFile() {
     LibrarySlot* s = Current();
     if (!s) return -1;
-    Sync(s->file);
-    int flags = ((s->mode & kLibraryReadWrite) ? kOpenReadWrite : 0) |
-                ((s->mode & kLibraryShared) ? kOpenShared : 0);
-    int file = OpenDataFile(s->path.c_str(), flags);
-    if (file < 0) return -1;
-    if (s->lockDepth > 0) UnlockDataFile(s->file);
-    s->lockDepth = 0;
-    s->findLock = false;
-    CloseDataFile(s->file);
-    s->file = file;
-    TakeOpenLock(file, s->mode);
-    return 0;
+    return Sync(s->file) ? 0 : -1;
 }
 
 void UnlockLibrary() {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -806,8 +807,11 @@ TEST_F(LibraryFileTest, OpenModesKeepWritersApart) {
         const char* theirs;
         int16_t answer;
     };
+    // A reader that does not share lets others read only.
     const Case cases[] = {
-        {"w", "w", 2}, {"w", "r", 2}, {"w", "wy", 2}, {"r", "r", 0}, {"wy", "wy", 0}, {"r", "wy", 0},
+        {"w", "w", 2},   {"w", "r", 2},   {"w", "wy", 2},  {"w", "ry", 2}, {"ry", "w", 2},
+        {"r", "r", 0},   {"wy", "wy", 0}, {"r", "wy", 2},  {"wy", "r", 2}, {"r", "ry", 0},
+        {"ry", "wy", 0}, {"wy", "ry", 0}, {"r", "w", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mine) + " then " + c.theirs);
@@ -823,6 +827,39 @@ TEST_F(LibraryFileTest, OpenModesKeepWritersApart) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.answer);
     }
+}
+
+// Reopening after a write, as WRITE-PANEL does, keeps the library this
+// process's throughout: a second writer trying all the while never gets in,
+// so no member it was told was written can be lost to the first writer's
+// directory.
+TEST_F(LibraryFileTest, ReopeningKeepsASecondWriterOut) {
+    ASSERT_EQ(Create("re.pan"), 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        CloseAllLibraries();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        (void)!write(ready[1], "x", 1);
+        while (std::chrono::steady_clock::now() < until)
+            if (Open("re.pan") == 0) _exit(Write("OTHER", Payload(10, 2)) == kMemberWritten ? 1 : 2);
+        _exit(0);
+    }
+    char go = 0;
+    ASSERT_EQ(read(ready[0], &go, 1), 1);
+    int status = 0, version = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        ASSERT_EQ(Write("MINE", Payload(20, static_cast<uint8_t>(++version))), kMemberWritten);
+        ASSERT_EQ(ReopenLibraryFile(), 0);
+    }
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    auto r = ValidateLibraryFile("re.pan");
+    ASSERT_TRUE(r.Ok()) << r.Text();
+    ASSERT_EQ(r.members.size(), 1u);
+    EXPECT_EQ(r.members[0].data, Payload(20, static_cast<uint8_t>(version)));
 }
 
 }  // namespace
