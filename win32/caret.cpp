@@ -13,17 +13,17 @@ struct Caret {
     UINT blinkTime = 530;
 };
 
-Caret& C() {
+Caret& SystemCaret() {
     static Caret caret;
     return caret;
 }
 
-bool Owns(HWND hwnd) { return C().owner && (hwnd == 0 || hwnd == C().owner) && Win(C().owner); }
+bool Owns(HWND hwnd) { return SystemCaret().owner && (hwnd == 0 || hwnd == SystemCaret().owner) && Win(SystemCaret().owner); }
 
 }  // namespace
 
 CaretInfo CurrentCaret() {
-    Caret& c = C();
+    Caret& c = SystemCaret();
     CaretInfo info;
     if (!Win(c.owner)) return info;
     info.owner = c.owner;
@@ -36,11 +36,11 @@ CaretInfo CurrentCaret() {
 }
 
 void DestroyCaretOf(HWND hwnd) {
-    if (C().owner == hwnd) C().owner = 0;
+    if (SystemCaret().owner == hwnd) SystemCaret().owner = 0;
 }
 
 void MoveCaretWithScroll(HWND hwnd, const RECT& area, int dx, int dy) {
-    Caret& c = C();
+    Caret& c = SystemCaret();
     if (c.owner == hwnd && Contains(area, c.x, c.y)) {
         c.x += dx;
         c.y += dy;
@@ -48,9 +48,9 @@ void MoveCaretWithScroll(HWND hwnd, const RECT& area, int dx, int dy) {
 }
 
 void ResetCaret() {
-    UINT blink = C().blinkTime;
-    C() = Caret{};
-    C().blinkTime = blink;
+    UINT blink = SystemCaret().blinkTime;
+    SystemCaret() = Caret{};
+    SystemCaret().blinkTime = blink;
 }
 
 }  // namespace w32
@@ -62,7 +62,7 @@ extern "C" {
 BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
     EnsureWindowSystem();
     if (!Win(hwnd)) return FALSE;
-    Caret& c = C();
+    Caret& c = SystemCaret();
     c.owner = hwnd;
     c.width = width > 0 ? width : GetSystemMetrics(SM_CXBORDER);
     c.height = height > 0 ? height : GetSystemMetrics(SM_CYBORDER);
@@ -72,41 +72,41 @@ BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
 }
 
 BOOL DestroyCaret() {
-    if (!C().owner) return FALSE;
-    C().owner = 0;
+    if (!SystemCaret().owner) return FALSE;
+    SystemCaret().owner = 0;
     return TRUE;
 }
 
 BOOL ShowCaret(HWND hwnd) {
     if (!Owns(hwnd)) return FALSE;
-    if (C().hideCount > 0) --C().hideCount;
+    if (SystemCaret().hideCount > 0) --SystemCaret().hideCount;
     return TRUE;
 }
 
 BOOL HideCaret(HWND hwnd) {
     if (!Owns(hwnd)) return FALSE;
-    ++C().hideCount;
+    ++SystemCaret().hideCount;
     return TRUE;
 }
 
 BOOL SetCaretPos(int x, int y) {
     if (!Owns(0)) return FALSE;
-    C().x = x;
-    C().y = y;
+    SystemCaret().x = x;
+    SystemCaret().y = y;
     return TRUE;
 }
 
 BOOL GetCaretPos(LPPOINT point) {
     if (!point || !Owns(0)) return FALSE;
-    point->x = C().x;
-    point->y = C().y;
+    point->x = SystemCaret().x;
+    point->y = SystemCaret().y;
     return TRUE;
 }
 
-UINT GetCaretBlinkTime() { return C().blinkTime; }
+UINT GetCaretBlinkTime() { return SystemCaret().blinkTime; }
 
 BOOL SetCaretBlinkTime(UINT ms) {
-    C().blinkTime = ms;
+    SystemCaret().blinkTime = ms;
     return TRUE;
 }
 

@@ -14,7 +14,7 @@
 namespace w32 {
 namespace {
 
-struct Clipboard {
+struct ClipboardState {
     bool open = false;
     HWND openedBy = 0;
     HWND owner = 0;
@@ -23,12 +23,12 @@ struct Clipboard {
     SystemClipboard* system = nullptr;
 };
 
-Clipboard& C() {
-    static Clipboard clipboard;
+ClipboardState& Clipboard() {
+    static ClipboardState clipboard;
     return clipboard;
 }
 
-void FreeAll(Clipboard& c) {
+void FreeAll(ClipboardState& c) {
     for (auto& [format, block] : c.formats) GlobalFree(block);
     c.formats.clear();
 }
@@ -53,7 +53,7 @@ HGLOBAL BlockOf(const std::string& text) {
     return block;
 }
 
-void ImportForeign(Clipboard& c) {
+void ImportForeign(ClipboardState& c) {
     std::string text;
     if (!c.system || !c.system->TakeForeign(text)) return;
     FreeAll(c);
@@ -63,13 +63,13 @@ void ImportForeign(Clipboard& c) {
 
 }  // namespace
 
-void SetSystemClipboard(SystemClipboard* system) { C().system = system; }
+void SetSystemClipboard(SystemClipboard* system) { Clipboard().system = system; }
 
 void ResetClipboard() {
     // The handle table is being cleared with everything in it.
-    SystemClipboard* system = C().system;
-    C() = Clipboard{};
-    C().system = system;
+    SystemClipboard* system = Clipboard().system;
+    Clipboard() = ClipboardState{};
+    Clipboard().system = system;
 }
 
 }  // namespace w32
@@ -80,7 +80,7 @@ extern "C" {
 
 BOOL OpenClipboard(HWND owner) {
     EnsureWindowSystem();
-    Clipboard& c = C();
+    ClipboardState& c = Clipboard();
     if (owner && !Win(owner)) return FALSE;
     if (c.open) return c.openedBy == owner ? TRUE : FALSE;
     c.open = true;
@@ -91,7 +91,7 @@ BOOL OpenClipboard(HWND owner) {
 }
 
 BOOL CloseClipboard() {
-    Clipboard& c = C();
+    ClipboardState& c = Clipboard();
     if (!c.open) return FALSE;
     c.open = false;
     c.openedBy = 0;
@@ -104,7 +104,7 @@ BOOL CloseClipboard() {
 }
 
 BOOL EmptyClipboard() {
-    Clipboard& c = C();
+    ClipboardState& c = Clipboard();
     if (!c.open) return FALSE;
     FreeAll(c);
     c.owner = c.openedBy;
@@ -113,7 +113,7 @@ BOOL EmptyClipboard() {
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
-    Clipboard& c = C();
+    ClipboardState& c = Clipboard();
     // Rendering on request is not offered: a block must come with the call.
     if (!c.open || format == 0 || !data || !GlobalLock(data)) return 0;
     GlobalUnlock(data);
@@ -125,7 +125,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 }
 
 HANDLE GetClipboardData(UINT format) {
-    Clipboard& c = C();
+    ClipboardState& c = Clipboard();
     if (!c.open) return 0;
     auto it = c.formats.find(format);
     return it == c.formats.end() ? 0 : it->second;
@@ -133,20 +133,20 @@ HANDLE GetClipboardData(UINT format) {
 
 BOOL IsClipboardFormatAvailable(UINT format) {
     EnsureWindowSystem();
-    Clipboard& c = C();
+    ClipboardState& c = Clipboard();
     if (!c.open) ImportForeign(c);
     return c.formats.count(format) ? TRUE : FALSE;
 }
 
 int CountClipboardFormats() {
     EnsureWindowSystem();
-    Clipboard& c = C();
+    ClipboardState& c = Clipboard();
     if (!c.open) ImportForeign(c);
     return static_cast<int>(c.formats.size());
 }
 
-HWND GetClipboardOwner() { return Win(C().owner) ? C().owner : 0; }
+HWND GetClipboardOwner() { return Win(Clipboard().owner) ? Clipboard().owner : 0; }
 
-HWND GetOpenClipboardWindow() { return C().open ? C().openedBy : 0; }
+HWND GetOpenClipboardWindow() { return Clipboard().open ? Clipboard().openedBy : 0; }
 
 }  // extern "C"

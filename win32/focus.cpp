@@ -16,7 +16,7 @@ struct FocusState {
     bool appActive = false;
 };
 
-FocusState& F() {
+FocusState& Focus() {
     static FocusState state;
     return state;
 }
@@ -24,14 +24,14 @@ FocusState& F() {
 bool InTree(HWND root, HWND hwnd) { return hwnd && (hwnd == root || IsDescendant(root, hwnd)); }
 
 void KillFocus() {
-    HWND old = F().focus;
+    HWND old = Focus().focus;
     if (!old) return;
-    F().focus = 0;
+    Focus().focus = 0;
     Send(old, WM_KILLFOCUS, 0, 0);
 }
 
 void TellApplication(bool active) {
-    F().appActive = active;
+    Focus().appActive = active;
     std::vector<HWND> tops = DesktopWindow().children;
     for (HWND h : tops) Send(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, GetCurrentThreadId());
 }
@@ -42,12 +42,12 @@ bool CanActivate(const Window& w) {
 
 }  // namespace
 
-HWND FocusWindow() { return F().focus; }
-HWND ActiveWindow() { return F().active; }
-HWND CaptureWindow() { return F().capture; }
+HWND FocusWindow() { return Focus().focus; }
+HWND ActiveWindow() { return Focus().active; }
+HWND CaptureWindow() { return Focus().capture; }
 
 void Activate(HWND top, WORD how) {
-    FocusState& f = F();
+    FocusState& f = Focus();
     if (top && !Win(top)) return;
     HWND old = f.active;
     if (old == top) return;
@@ -93,7 +93,7 @@ void ActivateAnotherThan(HWND leaving) {
 }
 
 void ForgetWindow(HWND hwnd, bool destroying) {
-    FocusState& f = F();
+    FocusState& f = Focus();
     Window* w = Win(hwnd);
     if (!w) return;
     if (InTree(hwnd, f.capture)) {
@@ -114,7 +114,7 @@ void ForgetWindow(HWND hwnd, bool destroying) {
     }
 }
 
-void ResetFocus() { F() = FocusState{}; }
+void ResetFocus() { Focus() = FocusState{}; }
 
 }  // namespace w32
 
@@ -124,7 +124,7 @@ extern "C" {
 
 HWND SetFocus(HWND hwnd) {
     EnsureWindowSystem();
-    FocusState& f = F();
+    FocusState& f = Focus();
     if (!hwnd) {
         HWND old = f.focus;
         KillFocus();
@@ -148,7 +148,7 @@ HWND SetFocus(HWND hwnd) {
     return old;
 }
 
-HWND GetFocus() { return F().focus; }
+HWND GetFocus() { return Focus().focus; }
 
 HWND SetActiveWindow(HWND hwnd) {
     EnsureWindowSystem();
@@ -156,19 +156,19 @@ HWND SetActiveWindow(HWND hwnd) {
     if (!w || IsDesktop(hwnd)) return 0;
     Window* top = TopLevelOf(w);
     if (top->style & WS_DISABLED) return 0;
-    HWND old = F().active;
+    HWND old = Focus().active;
     Activate(top->handle, WA_ACTIVE);
     return old;
 }
 
-HWND GetActiveWindow() { return F().active; }
-HWND GetForegroundWindow() { return F().active; }
+HWND GetActiveWindow() { return Focus().active; }
+HWND GetForegroundWindow() { return Focus().active; }
 
 BOOL SetForegroundWindow(HWND hwnd) { return SetActiveWindow(hwnd) || GetActiveWindow() == hwnd; }
 
 HWND SetCapture(HWND hwnd) {
     EnsureWindowSystem();
-    FocusState& f = F();
+    FocusState& f = Focus();
     HWND old = f.capture;
     if (!Win(hwnd) || hwnd == old) return old;
     f.capture = hwnd;
@@ -177,7 +177,7 @@ HWND SetCapture(HWND hwnd) {
 }
 
 BOOL ReleaseCapture() {
-    FocusState& f = F();
+    FocusState& f = Focus();
     HWND old = f.capture;
     if (old) {
         f.capture = 0;
@@ -186,7 +186,7 @@ BOOL ReleaseCapture() {
     return TRUE;
 }
 
-HWND GetCapture() { return F().capture; }
+HWND GetCapture() { return Focus().capture; }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
     Window* w = Win(hwnd);
@@ -199,8 +199,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         Send(hwnd, WM_CANCELMODE, 0, 0);
         if (!(w = Win(hwnd))) return FALSE;
         w->style |= WS_DISABLED;
-        if (InTree(hwnd, F().focus)) KillFocus();
-        if (InTree(hwnd, F().capture)) ReleaseCapture();
+        if (InTree(hwnd, Focus().focus)) KillFocus();
+        if (InTree(hwnd, Focus().capture)) ReleaseCapture();
         Send(hwnd, WM_ENABLE, FALSE, 0);
     }
     return wasDisabled ? TRUE : FALSE;

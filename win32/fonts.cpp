@@ -62,7 +62,7 @@ std::string FontDirectory() {
     return dir && *dir ? dir : "/usr/share/fonts/truetype/dejavu";
 }
 
-struct Library {
+struct FontLibrary {
     FT_Library ft = nullptr;
     bool failed = false;
     std::map<std::string, FT_Face> faces;
@@ -70,13 +70,13 @@ struct Library {
 };
 
 // Never destroyed: fonts held by objects of the handle table use it to the end.
-Library& L() {
-    static Library* library = new Library;
+FontLibrary& Fonts() {
+    static FontLibrary* library = new FontLibrary;
     return *library;
 }
 
 FT_Face FaceFile(const std::string& file) {
-    Library& l = L();
+    FontLibrary& l = Fonts();
     if (!l.ft && !l.failed && FT_Init_FreeType(&l.ft) != 0) l.failed = true;
     if (l.failed) return nullptr;
     auto it = l.faces.find(file);
@@ -324,7 +324,7 @@ LOGFONTA StockFontDescription(int index) {
 RealizedFont& Realize(Font& font) {
     if (font.realized) return *font.realized;
     std::string key = KeyOf(font.lf);
-    auto& cache = L().realized;
+    auto& cache = Fonts().realized;
     auto it = cache.find(key);
     if (it == cache.end()) {
         if (cache.size() > 512) cache.clear();  // fonts in use keep their own reference

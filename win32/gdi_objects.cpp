@@ -18,7 +18,7 @@ struct StockTable {
     std::map<int, HBRUSH> systemBrushes;
 };
 
-StockTable& S() {
+StockTable& StockObjects() {
     static StockTable table;
     return table;
 }
@@ -76,7 +76,7 @@ GdiObject* FindGdiObject(HGDIOBJ handle) {
 }
 
 void CreateStockObjects() {
-    StockTable& s = S();
+    StockTable& s = StockObjects();
     s = StockTable{};
     s.objects[WHITE_BRUSH] = StockBrush(RGB(255, 255, 255), BS_SOLID);
     s.objects[LTGRAY_BRUSH] = StockBrush(RGB(0xC0, 0xC0, 0xC0), BS_SOLID);
@@ -111,18 +111,18 @@ void CreateStockObjects() {
 
 HGDIOBJ Stock(int index) {
     EnsureWindowSystem();
-    auto it = S().objects.find(index);
-    return it == S().objects.end() ? 0 : it->second;
+    auto it = StockObjects().objects.find(index);
+    return it == StockObjects().objects.end() ? 0 : it->second;
 }
 
 HBITMAP StockBitmap() {
     EnsureWindowSystem();
-    return S().bitmap;
+    return StockObjects().bitmap;
 }
 
 HBRUSH SystemColourBrush(int index, COLORREF color) {
     EnsureWindowSystem();
-    HBRUSH& b = S().systemBrushes[index];
+    HBRUSH& b = StockObjects().systemBrushes[index];
     if (!FindObject(b)) b = StockBrush(color, BS_SOLID);
     return b;
 }

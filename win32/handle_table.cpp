@@ -13,15 +13,15 @@ struct Slot {
     std::unique_ptr<Object> object;
 };
 
-struct Table {
+struct HandleTable {
     std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is never used: id 0 is "none"
     std::deque<uint32_t> free;                       // oldest freed first
 };
 
 // Never destroyed: objects look at the table while they die, and other
 // modules' objects may outlive any order of static destruction.
-Table& T() {
-    static Table* table = new Table;
+HandleTable& Handles() {
+    static HandleTable* table = new HandleTable;
     return *table;
 }
 
@@ -32,7 +32,7 @@ uint32_t MakeId(uint32_t index, uint16_t generation) {
 Slot* SlotOf(uint32_t handle) {
     uint32_t index = handle & 0xFFFF;
     uint16_t generation = static_cast<uint16_t>(handle >> 16);
-    Table& t = T();
+    HandleTable& t = Handles();
     if (index == 0 || index >= t.slots.size()) return nullptr;
     Slot& s = t.slots[index];
     if (!s.object || s.generation != generation) return nullptr;
@@ -42,7 +42,7 @@ Slot* SlotOf(uint32_t handle) {
 }  // namespace
 
 uint32_t AddObject(std::unique_ptr<Object> object) {
-    Table& t = T();
+    HandleTable& t = Handles();
     uint32_t index;
     // Reuse freed slots only once a good number are waiting, so a stale id
     // stays refused for as long as possible.
@@ -71,19 +71,19 @@ std::unique_ptr<Object> TakeObject(uint32_t handle) {
     if (!s) return nullptr;
     std::unique_ptr<Object> object = std::move(s->object);
     s->generation = s->generation >= kMaxGeneration ? 1 : static_cast<uint16_t>(s->generation + 1);
-    T().free.push_back(handle & 0xFFFF);
+    Handles().free.push_back(handle & 0xFFFF);
     return object;
 }
 
 std::vector<uint32_t> HandlesOfKind(Kind kind) {
     std::vector<uint32_t> out;
-    for (const Slot& s : T().slots)
+    for (const Slot& s : Handles().slots)
         if (s.object && s.object->kind == kind) out.push_back(s.object->handle);
     return out;
 }
 
 void ClearHandleTable() {
-    Table& t = T();
+    HandleTable& t = Handles();
     // Objects may look at the table while they die; move them out first.
     std::vector<std::unique_ptr<Object>> dying;
     for (Slot& s : t.slots)

@@ -24,7 +24,7 @@
 namespace w32 {
 namespace {
 
-struct Headless {
+struct HeadlessSession {
     std::function<bool()> idle;
     std::vector<ScriptStep> script;
     bool hasScript = false;
@@ -39,8 +39,8 @@ struct Headless {
 constexpr long kPollsPerStep = 10000;
 constexpr long kPollsBeforeStall = 10000000;
 
-Headless& H() {
-    static Headless h;
+HeadlessSession& Session() {
+    static HeadlessSession h;
     return h;
 }
 
@@ -145,7 +145,7 @@ void Play(const ScriptStep& s) {
 }  // namespace
 
 bool PlayNextSteps() {
-    Headless& h = H();
+    HeadlessSession& h = Session();
     h.dryPolls = 0;
     while (h.next < h.script.size()) {
         Play(h.script[h.next++]);
@@ -155,13 +155,13 @@ bool PlayNextSteps() {
 }
 
 bool SupplyInputWhenIdle() {
-    Headless& h = H();
+    HeadlessSession& h = Session();
     if (h.idle && h.idle() && !QueueIdle()) return true;
     return PlayNextSteps();
 }
 
 bool SupplyInputWhilePolling() {
-    Headless& h = H();
+    HeadlessSession& h = Session();
     if (++h.dryPolls < kPollsPerStep) return false;
     if (h.next < h.script.size()) return PlayNextSteps();
     if (h.dryPolls >= kPollsBeforeStall) {
@@ -171,10 +171,10 @@ bool SupplyInputWhilePolling() {
     return false;
 }
 
-void NoteInputTaken() { H().dryPolls = 0; }
+void NoteInputTaken() { Session().dryPolls = 0; }
 
 void EndStalledProgram() {
-    Headless& h = H();
+    HeadlessSession& h = Session();
     if (h.hasScript) {
         std::fprintf(stderr,
                      "win32: the program waits for input, but the input script %s is used up "
@@ -201,12 +201,12 @@ void LoadScriptFromEnvironment() {
         std::fflush(stderr);
         std::exit(headless::kStalledExitStatus);
     }
-    H().scriptName = name;
+    Session().scriptName = name;
 }
 
 void ResetHeadless() {
     SetTraceSink(nullptr);
-    H() = Headless{};
+    Session() = HeadlessSession{};
     SystemText() = HeadlessClipboard{};
 }
 
@@ -276,8 +276,8 @@ int RunUntilIdle(int limit) {
     int n = 0;
     while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
         if (m.message == WM_QUIT) {
-            H().quitSeen = true;
-            H().quitCode = static_cast<int>(m.wParam);
+            Session().quitSeen = true;
+            Session().quitCode = static_cast<int>(m.wParam);
             return n;
         }
         TranslateMessage(&m);
@@ -287,10 +287,10 @@ int RunUntilIdle(int limit) {
     return n;
 }
 
-bool QuitSeen() { return H().quitSeen; }
-int QuitCode() { return H().quitCode; }
+bool QuitSeen() { return Session().quitSeen; }
+int QuitCode() { return Session().quitCode; }
 
-void SetIdleHandler(std::function<bool()> handler) { H().idle = std::move(handler); }
+void SetIdleHandler(std::function<bool()> handler) { Session().idle = std::move(handler); }
 
 void QueueMessageBoxAnswer(int answer) { w32::QueueMessageBoxAnswer(answer); }
 
@@ -314,15 +314,15 @@ std::vector<MessageBoxSeen> MessageBoxes() {
 int Beeps() { return BeepCount(); }
 
 void StartMessageTrace() {
-    H().trace.clear();
-    SetTraceSink(&H().trace);
+    Session().trace.clear();
+    SetTraceSink(&Session().trace);
 }
 
 std::vector<TracedMessage> StopMessageTrace() {
     SetTraceSink(nullptr);
     std::vector<TracedMessage> out;
-    for (const TraceEntry& e : H().trace) out.push_back(TracedMessage{e.hwnd, e.message, e.wParam, e.lParam, e.posted});
-    H().trace.clear();
+    for (const TraceEntry& e : Session().trace) out.push_back(TracedMessage{e.hwnd, e.message, e.wParam, e.lParam, e.posted});
+    Session().trace.clear();
     return out;
 }
 
@@ -440,10 +440,10 @@ bool LoadInputScript(std::string_view text, std::string* error) {
         if (error) *error = why;
         return false;
     }
-    H().script = std::move(steps);
-    H().hasScript = true;
-    H().next = 0;
-    if (H().scriptName.empty()) H().scriptName = "(given as text)";
+    Session().script = std::move(steps);
+    Session().hasScript = true;
+    Session().next = 0;
+    if (Session().scriptName.empty()) Session().scriptName = "(given as text)";
     return true;
 }
 

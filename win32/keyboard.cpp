@@ -12,15 +12,15 @@
 namespace w32 {
 namespace {
 
-struct Keyboard {
+struct KeyboardState {
     uint8_t state[256] = {};     // as of the last message read: 0x80 down, 0x01 toggled
     uint8_t physical[256] = {};  // as the events were injected
     bool altAlone = false;       // Alt went down and nothing else since
-    Keyboard() { state[VK_NUMLOCK] = physical[VK_NUMLOCK] = 0x01; }
+    KeyboardState() { state[VK_NUMLOCK] = physical[VK_NUMLOCK] = 0x01; }
 };
 
-Keyboard& K() {
-    static Keyboard k;
+KeyboardState& Keys() {
+    static KeyboardState k;
     return k;
 }
 
@@ -164,14 +164,14 @@ UINT ScanCodeOf(int vk, bool& extended) {
     return 0;
 }
 
-bool KeyDown(int vk) { return Down(K().state, vk); }
-void SetKeyDown(int vk, bool down) { UpdateState(K().state, vk, down); }
-bool PhysicalKeyDown(int vk) { return Down(K().physical, vk); }
-void SetPhysicalKeyDown(int vk, bool down) { UpdateState(K().physical, vk, down); }
+bool KeyDown(int vk) { return Down(Keys().state, vk); }
+void SetKeyDown(int vk, bool down) { UpdateState(Keys().state, vk, down); }
+bool PhysicalKeyDown(int vk) { return Down(Keys().physical, vk); }
+void SetPhysicalKeyDown(int vk, bool down) { UpdateState(Keys().physical, vk, down); }
 
 Conversion KeyMessage(const RawInput& in, HWND filter, UINT filterMin, UINT filterMax, bool remove,
                       MSG& out) {
-    Keyboard& k = K();
+    KeyboardState& k = Keys();
     bool down = in.type == RawInput::KeyDown;
     int vk = in.vk & 0xFF;
     bool altAfter = vk == VK_MENU ? down : Down(k.state, VK_MENU);
@@ -202,7 +202,7 @@ Conversion KeyMessage(const RawInput& in, HWND filter, UINT filterMin, UINT filt
     return Conversion::Taken;
 }
 
-void ResetKeyboard() { K() = Keyboard{}; }
+void ResetKeyboard() { Keys() = KeyboardState{}; }
 
 }  // namespace w32
 
@@ -215,7 +215,7 @@ BOOL TranslateMessage(const MSG* msg) {
     UINT m = msg->message;
     if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN) return m == WM_KEYUP || m == WM_SYSKEYUP;
     int vk = static_cast<int>(msg->wParam & 0xFF);
-    const uint8_t* s = K().state;
+    const uint8_t* s = Keys().state;
     int ch = CharacterOf(vk, Down(s, VK_SHIFT), Down(s, VK_CONTROL), Down(s, VK_MENU),
                          (s[VK_CAPITAL] & 1) != 0, (s[VK_NUMLOCK] & 1) != 0);
     if (ch >= 0)
@@ -227,7 +227,7 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 SHORT GetKeyState(int vk) {
-    const uint8_t v = K().state[vk & 0xFF];
+    const uint8_t v = Keys().state[vk & 0xFF];
     return static_cast<SHORT>(((v & 0x80) ? 0xFF80 : 0) | (v & 0x01));
 }
 
@@ -237,7 +237,7 @@ SHORT GetAsyncKeyState(int vk) {
 
 BOOL GetKeyboardState(LPBYTE state) {
     if (!state) return FALSE;
-    std::memcpy(state, K().state, 256);
+    std::memcpy(state, Keys().state, 256);
     return TRUE;
 }
 

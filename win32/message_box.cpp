@@ -6,15 +6,15 @@
 namespace w32 {
 namespace {
 
-struct Boxes {
+struct MessageBoxAnswers {
     std::deque<int> queued;
     std::function<int(const MessageBoxRecord&)> policy;
     std::vector<MessageBoxRecord> log;
     int beeps = 0;
 };
 
-Boxes& B() {
-    static Boxes boxes;
+MessageBoxAnswers& Answers() {
+    static MessageBoxAnswers boxes;
     return boxes;
 }
 
@@ -43,17 +43,17 @@ int ClosingAnswer(UINT type) {
     }
 }
 
-void QueueMessageBoxAnswer(int answer) { B().queued.push_back(answer); }
+void QueueMessageBoxAnswer(int answer) { Answers().queued.push_back(answer); }
 
 void SetMessageBoxPolicy(std::function<int(const MessageBoxRecord&)> policy) {
-    B().policy = std::move(policy);
+    Answers().policy = std::move(policy);
 }
 
-const std::vector<MessageBoxRecord>& MessageBoxLog() { return B().log; }
+const std::vector<MessageBoxRecord>& MessageBoxLog() { return Answers().log; }
 
-int BeepCount() { return B().beeps; }
+int BeepCount() { return Answers().beeps; }
 
-void ResetMessageBoxes() { B() = Boxes{}; }
+void ResetMessageBoxes() { Answers() = MessageBoxAnswers{}; }
 
 }  // namespace w32
 
@@ -62,7 +62,7 @@ using namespace w32;
 extern "C" {
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    Boxes& b = B();
+    MessageBoxAnswers& b = Answers();
     MessageBoxRecord r;
     r.owner = owner;
     r.text = text ? text : "";
@@ -87,7 +87,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 BOOL MessageBeep(UINT) {
-    ++B().beeps;
+    ++Answers().beeps;
     return TRUE;
 }
 

@@ -18,7 +18,7 @@
 namespace w32 {
 namespace {
 
-struct Queue {
+struct MessageQueue {
     std::deque<MSG> posted;
     bool quit = false;
     int quitCode = 0;
@@ -28,8 +28,8 @@ struct Queue {
     std::vector<TraceEntry>* trace = nullptr;
 };
 
-Queue& Q() {
-    static Queue queue;
+MessageQueue& ThreadQueue() {
+    static MessageQueue queue;
     return queue;
 }
 
@@ -40,7 +40,7 @@ POINT CursorNow() {
 }
 
 bool TakePosted(HWND filter, UINT min, UINT max, bool remove, MSG& out) {
-    std::deque<MSG>& posted = Q().posted;
+    std::deque<MSG>& posted = ThreadQueue().posted;
     for (auto it = posted.begin(); it != posted.end(); ++it) {
         if (!MatchesFilter(it->hwnd, it->message, filter, min, max)) continue;
         out = *it;
@@ -62,9 +62,9 @@ bool Retrieve(MSG& out, HWND filter, UINT min, UINT max, bool remove) {
         found = true;
         if (remove) NoteInputTaken();
     }
-    if (!found && Q().quit && InRange(WM_QUIT, min, max)) {
-        out = MSG{0, WM_QUIT, static_cast<WPARAM>(Q().quitCode), 0, Now(), CursorNow()};
-        if (remove) Q().quit = false;
+    if (!found && ThreadQueue().quit && InRange(WM_QUIT, min, max)) {
+        out = MSG{0, WM_QUIT, static_cast<WPARAM>(ThreadQueue().quitCode), 0, Now(), CursorNow()};
+        if (remove) ThreadQueue().quit = false;
         found = true;
     }
     if (!found && InRange(WM_PAINT, min, max)) {
@@ -75,8 +75,8 @@ bool Retrieve(MSG& out, HWND filter, UINT min, UINT max, bool remove) {
     }
     if (!found) found = TakeDueTimer(filter, min, max, remove, out);
     if (found && remove) {
-        Q().lastTime = out.time;
-        Q().lastPos = out.pt;
+        ThreadQueue().lastTime = out.time;
+        ThreadQueue().lastPos = out.pt;
     }
     return found;
 }
@@ -93,7 +93,7 @@ bool MatchesFilter(HWND hwnd, UINT message, HWND filter, UINT min, UINT max) {
 LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                  bool posted) {
     if (!proc) return 0;
-    Queue& q = Q();
+    MessageQueue& q = ThreadQueue();
     if (q.trace) q.trace->push_back(TraceEntry{hwnd, message, wParam, lParam, posted});
     ++q.depth;
     LRESULT r = proc(hwnd, message, wParam, lParam);
@@ -114,30 +114,30 @@ bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return true;
     }
     if (hwnd && !Win(hwnd)) return false;
-    Q().posted.push_back(MSG{hwnd, message, wParam, lParam, Now(), CursorNow()});
+    ThreadQueue().posted.push_back(MSG{hwnd, message, wParam, lParam, Now(), CursorNow()});
     return true;
 }
 
 void DropMessagesFor(HWND hwnd) {
-    std::deque<MSG>& posted = Q().posted;
+    std::deque<MSG>& posted = ThreadQueue().posted;
     posted.erase(std::remove_if(posted.begin(), posted.end(),
                                 [hwnd](const MSG& m) { return m.hwnd == hwnd; }),
                  posted.end());
 }
 
-int CallDepth() { return Q().depth; }
+int CallDepth() { return ThreadQueue().depth; }
 
 bool QueueIdle() {
-    return Q().posted.empty() && !InputPending() && !Q().quit && NextWindowToPaint(0) == 0 &&
+    return ThreadQueue().posted.empty() && !InputPending() && !ThreadQueue().quit && NextWindowToPaint(0) == 0 &&
            !AnyTimerDue();
 }
 
-void SetTraceSink(std::vector<TraceEntry>* sink) { Q().trace = sink; }
+void SetTraceSink(std::vector<TraceEntry>* sink) { ThreadQueue().trace = sink; }
 
 void ResetQueue() {
-    std::vector<TraceEntry>* trace = Q().trace;
-    Q() = Queue{};
-    Q().trace = trace;
+    std::vector<TraceEntry>* trace = ThreadQueue().trace;
+    ThreadQueue() = MessageQueue{};
+    ThreadQueue().trace = trace;
 }
 
 }  // namespace w32
@@ -205,14 +205,14 @@ LRESULT DispatchMessageA(const MSG* msg) {
 
 void PostQuitMessage(int exitCode) {
     EnsureWindowSystem();
-    Q().quit = true;
-    Q().quitCode = exitCode;
+    ThreadQueue().quit = true;
+    ThreadQueue().quitCode = exitCode;
 }
 
 DWORD GetQueueStatus(UINT flags) {
     EnsureWindowSystem();
     DWORD status = 0;
-    if (!Q().posted.empty()) status |= QS_POSTMESSAGE;
+    if (!ThreadQueue().posted.empty()) status |= QS_POSTMESSAGE;
     if (InputPending()) status |= QS_INPUT;
     if (NextWindowToPaint(0)) status |= QS_PAINT;
     if (AnyTimerDue()) status |= QS_TIMER;
@@ -221,10 +221,10 @@ DWORD GetQueueStatus(UINT flags) {
 }
 
 DWORD GetMessagePos() {
-    return static_cast<DWORD>(MAKELONG(static_cast<WORD>(Q().lastPos.x), static_cast<WORD>(Q().lastPos.y)));
+    return static_cast<DWORD>(MAKELONG(static_cast<WORD>(ThreadQueue().lastPos.x), static_cast<WORD>(ThreadQueue().lastPos.y)));
 }
 
-LONG GetMessageTime() { return static_cast<LONG>(Q().lastTime); }
+LONG GetMessageTime() { return static_cast<LONG>(ThreadQueue().lastTime); }
 
 BOOL InSendMessage() { return FALSE; }
 

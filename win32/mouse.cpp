@@ -31,7 +31,7 @@ struct LastClick {
     POINT pt{0, 0};
 };
 
-struct Mouse {
+struct PointerState {
     POINT pos{512, 384};
     LastClick last;
     HCURSOR cursor = 0;
@@ -39,8 +39,8 @@ struct Mouse {
     std::map<std::pair<WORD, bool>, HCURSOR> standard;
 };
 
-Mouse& M() {
-    static Mouse mouse;
+PointerState& Pointer() {
+    static PointerState mouse;
     return mouse;
 }
 
@@ -85,7 +85,7 @@ bool IsDoubleClick(const LastClick& last, int button, HWND hwnd, const RawInput&
 }
 
 HCURSOR Standard(WORD id, bool icon) {
-    HCURSOR& h = M().standard[{id, icon}];
+    HCURSOR& h = Pointer().standard[{id, icon}];
     if (!FindObject(h)) {
         auto c = std::make_unique<CursorObject>();
         c->id = id;
@@ -109,7 +109,7 @@ HWND WindowAtPoint(POINT pt) {
 
 Conversion MouseMessage(const RawInput& in, HWND filter, UINT filterMin, UINT filterMax,
                         bool remove, MSG& out) {
-    Mouse& m = M();
+    PointerState& m = Pointer();
     int b = in.button % 3;
     HWND capture = CaptureWindow();
     HWND target = capture ? capture : WindowAtPoint(in.pt);
@@ -182,9 +182,9 @@ Conversion MouseMessage(const RawInput& in, HWND filter, UINT filterMin, UINT fi
     return Conversion::Taken;
 }
 
-void ResetMouse() { M() = Mouse{}; }
+void ResetMouse() { Pointer() = PointerState{}; }
 
-void PlaceCursor(POINT screen) { M().pos = screen; }
+void PlaceCursor(POINT screen) { Pointer().pos = screen; }
 
 }  // namespace w32
 
@@ -194,7 +194,7 @@ extern "C" {
 
 BOOL GetCursorPos(LPPOINT point) {
     if (!point) return FALSE;
-    *point = M().pos;
+    *point = Pointer().pos;
     return TRUE;
 }
 
@@ -202,10 +202,10 @@ BOOL SetCursorPos(int x, int y) {
     EnsureWindowSystem();
     x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - 1));
     y = std::max(0, std::min(y, GetSystemMetrics(SM_CYSCREEN) - 1));
-    M().pos = POINT{x, y};
+    Pointer().pos = POINT{x, y};
     RawInput in;
     in.type = RawInput::MouseMove;
-    in.pt = M().pos;
+    in.pt = Pointer().pos;
     in.time = Now();
     QueueInput(in);
     return TRUE;
@@ -244,14 +244,14 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    HCURSOR old = M().cursor;
-    M().cursor = Find<CursorObject>(cursor) ? cursor : 0;
+    HCURSOR old = Pointer().cursor;
+    Pointer().cursor = Find<CursorObject>(cursor) ? cursor : 0;
     return old;
 }
 
-HCURSOR GetCursor() { return M().cursor; }
+HCURSOR GetCursor() { return Pointer().cursor; }
 
-int ShowCursor(BOOL show) { return show ? ++M().showCount : --M().showCount; }
+int ShowCursor(BOOL show) { return show ? ++Pointer().showCount : --Pointer().showCount; }
 
 BOOL DestroyCursor(HCURSOR cursor) {
     CursorObject* c = Find<CursorObject>(cursor);

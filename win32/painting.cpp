@@ -16,13 +16,13 @@ struct PaintState {
     bool drawnWhileLocked = false;
 };
 
-PaintState& P() {
+PaintState& Painting() {
     static PaintState state;
     return state;
 }
 
 bool InLockedTree(const Window& w) {
-    HWND l = P().locked;
+    HWND l = Painting().locked;
     return l && (w.handle == l || IsDescendant(l, w.handle));
 }
 
@@ -147,7 +147,7 @@ void FinishPaintMessage(HWND hwnd) {
 Region VisibleRegion(const Window& w, bool wholeWindow, bool clipChildren, bool lockOverride) {
     if (!IsShown(w.handle)) return Region();
     if (InLockedTree(w) && !lockOverride) {
-        P().drawnWhileLocked = true;
+        Painting().drawnWhileLocked = true;
         return Region();
     }
     Window* top = TopLevelOf(const_cast<Window*>(&w));
@@ -174,7 +174,7 @@ Region VisibleRegion(const Window& w, bool wholeWindow, bool clipChildren, bool 
     return r;
 }
 
-void ResetPainting() { P() = PaintState{}; }
+void ResetPainting() { Painting() = PaintState{}; }
 
 }  // namespace w32
 
@@ -335,7 +335,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
 }
 
 BOOL LockWindowUpdate(HWND hwnd) {
-    PaintState& p = P();
+    PaintState& p = Painting();
     if (hwnd) {
         if (!Win(hwnd) || (p.locked && p.locked != hwnd)) return FALSE;
         p.locked = hwnd;

@@ -104,35 +104,133 @@ RECT ToSurface(const DeviceContext& dc, const Target& t, const RECT& r) {
     return out;
 }
 
+int RunWidth(const DeviceContext& dc, const RealizedFont& font, const char* text, size_t n,
+             const INT* dx) {
+    int width = 0;
+    for (size_t i = 0; i < n; ++i)
+        width += dx ? dx[i] : font.advance[static_cast<uint8_t>(text[i])] + dc.state.charExtra;
+    return width;
+}
+
+// The logical top left of a run as the context's alignment places it; with
+// TA_UPDATECP the run starts at the current position and moves it on.
+POINT PlaceRun(DeviceContext& dc, const TEXTMETRICA& m, int x, int y, int width) {
+    UINT align = dc.state.textAlign;
+    if (align & TA_UPDATECP) {
+        x = dc.state.position.x;
+        y = dc.state.position.y;
+    }
+    POINT at{x, y};
+    if ((align & TA_CENTER) == TA_CENTER) {
+        at.x = x - width / 2;
+    } else if (align & TA_RIGHT) {
+        at.x = x - width;
+    }
+    if ((align & TA_BASELINE) == TA_BASELINE) {
+        at.y = y - m.tmAscent;
+    } else if (align & TA_BOTTOM) {
+        at.y = y - m.tmHeight;
+    }
+    if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)
+        dc.state.position.x += (align & TA_RIGHT) ? -width : width;
+    return at;
+}
+
+// Where each character goes, and which come whole from the composed tiles
+// because they sit on the known background.
+struct RunCells {
+    struct Cell {
+        size_t index;
+        int at;
+        const std::vector<uint32_t>* tile;
+    };
+    std::vector<Cell> cells;
+    std::vector<RECT> tiledRuns;  // joined cells drawn from tiles
+};
+
+RunCells LayOutCells(const DeviceContext& dc, RealizedFont& font, const char* text, size_t n,
+                     const INT* dx, int sx, int sy, RealizedFont::Tiles* tiles, const Ink& ink) {
+    RunCells out;
+    out.cells.reserve(n);
+    int height = font.metrics.tmHeight;
+    int pen = sx;
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t c = static_cast<uint8_t>(text[i]);
+        int advance = dx ? dx[i] : font.advance[c] + dc.state.charExtra;
+        RECT cell{pen, sy, pen + font.advance[c], sy + height};
+        const std::vector<uint32_t>* tile =
+            tiles && advance == font.advance[c] && Inside(ink.knownBackground, cell) ? font.TileOf(*tiles, c)
+                                                                                     : nullptr;
+        out.cells.push_back(RunCells::Cell{i, pen, tile});
+        if (tile) {
+            if (!out.tiledRuns.empty() && out.tiledRuns.back().right == cell.left) {
+                out.tiledRuns.back().right = cell.right;
+            } else {
+                out.tiledRuns.push_back(cell);
+            }
+        }
+        pen += advance;
+    }
+    return out;
+}
+
+// The background around the tiled cells (the tiles bring their own).
+void FillAroundTiles(const Target& on, const RECT& area, const RunCells& layout, uint32_t bk) {
+    Region rest(area);
+    for (const RECT& r : layout.tiledRuns) rest.Subtract(r);
+    for (const RECT& r : rest.Rects()) FillSolid(on, r, bk, RasterOp{true, 0xF0});
+}
+
+void DrawCells(const Target& t, const std::vector<RECT>& glyphClip, RealizedFont& font,
+               const char* text, const RunCells& layout, int sy, const Ink& ink) {
+    int height = font.metrics.tmHeight;
+    for (const RunCells::Cell& c : layout.cells) {
+        if (!c.tile) continue;
+        uint8_t ch = static_cast<uint8_t>(text[c.index]);
+        CopyTile(t, glyphClip, *c.tile, RECT{c.at, sy, c.at + font.advance[ch], sy + height});
+    }
+    // Glyphs that leave their cell are drawn last, over their neighbours.
+    int baseline = sy + font.metrics.tmAscent;
+    for (const RunCells::Cell& c : layout.cells) {
+        if (c.tile) continue;
+        const Glyph& g = font.GlyphOf(static_cast<uint8_t>(text[c.index]));
+        DrawGlyph(t, glyphClip, g, c.at + g.left, baseline - g.top, ink);
+    }
+}
+
+void DrawUnderlineAndStrike(const Target& clipped, const RealizedFont& font, int sx, int sy,
+                            int width, uint32_t fg) {
+    const TEXTMETRICA& m = font.metrics;
+    int baseline = sy + m.tmAscent;
+    if (m.tmUnderlined)
+        FillSolid(clipped, RECT{sx, baseline + font.underlineTop, sx + width,
+                                baseline + font.underlineTop + font.underlineHeight},
+                  fg, RasterOp{true, 0xF0});
+    if (m.tmStruckOut)
+        FillSolid(clipped, RECT{sx, baseline - font.strikeTop, sx + width,
+                                baseline - font.strikeTop + font.strikeHeight},
+                  fg, RasterOp{true, 0xF0});
+}
+
+// Glyphs stay inside the rows of their cell, so that text on one row never
+// reaches into the next.
+std::vector<RECT> RowClip(const std::vector<RECT>& clip, int top, int height) {
+    std::vector<RECT> out;
+    for (const RECT& c : clip) {
+        RECT a = Intersect(c, RECT{c.left, top, c.right, top + height});
+        if (!RectEmpty(a)) out.push_back(a);
+    }
+    return out;
+}
+
 // One run of text at logical (x, y) as the context's alignment places it.
 // clipRect and opaqueRect are logical; dx, when given, holds the advances.
 void DrawRun(DeviceContext& dc, int x, int y, const char* text, size_t n, const INT* dx,
              const RECT* clipRect, const RECT* opaqueRect) {
     RealizedFont& font = FontOfDc(dc.handle);
     const TEXTMETRICA& m = font.metrics;
-    int width = 0;
-    for (size_t i = 0; i < n; ++i)
-        width += dx ? dx[i] : font.advance[static_cast<uint8_t>(text[i])] + dc.state.charExtra;
-    UINT align = dc.state.textAlign;
-    if (align & TA_UPDATECP) {
-        x = dc.state.position.x;
-        y = dc.state.position.y;
-    }
-    int left = x;
-    if ((align & TA_CENTER) == TA_CENTER) {
-        left = x - width / 2;
-    } else if (align & TA_RIGHT) {
-        left = x - width;
-    }
-    int top = y;
-    if ((align & TA_BASELINE) == TA_BASELINE) {
-        top = y - m.tmAscent;
-    } else if (align & TA_BOTTOM) {
-        top = y - m.tmHeight;
-    }
-    if (align & TA_UPDATECP) {
-        if ((align & TA_CENTER) != TA_CENTER) dc.state.position.x += (align & TA_RIGHT) ? -width : width;
-    }
+    int width = RunWidth(dc, font, text, n, dx);
+    POINT at = PlaceRun(dc, m, x, y, width);
     Target t;
     if (!PrepareTarget(dc, t)) return;
     Ink ink;
@@ -149,15 +247,9 @@ void DrawRun(DeviceContext& dc, int x, int y, const char* text, size_t n, const 
     std::vector<RECT> clip = ClipWith(t, clipRect ? &clipSurface : nullptr);
     Target clipped = t;
     clipped.clip = &clip;
-    int sx = DevX(dc, left) + t.ox, sy = DevY(dc, top) + t.oy;
+    int sx = DevX(dc, at.x) + t.ox, sy = DevY(dc, at.y) + t.oy;
     RECT box{sx, sy, sx + width, sy + m.tmHeight};
-    // Glyphs stay inside the rows of their cell, so that text on one row
-    // never reaches into the next.
-    std::vector<RECT> glyphClip;
-    for (const RECT& c : clip) {
-        RECT a = Intersect(c, RECT{c.left, sy, c.right, sy + m.tmHeight});
-        if (!RectEmpty(a)) glyphClip.push_back(a);
-    }
+    std::vector<RECT> glyphClip = RowClip(clip, sy, m.tmHeight);
     // The text's own cell takes the background colour, unless the opaque
     // rectangle already holds it there.
     bool fillBox = dc.state.bkMode == OPAQUE && !(opaqueRect && Inside(opaqueSurface, box));
@@ -165,59 +257,12 @@ void DrawRun(DeviceContext& dc, int x, int y, const char* text, size_t n, const 
     bool opaque = !ink.mono && !RectEmpty(ink.knownBackground);
     RealizedFont::Tiles* tiles = opaque ? &font.TilesFor(ink.fg, bk) : nullptr;
     if (tiles) ink.lut = tiles->lut;
-    // Cells on the known background come whole from the composed tiles;
-    // the background is filled only around them.
-    struct Cell {
-        size_t index;
-        int at;
-        const std::vector<uint32_t>* tile;
-    };
-    std::vector<Cell> cells;
-    cells.reserve(n);
-    std::vector<RECT> runs;
-    int pen = sx;
-    for (size_t i = 0; i < n; ++i) {
-        uint8_t c = static_cast<uint8_t>(text[i]);
-        int advance = dx ? dx[i] : font.advance[c] + dc.state.charExtra;
-        RECT cell{pen, sy, pen + font.advance[c], sy + m.tmHeight};
-        const std::vector<uint32_t>* tile = tiles && advance == font.advance[c] && Inside(ink.knownBackground, cell)
-                                                ? font.TileOf(*tiles, c)
-                                                : nullptr;
-        cells.push_back(Cell{i, pen, tile});
-        if (tile) {
-            if (!runs.empty() && runs.back().right == cell.left) {
-                runs.back().right = cell.right;
-            } else {
-                runs.push_back(cell);
-            }
-        }
-        pen += advance;
-    }
-    auto fillAround = [&](const Target& on, const RECT& area) {
-        Region rest(area);
-        for (const RECT& r : runs) rest.Subtract(r);
-        for (const RECT& r : rest.Rects()) FillSolid(on, r, bk, RasterOp{true, 0xF0});
-    };
-    if (opaqueRect) fillAround(t, opaqueSurface);
+    RunCells layout = LayOutCells(dc, font, text, n, dx, sx, sy, tiles, ink);
+    if (opaqueRect) FillAroundTiles(t, opaqueSurface, layout, bk);
     if (clip.empty()) return;
-    if (fillBox) fillAround(clipped, box);
-    for (const Cell& c : cells)
-        if (c.tile) CopyTile(t, glyphClip, *c.tile, RECT{c.at, sy, c.at + font.advance[static_cast<uint8_t>(text[c.index])], sy + m.tmHeight});
-    // Glyphs that leave their cell are drawn last, over their neighbours.
-    int baseline = sy + m.tmAscent;
-    for (const Cell& c : cells) {
-        if (c.tile) continue;
-        const Glyph& g = font.GlyphOf(static_cast<uint8_t>(text[c.index]));
-        DrawGlyph(t, glyphClip, g, c.at + g.left, baseline - g.top, ink);
-    }
-    if (m.tmUnderlined)
-        FillSolid(clipped, RECT{sx, baseline + font.underlineTop, sx + width,
-                                baseline + font.underlineTop + font.underlineHeight},
-                  ink.fg, RasterOp{true, 0xF0});
-    if (m.tmStruckOut)
-        FillSolid(clipped, RECT{sx, baseline - font.strikeTop, sx + width,
-                                baseline - font.strikeTop + font.strikeHeight},
-                  ink.fg, RasterOp{true, 0xF0});
+    if (fillBox) FillAroundTiles(clipped, box, layout, bk);
+    DrawCells(t, glyphClip, font, text, layout, sy, ink);
+    DrawUnderlineAndStrike(clipped, font, sx, sy, width, ink.fg);
 }
 
 // DrawTextA's lines: the characters shown and which of them are underlined.

@@ -22,14 +22,14 @@
 namespace w32 {
 namespace {
 
-struct Tree {
+struct WindowTree {
     HWND desktop = 0;
     uint64_t epoch = 1;
     std::vector<std::unique_ptr<Object>> kept;
 };
 
-Tree& T() {
-    static Tree tree;
+WindowTree& Tree() {
+    static WindowTree tree;
     return tree;
 }
 
@@ -64,20 +64,123 @@ void FreeTree(HWND hwnd) {
     FreeWindowRecord(hwnd);
 }
 
+// A child needs a live parent; any other window hangs under the desktop and is
+// owned by the top-level window of the parent it was given.
+bool PlaceInTree(DWORD& style, DWORD& exStyle, HWND& parent, HWND& owner) {
+    owner = 0;
+    if (style & WS_CHILD) {
+        if (!Win(parent)) return false;
+    } else {
+        if (parent && !Win(parent)) return false;
+        if (Window* p = Win(parent); p && !IsDesktop(parent)) owner = TopLevelOf(p)->handle;
+        parent = Desktop();
+        if (!(style & WS_POPUP)) style |= WS_CAPTION | WS_CLIPSIBLINGS;
+    }
+    if ((style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME) ||
+        (exStyle & WS_EX_DLGMODALFRAME))
+        exStyle |= WS_EX_WINDOWEDGE;
+    return true;
+}
+
+// CW_USEDEFAULT: a cascaded place and size for overlapped windows, 0 for others.
+RECT InitialRect(DWORD style, int x, int y, int width, int height) {
+    bool overlapped = !(style & (WS_CHILD | WS_POPUP));
+    RECT def = DefaultWindowRect();
+    if (x == CW_USEDEFAULT) {
+        x = overlapped ? def.left : 0;
+        y = overlapped ? def.top : 0;
+    }
+    if (width == CW_USEDEFAULT) {
+        width = overlapped ? def.right - def.left : 0;
+        height = overlapped ? def.bottom - def.top : 0;
+    }
+    return RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+}
+
+// The record in the handle table, linked as the parent's topmost child.
+HWND AddWindowRecord(WindowClass& cls, DWORD style, DWORD exStyle, const RECT& rect, HWND parent,
+                     HWND owner, HMENU menu, HINSTANCE instance) {
+    auto object = std::make_unique<Window>();
+    Window* w = object.get();
+    w->cls = &cls;
+    w->parent = parent;
+    w->owner = owner;
+    w->style = style & ~WS_VISIBLE;
+    w->exStyle = exStyle;
+    w->rect = w->normalRect = w->client = rect;
+    w->instance = instance;
+    w->proc = cls.proc;
+    w->extra.assign(static_cast<size_t>(cls.windowExtra), 0);
+    if (style & WS_CHILD) {
+        w->id = static_cast<LONG_PTR>(menu);
+    } else {
+        w->menu = menu;
+    }
+    HWND hwnd = AddObject(std::move(object));
+    if (!hwnd) return 0;
+    LinkChild(*Win(parent), hwnd);
+    GeometryChanged();
+    return hwnd;
+}
+
+// WM_GETMINMAXINFO (top-level only), WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,
+// WM_PARENTNOTIFY, then WM_MOVE and WM_SIZE. False when creation was refused
+// or the window died on the way; a refused window is gone.
+bool SendCreationMessages(HWND hwnd, CREATESTRUCTA& cs) {
+    DWORD style = static_cast<DWORD>(cs.style);
+    if (!(style & WS_CHILD)) {
+        MINMAXINFO mmi{};
+        mmi.ptMaxSize = POINT{GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
+        mmi.ptMaxPosition = POINT{-4, -4};
+        mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+        mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+        Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    }
+    if (!Win(hwnd) || !Send(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+        if (Win(hwnd)) FreeTree(hwnd);
+        return false;
+    }
+    if (!Win(hwnd)) return false;
+    NCCALCSIZE_PARAMS calc{};
+    calc.rgrc[0] = Win(hwnd)->rect;
+    Send(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc.rgrc[0]));
+    if (Window* cw = Win(hwnd)) cw->client = calc.rgrc[0];
+    if (!Win(hwnd)) return false;
+    if (Send(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow(hwnd);
+        return false;
+    }
+    if (!Win(hwnd)) return false;
+    if ((style & WS_CHILD) && !(cs.dwExStyle & WS_EX_NOPARENTNOTIFY))
+        Send(Win(hwnd)->parent, WM_PARENTNOTIFY,
+             MAKEWPARAM(WM_CREATE, LOWORD(static_cast<DWORD>(cs.hMenu))), static_cast<LPARAM>(hwnd));
+    if (!Win(hwnd)) return false;
+    SendMoveAndSize(hwnd);
+    return Win(hwnd) != nullptr;
+}
+
+void ShowCreated(HWND hwnd, DWORD style) {
+    if (!(style & WS_VISIBLE)) return;
+    int cmd = SW_SHOW;
+    if (style & WS_MAXIMIZE) cmd = SW_SHOWMAXIMIZED;
+    if (style & WS_MINIMIZE) cmd = SW_SHOWMINIMIZED;
+    ShowWindow(hwnd, cmd);
+}
+
 }  // namespace
 
 Window* Win(HWND hwnd) { return Find<Window>(hwnd); }
 
 HWND Desktop() {
     EnsureWindowSystem();
-    return T().desktop;
+    return Tree().desktop;
 }
 
 Window& DesktopWindow() { return *Win(Desktop()); }
 
-bool IsDesktop(HWND hwnd) { return hwnd != 0 && hwnd == T().desktop; }
+bool IsDesktop(HWND hwnd) { return hwnd != 0 && hwnd == Tree().desktop; }
 
-bool IsTopLevel(const Window& w) { return w.parent != 0 && w.parent == T().desktop; }
+bool IsTopLevel(const Window& w) { return w.parent != 0 && w.parent == Tree().desktop; }
 
 Window* TopLevelOf(Window* w) {
     while (w && w->parent && !IsDesktop(w->parent)) w = Win(w->parent);
@@ -147,8 +250,8 @@ Surface* SurfaceOf(const Window& w, POINT& clientOffset, POINT& windowOffset) {
     return top->surface.get();
 }
 
-void GeometryChanged() { ++T().epoch; }
-uint64_t GeometryEpoch() { return T().epoch; }
+void GeometryChanged() { ++Tree().epoch; }
+uint64_t GeometryEpoch() { return Tree().epoch; }
 
 void CreateDesktop() {
     WNDCLASSA wc{};
@@ -164,12 +267,12 @@ void CreateDesktop() {
     w->rect = w->client = w->normalRect = RECT{0, 0, cx, cy};
     w->surface = std::make_unique<Surface>(cx, cy, PixelFromColor(GetSysColor(COLOR_BACKGROUND)));
     w->sized = true;
-    T().desktop = AddObject(std::move(w));
+    Tree().desktop = AddObject(std::move(w));
 }
 
 void ResetWindows() {
-    T().desktop = 0;
-    T().kept.clear();
+    Tree().desktop = 0;
+    Tree().kept.clear();
     GeometryChanged();
 }
 
@@ -190,11 +293,11 @@ void FreeWindowRecord(HWND hwnd) {
 void KeepUntilIdle(std::unique_ptr<Object> object) {
     if (!object) return;
     if (CallDepth() == 0) return;  // nobody can still be looking at it
-    T().kept.push_back(std::move(object));
+    Tree().kept.push_back(std::move(object));
 }
 
 void ReleaseKeptObjects() {
-    if (CallDepth() == 0) T().kept.clear();
+    if (CallDepth() == 0) Tree().kept.clear();
 }
 
 }  // namespace w32
@@ -213,102 +316,21 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return 0;
     }
     HWND owner = 0;
-    if (style & WS_CHILD) {
-        if (!Win(parent)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
-    } else {
-        if (parent && !Win(parent)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
-        // An owner is always a top-level window.
-        if (Window* p = Win(parent); p && !IsDesktop(parent)) owner = TopLevelOf(p)->handle;
-        parent = Desktop();
-        if (!(style & WS_POPUP)) style |= WS_CAPTION | WS_CLIPSIBLINGS;
+    if (!PlaceInTree(style, exStyle, parent, owner)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
     }
-    if ((style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME) ||
-        (exStyle & WS_EX_DLGMODALFRAME))
-        exStyle |= WS_EX_WINDOWEDGE;
-
-    // CW_USEDEFAULT: a cascaded place and size for overlapped windows, 0 for others.
-    bool overlapped = !(style & (WS_CHILD | WS_POPUP));
-    RECT def = DefaultWindowRect();
-    if (x == CW_USEDEFAULT) {
-        x = overlapped ? def.left : 0;
-        y = overlapped ? def.top : 0;
-    }
-    if (width == CW_USEDEFAULT) {
-        width = overlapped ? def.right - def.left : 0;
-        height = overlapped ? def.bottom - def.top : 0;
-    }
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-
-    auto object = std::make_unique<Window>();
-    Window* w = object.get();
-    w->cls = cls;
-    w->parent = parent;
-    w->owner = owner;
-    w->style = style & ~WS_VISIBLE;
-    w->exStyle = exStyle;
-    w->rect = RECT{x, y, x + width, y + height};
-    w->normalRect = w->rect;
-    w->client = w->rect;
-    w->instance = instance;
-    w->proc = cls->proc;
-    w->extra.assign(static_cast<size_t>(cls->windowExtra), 0);
-    if (style & WS_CHILD) {
-        w->id = static_cast<LONG_PTR>(menu);
-    } else {
-        w->menu = menu;
-    }
-    HWND hwnd = AddObject(std::move(object));
+    RECT rect = InitialRect(style, x, y, width, height);
+    HWND hwnd = AddWindowRecord(*cls, style, exStyle, rect, parent, owner, menu, instance);
     if (!hwnd) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
-    LinkChild(*Win(parent), hwnd);
-    GeometryChanged();
-
-    if (!(style & WS_CHILD)) {
-        MINMAXINFO mmi{};
-        mmi.ptMaxSize = POINT{GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
-        mmi.ptMaxPosition = POINT{-4, -4};
-        mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-        mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-        Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-    }
-    CREATESTRUCTA cs{param, instance, menu, IsDesktop(parent) ? owner : parent, height, width, y, x,
+    CREATESTRUCTA cs{param, instance, menu, IsDesktop(parent) ? owner : parent,
+                     rect.bottom - rect.top, rect.right - rect.left, rect.top, rect.left,
                      static_cast<LONG>(style), windowName, className, exStyle};
-    if (!Win(hwnd) || !Send(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-        if (Win(hwnd)) FreeTree(hwnd);
-        return 0;
-    }
-    if (!Win(hwnd)) return 0;
-    NCCALCSIZE_PARAMS calc{};
-    calc.rgrc[0] = Win(hwnd)->rect;
-    Send(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc.rgrc[0]));
-    if (Window* cw = Win(hwnd)) cw->client = calc.rgrc[0];
-    if (!Win(hwnd)) return 0;
-    if (Send(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-        DestroyWindow(hwnd);
-        return 0;
-    }
-    if (!Win(hwnd)) return 0;
-    if ((style & WS_CHILD) && !(exStyle & WS_EX_NOPARENTNOTIFY))
-        Send(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, LOWORD(static_cast<DWORD>(menu))),
-             static_cast<LPARAM>(hwnd));
-    if (!Win(hwnd)) return 0;
-    SendMoveAndSize(hwnd);
-    if (!Win(hwnd)) return 0;
-    if (style & WS_VISIBLE) {
-        int cmd = SW_SHOW;
-        if (style & WS_MAXIMIZE) cmd = SW_SHOWMAXIMIZED;
-        if (style & WS_MINIMIZE) cmd = SW_SHOWMINIMIZED;
-        ShowWindow(hwnd, cmd);
-    }
+    if (!SendCreationMessages(hwnd, cs)) return 0;
+    ShowCreated(hwnd, style);
     return Win(hwnd) ? hwnd : 0;
 }
 

@@ -13,18 +13,18 @@
 namespace w32 {
 namespace {
 
-struct Classes {
+struct ClassTable {
     std::list<WindowClass> list;  // stable addresses: windows point at their class
     ATOM nextAtom = 0xC000;
 };
 
-Classes& C() {
-    static Classes classes;
+ClassTable& Classes() {
+    static ClassTable classes;
     return classes;
 }
 
 WindowClass* FindByName(const std::string& name) {
-    for (WindowClass& c : C().list)
+    for (WindowClass& c : Classes().list)
         if (strcasecmp(c.name.c_str(), name.c_str()) == 0) return &c;
     return nullptr;
 }
@@ -47,8 +47,8 @@ ATOM Register(const WNDCLASSA& wc, HICON smallIcon, bool system) {
     }
     WindowClass c;
     c.name = wc.lpszClassName;
-    c.atom = C().nextAtom++;
-    if (C().nextAtom == 0) C().nextAtom = 0xC000;
+    c.atom = Classes().nextAtom++;
+    if (Classes().nextAtom == 0) Classes().nextAtom = 0xC000;
     c.style = wc.style;
     c.proc = wc.lpfnWndProc;
     c.classExtra = wc.cbClsExtra;
@@ -61,8 +61,8 @@ ATOM Register(const WNDCLASSA& wc, HICON smallIcon, bool system) {
     if (wc.lpszMenuName && !IS_INTRESOURCE(wc.lpszMenuName)) c.menuName = wc.lpszMenuName;
     c.extra.assign(static_cast<size_t>(wc.cbClsExtra), 0);
     c.system = system;
-    C().list.push_back(std::move(c));
-    return C().list.back().atom;
+    Classes().list.push_back(std::move(c));
+    return Classes().list.back().atom;
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ WindowClass* FindClass(LPCSTR name) {
     if (!name) return nullptr;
     if (IS_INTRESOURCE(name)) {
         ATOM atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
-        for (WindowClass& c : C().list)
+        for (WindowClass& c : Classes().list)
             if (c.atom == atom) return &c;
         return nullptr;
     }
@@ -80,7 +80,7 @@ WindowClass* FindClass(LPCSTR name) {
 
 ATOM AddSystemClass(const WNDCLASSA& wc) { return Register(wc, 0, true); }
 
-void ResetClasses() { C().list.clear(); }
+void ResetClasses() { Classes().list.clear(); }
 
 }  // namespace w32
 
@@ -116,7 +116,7 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
         SetLastError(ERROR_CLASS_HAS_WINDOWS);
         return FALSE;
     }
-    C().list.remove_if([cls](const WindowClass& c) { return &c == cls; });
+    Classes().list.remove_if([cls](const WindowClass& c) { return &c == cls; });
     return TRUE;
 }
 
