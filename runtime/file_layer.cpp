@@ -11,7 +11,7 @@
 #include <string>
 
 #include "runtime/build.h"
-#include "runtime/clock.h"
+#include "runtime/runtime_clock.h"
 #include "runtime/config.h"
 #include "runtime/display_ops.h"
 #include "runtime/text_routines.h"

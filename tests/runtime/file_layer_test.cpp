@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "runtime/build.h"
-#include "runtime/clock.h"
+#include "runtime/runtime_clock.h"
 #include "runtime/config.h"
 #include "runtime/file_layer.h"
 #include "tests/support/scripted_display.h"

@@ -22,7 +22,7 @@
 
 #include "runtime/build.h"
 #include "runtime/bytes.h"
-#include "runtime/clock.h"
+#include "runtime/runtime_clock.h"
 #include "runtime/config.h"
 #include "runtime/file_layer.h"
 #include "tests/runtime/panel_test_support.h"

@@ -1,124 +1,388 @@
 #include "tests/support/scripted_display.h"
 
+#include <cstdio>
 #include <deque>
-#include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 
 #include "runtime/build.h"
+#include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/object_store.h"
+#include "runtime/runtime_clock.h"
 #include "runtime/session.h"
 #include "runtime/window_list.h"
 
 namespace kiv::scripted {
 namespace {
-std::vector<MessageBoxCall> boxes;
-std::deque<Answer> answers;
-int shutdowns = 0;
-std::vector<std::string> calls;
-std::string controlText;
+
+struct ScriptedClock final : RuntimeClock {
+    void SleepSeconds(int seconds) override {
+        if (seconds > 0) now += static_cast<uint64_t>(seconds) * 1000;
+    }
+    uint64_t NowMilliseconds() override { return now; }
+    uint64_t now = 0;
+};
+
+// Everything the scripted display keeps between calls.
+struct ScriptedDisplay {
+    std::vector<std::string> calls;
+    std::map<std::string, int> answers;
+    std::string controlText;
+    std::vector<MessageBoxCall> boxes;
+    std::deque<Answer> boxAnswers;
+    int shutdowns = 0;
+    std::deque<Event> events;
+    ScriptedClock clock;
+};
+ScriptedDisplay display;
+
 }  // namespace
 
-void Reset() {
-    boxes.clear();
-    answers.clear();
-    shutdowns = 0;
-    calls.clear();
-    controlText.clear();
-}
-std::vector<std::string>& DisplayCalls() { return calls; }
-void SetControlText(const std::string& text) { controlText = text; }
-std::vector<MessageBoxCall>& MessageBoxes() { return boxes; }
-void QueueAnswer(Answer answer) { answers.push_back(answer); }
-int ShutdownCount() { return shutdowns; }
+void Reset() { display = ScriptedDisplay(); }
 
+std::vector<std::string>& DisplayCalls() { return display.calls; }
+
+std::vector<std::string> CallsNamed(const std::vector<std::string>& only) {
+    std::vector<std::string> out;
+    for (const std::string& call : display.calls) {
+        const std::string name = call.substr(0, call.find('('));
+        bool wanted = only.empty();
+        for (const std::string& n : only) wanted = wanted || n == name;
+        if (wanted) out.push_back(call);
+    }
+    return out;
+}
+
+void SetAnswer(const std::string& name, int answer) { display.answers[name] = answer; }
+void SetControlText(const std::string& text) { display.controlText = text; }
+std::vector<MessageBoxCall>& MessageBoxes() { return display.boxes; }
+void QueueAnswer(Answer answer) { display.boxAnswers.push_back(answer); }
+int ShutdownCount() { return display.shutdowns; }
+
+Event Key(int16_t keyCode) { return Event{.pendingEvent = keyCode}; }
+Event Character(uint8_t c) { return Event{.pendingEvent = c}; }
+Event Command(int16_t id) { return Event{.pendingEvent = kMenuEvent, .commandId = id}; }
+Event Click(int16_t field, int16_t x, int16_t y) {
+    return Event{.pendingEvent = field ? int16_t{0} : kPointerEvent, .pendingField = field, .movesPointer = true,
+                 .pointerX = x, .pointerY = y};
+}
+Event ButtonPress(int16_t field, int16_t key) {
+    return Event{.pendingEvent = kDisplayOnlyButtonEvent, .commandId = field, .buttonKey = key};
+}
+Event TimeOut(uint32_t ms) { return Event{.pendingEvent = kTimeoutEvent, .elapsedMs = ms}; }
+
+void QueueEvent(const Event& event) { display.events.push_back(event); }
+void QueueEvents(const std::vector<Event>& events) { display.events.insert(display.events.end(), events.begin(), events.end()); }
+size_t EventsLeft() { return display.events.size(); }
+
+uint64_t Now() { return display.clock.now; }
+void AdvanceClock(uint64_t ms) { display.clock.now += ms; }
+
+namespace {
+
+// One recorded call: its name and arguments, answered from the answer table.
+class Call {
+public:
+    explicit Call(const char* name) : name_(name), text_(name) {}
+    Call& N(int v) { return Arg(std::to_string(v)); }
+    Call& L(uint8_t letter) { return Arg(letter ? std::string(1, static_cast<char>(letter)) : "0"); }
+    Call& T(const uint8_t* text, int length) {
+        std::string s;
+        for (int i = 0; text && i < length; ++i) s += Printable(text[i]);
+        return Arg(s);
+    }
+    Call& T(ByteView v) { return T(v.data(), static_cast<int>(v.size())); }
+    Call& T(const char* text) { return Arg(text ? text : ""); }
+    int Done() {
+        if (args_) text_ += ")";
+        display.calls.push_back(std::move(text_));
+        auto it = display.answers.find(name_);
+        return it == display.answers.end() ? 0 : it->second;
+    }
+
+private:
+    static std::string Printable(uint8_t c) {
+        if (c >= 32 && c < 127) return std::string(1, static_cast<char>(c));
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        return hex;
+    }
+    Call& Arg(const std::string& s) {
+        text_ += args_++ ? "," : "(";
+        text_ += s;
+        return *this;
+    }
+    std::string name_;
+    std::string text_;
+    int args_ = 0;
+};
+
+int16_t CopyControlText(uint8_t* buffer, int capacity) {
+    int n = static_cast<int>(display.controlText.size());
+    if (n > capacity) n = capacity;
+    for (int i = 0; buffer && i < n; ++i) buffer[i] = static_cast<uint8_t>(display.controlText[i]);
+    return static_cast<int16_t>(n < 0 ? 0 : n);
+}
+
+void Apply(const Event& e) {
+    CurrentPointerTable& words = CurrentPointers();
+    display.clock.now += e.elapsedMs;
+    words.PendingEvent = e.pendingEvent;
+    words.PendingField = e.pendingField;
+    if (e.commandId) words.CommandId = e.commandId;
+    if (e.switchWindow) words.SwitchWindow = e.switchWindow;
+    if (e.buttonKey) words.ButtonKey = e.buttonKey;
+    if (e.clickedField) words.ClickedField = e.clickedField;
+    if (e.movesPointer) {
+        words.PointerX = e.pointerX;
+        words.PointerY = e.pointerY;
+    }
+}
+
+}  // namespace
 }  // namespace kiv::scripted
 
 namespace kiv {
+using scripted::Call;
+using scripted::display;
 
+// The build's identity: asked of the build, not of a display, so not recorded.
 int IsWindowedRuntime() { return kLocalBuild ? 0 : 1; }
 int GetDisplayKind() { return kLocalBuild ? 4 : 1; }
 int ReportDisplayKind() { return GetDisplayKind(); }
 
-int ShowMessageBox(const char* text, const char* title) {
-    using namespace scripted;
-    boxes.push_back({text ? text : "", title ? title : ""});
-    bool question = text && title && text[0] == '$' && title[0] == '$';
-    Answer a = Answer::No;
-    if (!answers.empty()) {
-        a = answers.front();
-        answers.pop_front();
-    }
-    if (question && a == Answer::Yes) CloseAllAndExit();
-    return 0;
-}
-
-int ShutdownWindowLayer() {
-    ++scripted::shutdowns;
-    FreeObjectStore();
-    return 0;
-}
-
-namespace {
-int Record(std::string call) {
-    scripted::calls.push_back(std::move(call));
-    return 0;
-}
-std::string Args(std::initializer_list<int> values) {
-    std::string s = "(";
-    for (int v : values) s += (s.size() > 1 ? "," : "") + std::to_string(v);
-    return s + ")";
-}
-int16_t CopyControlText(uint8_t* buffer, int capacity) {
-    int n = static_cast<int>(scripted::controlText.size());
-    if (n > capacity) n = capacity;
-    for (int i = 0; buffer && i < n; ++i) buffer[i] = static_cast<uint8_t>(scripted::controlText[i]);
-    return static_cast<int16_t>(n < 0 ? 0 : n);
-}
-}  // namespace
-
-int FocusFieldControl() { return Record("FocusFieldControl"); }
-int FocusCurrentWindow() { return Record("FocusCurrentWindow"); }
-int DestroyFieldControl() { return Record("DestroyFieldControl"); }
-int CloseWindowMedia(int kind) { return Record("CloseWindowMedia" + Args({kind})); }
-int InvalidatePanelArea(int top, int left, int width, int height) {
-    return Record("InvalidatePanelArea" + Args({top, left, width, height}));
-}
-int16_t GetStandardControlHeight() { return 0; }
-int SetDefaultButtonStyle(int16_t on) { return Record("SetDefaultButtonStyle" + Args({on})); }
-int SetControlCaption(const uint8_t* text, int length) {
-    return Record("SetControlCaption(" + std::string(text, text + (length > 0 ? length : 0)) + ")");
-}
-int ResizeFieldControl() { return Record("ResizeFieldControl"); }
-int FillListItems(const uint8_t*, int length) { return Record("FillListItems" + Args({length})); }
-int FillComboItems(const uint8_t*, int length) { return Record("FillComboItems" + Args({length})); }
-int16_t GetControlText(uint8_t* buffer, int capacity) { return CopyControlText(buffer, capacity); }
-int16_t GetListSelections(uint8_t* output, int length, int) { return CopyControlText(output, length); }
-int16_t GetListSelectionText(uint8_t* output, int, int) { return CopyControlText(output, 500); }
-
-// Windows: recorded; closing one discards its children's records as the
-// display-less build does (with a display their own window procedures would).
-int CreatePanelWindow() { return Record("CreatePanelWindow"); }
+int CreatePanelWindow() { return Call("CreatePanelWindow").Done(); }
+int PlacePanelWindow(int16_t first) { return Call("PlacePanelWindow").N(first).Done(); }
+int SetWindowCaption() { return Call("SetWindowCaption").Done(); }
+int SelectWindowHandle() { return Call("SelectWindowHandle").Done(); }
+int SelectClosingWindowHandle() { return Call("SelectClosingWindowHandle").Done(); }
+int ActivateCurrentWindow() { return Call("ActivateCurrentWindow").Done(); }
+int ShowCurrentWindow() { return Call("ShowCurrentWindow").Done(); }
+int ApplyShowMode(uint8_t letter) { return Call("ApplyShowMode").L(letter).Done(); }
+int ShowWindowMenu() { return Call("ShowWindowMenu").Done(); }
+int RemoveWindowMenu() { return Call("RemoveWindowMenu").Done(); }
+// Closing a window discards its children's records as the display-less build
+// does (with a display their own window procedures would).
 int DestroyCurrentWindow() {
     DiscardChildWindows();
-    return Record("DestroyCurrentWindow");
+    return Call("DestroyCurrentWindow").Done();
 }
-int SelectWindowHandle() { return Record("SelectWindowHandle"); }
-int SelectClosingWindowHandle() { return Record("SelectClosingWindowHandle"); }
-int ActivateCurrentWindow() { return Record("ActivateCurrentWindow"); }
-int PlacePanelWindow(int16_t first) { return Record("PlacePanelWindow" + Args({first})); }
-int SetWindowCaption() { return Record("SetWindowCaption"); }
-int ApplyShowMode(uint8_t letter) { return Record("ApplyShowMode(" + std::string(1, static_cast<char>(letter)) + ")"); }
-int ScrollWindowCells(int16_t oldRow, int16_t oldColumn) {
-    return Record("ScrollWindowCells" + Args({oldRow, oldColumn}));
+int FillWindowBackground() { return Call("FillWindowBackground").Done(); }
+int16_t BeginWindowDrawing() { return static_cast<int16_t>(Call("BeginWindowDrawing").Done()); }
+int EndWindowDrawing(int16_t release) { return Call("EndWindowDrawing").N(release).Done(); }
+int DrainMessages() { return Call("DrainMessages").Done(); }
+int16_t GetStandardControlHeight() { return static_cast<int16_t>(Call("GetStandardControlHeight").Done()); }
+int16_t StopAtTabControl(int16_t flag) { return static_cast<int16_t>(Call("StopAtTabControl").N(flag).Done()); }
+int HoldWindowRedraw(int16_t hold) { return Call("HoldWindowRedraw").N(hold).Done(); }
+int ShutdownWindowLayer() {
+    ++display.shutdowns;
+    FreeObjectStore();
+    return Call("ShutdownWindowLayer").Done();
 }
+
+int RelocateContextStack(int32_t delta) { return Call("RelocateContextStack").N(delta).Done(); }
+
+int16_t WaitForEvent() {
+    Call("WaitForEvent").Done();
+    CurrentPointerTable& words = CurrentPointers();
+    while (!words.SwitchWindow && !words.PendingField && !words.PendingEvent) {
+        if (display.events.empty()) return scripted::kTimeoutEvent;
+        scripted::Apply(display.events.front());
+        display.events.pop_front();
+    }
+    const int16_t rowRequest = -7;
+    if (words.PendingEvent == rowRequest) {
+        words.PendingEvent = 0;
+        return rowRequest;
+    }
+    if (words.SwitchWindow) return -3;
+    if (words.PendingField) return scripted::kPointerEvent;
+    const int16_t event = words.PendingEvent;
+    words.PendingEvent = 0;
+    return event;
+}
+uint8_t AltKeyToLetter(int16_t keyCode) { return static_cast<uint8_t>(Call("AltKeyToLetter").N(keyCode).Done()); }
+int SetTypeAheadKeys(const uint8_t*, int length) { return Call("SetTypeAheadKeys").N(length).Done(); }
+RuntimeClock& ProcessClock() { return display.clock; }
+
+int CreateEditControl() { return Call("CreateEditControl").Done(); }
+int SetControlText(int16_t occurrence, const uint8_t* text, int length) {
+    return Call("SetControlText").N(occurrence).T(text, length).Done();
+}
+int SelectControlText(int16_t start, int16_t length) { return Call("SelectControlText").N(start).N(length).Done(); }
+int GetControlSelection(int16_t*, int16_t*) { return Call("GetControlSelection").Done(); }
+int SetControlState(int16_t state) { return Call("SetControlState").N(state).Done(); }
+int SetControlCheck(int16_t check, ByteView) { return Call("SetControlCheck").N(check).Done(); }
+int FocusFieldControl() { return Call("FocusFieldControl").Done(); }
+int EndControlInput() { return Call("EndControlInput").Done(); }
+int FocusCurrentWindow() { return Call("FocusCurrentWindow").Done(); }
+// Answer 1 (SetAnswer) says the control was modified: its text is read.
+int16_t ReadControlText(ByteView buffer) {
+    const int modified = Call("ReadControlText").Done();
+    if (modified) scripted::CopyControlText(buffer.data(), static_cast<int>(buffer.size()));
+    return static_cast<int16_t>(modified);
+}
+int16_t GetControlText(uint8_t* buffer, int capacity) {
+    Call("GetControlText").N(capacity).Done();
+    return scripted::CopyControlText(buffer, capacity);
+}
+int CreatePushButton(ByteView caption) { return Call("CreatePushButton").T(caption).Done(); }
+int16_t FindCharacterAtMouse(const FieldTextBox& box) {
+    return static_cast<int16_t>(Call("FindCharacterAtMouse").N(box.row).N(box.column).Done());
+}
+int CreateCheckOrRadioButton(ByteView caption) { return Call("CreateCheckOrRadioButton").T(caption).Done(); }
+int SetControlCaption(const uint8_t* text, int length) { return Call("SetControlCaption").T(text, length).Done(); }
+int SetDefaultButtonStyle(int16_t on) { return Call("SetDefaultButtonStyle").N(on).Done(); }
+int CreateScrollBarControl() { return Call("CreateScrollBarControl").Done(); }
 int SetScrollBarPosition(int16_t position, uint8_t letter) {
-    return Record("SetScrollBarPosition(" + std::to_string(position) + "," + std::string(1, static_cast<char>(letter)) + ")");
+    return Call("SetScrollBarPosition").N(position).L(letter).Done();
 }
-int StopPanelMedia(int16_t flag) { return Record("StopPanelMedia" + Args({flag})); }
+
+int CreateListBox(const uint8_t* value, int length) { return Call("CreateListBox").T(value, length).Done(); }
+int RefreshEditControl() { return Call("RefreshEditControl").Done(); }
+int FillDirectoryList(uint8_t* path, int pathLength, int kind) {
+    return Call("FillDirectoryList").T(path, pathLength).N(kind).Done();
+}
+int FillListItems(const uint8_t*, int length) { return Call("FillListItems").N(length).Done(); }
+int SelectListValue(ByteView values, int16_t occurrence) {
+    return Call("SelectListValue").T(values).N(occurrence).Done();
+}
+int SelectListString(ByteView text) { return Call("SelectListString").T(text).Done(); }
+int16_t GetListSelectionText(uint8_t* output, int position, int kind) {
+    Call("GetListSelectionText").N(position).N(kind).Done();
+    return scripted::CopyControlText(output, 500);
+}
+int16_t GetListSelections(uint8_t* output, int length, int kind) {
+    Call("GetListSelections").N(length).N(kind).Done();
+    return scripted::CopyControlText(output, length);
+}
+int CreateComboBox(const uint8_t* value, int length) { return Call("CreateComboBox").T(value, length).Done(); }
+int SelectComboValue(const uint8_t* value, int length) { return Call("SelectComboValue").T(value, length).Done(); }
+int FillComboItems(const uint8_t*, int length) { return Call("FillComboItems").N(length).Done(); }
+
+int ScrollWindowCells(int16_t oldRow, int16_t oldColumn) {
+    return Call("ScrollWindowCells").N(oldRow).N(oldColumn).Done();
+}
+int DestroyFieldControl() { return Call("DestroyFieldControl").Done(); }
+int StopPanelMedia(int16_t flag) { return Call("StopPanelMedia").N(flag).Done(); }
+int RepaintFieldControl() { return Call("RepaintFieldControl").Done(); }
+int UpdateCurrentWindow() { return Call("UpdateCurrentWindow").Done(); }
+int SetStatusBarText(int16_t rule, const uint8_t* text, int length) {
+    return Call("SetStatusBarText").N(rule).T(text, length).Done();
+}
+int16_t SetMousePointer(int16_t number) { return static_cast<int16_t>(Call("SetMousePointer").N(number).Done()); }
+int16_t ExchangeControlHandle(int16_t direction) {
+    return static_cast<int16_t>(Call("ExchangeControlHandle").N(direction).Done());
+}
 int ConvertHundredthsToCells(int16_t* width, int16_t* height) {
-    return Record("ConvertHundredthsToCells" + Args({width ? *width : -1, height ? *height : -1}));
+    return Call("ConvertHundredthsToCells").N(width ? *width : -1).N(height ? *height : -1).Done();
+}
+
+int StartFieldMedia(ByteView clipName) { return Call("StartFieldMedia").T(clipName).Done(); }
+int CloseWindowMedia(int kind) { return Call("CloseWindowMedia").N(kind).Done(); }
+
+int SetMouseTracking(int16_t request, int16_t keep) { return Call("SetMouseTracking").N(request).N(keep).Done(); }
+
+int DrawFieldText(const FieldTextBox& b) {
+    return Call("DrawFieldText").N(b.row).N(b.column).N(b.width).N(b.height).T(b.text, b.length).N(b.colour)
+        .L(b.border).Done();
+}
+int FillCellRectangle(int16_t row, int16_t offsetTenths, int16_t column, int16_t width, int16_t height,
+                      uint8_t colour) {
+    return Call("FillCellRectangle").N(row).N(offsetTenths).N(column).N(width).N(height).N(colour).Done();
+}
+int FillFineRectangle(int16_t top, int16_t left, int16_t width, int16_t height, uint8_t colour) {
+    return Call("FillFineRectangle").N(top).N(left).N(width).N(height).N(colour).Done();
+}
+int InvalidatePanelArea(int top, int left, int width, int height) {
+    return Call("InvalidatePanelArea").N(top).N(left).N(width).N(height).Done();
+}
+int16_t PlaceTextCaret(const CaretRequest& c) {
+    return static_cast<int16_t>(Call("PlaceTextCaret").N(c.row).N(c.column).N(c.before).N(c.widthTenths)
+                                    .L(c.caret).Done());
+}
+int ClearCaretPosition() { return Call("ClearCaretPosition").Done(); }
+int DrawFocusFrame() { return Call("DrawFocusFrame").Done(); }
+int EraseFocusFrame() { return Call("EraseFocusFrame").Done(); }
+int DrawFieldFrame(int16_t row, int16_t column, int16_t width, int16_t height, uint8_t border, uint8_t erase,
+                   uint8_t fillColour) {
+    return Call("DrawFieldFrame").N(row).N(column).N(width).N(height).L(border).L(erase).N(fillColour).Done();
+}
+int UnderlineMnemonic(int16_t row, int16_t column, int16_t index, ByteView text, uint8_t colour) {
+    return Call("UnderlineMnemonic").N(row).N(column).N(index).T(text).N(colour).Done();
+}
+int DrawVerticalCellLine(int16_t row, int16_t column, int16_t length, uint8_t colour, uint8_t border) {
+    return Call("DrawVerticalCellLine").N(row).N(column).N(length).N(colour).L(border).Done();
+}
+int DrawHorizontalCellLine(int16_t row, int16_t column, int16_t length, uint8_t colour, uint8_t border) {
+    return Call("DrawHorizontalCellLine").N(row).N(column).N(length).N(colour).L(border).Done();
+}
+int DrawBoxCharacter(int16_t row, int16_t column, uint8_t character, uint8_t colour) {
+    return Call("DrawBoxCharacter").N(row).N(column).N(character).N(colour).Done();
+}
+int DrawLabelText(int16_t row, int16_t column, const uint8_t* text, int length, uint8_t border, uint8_t erase) {
+    return Call("DrawLabelText").N(row).N(column).T(text, length).L(border).L(erase).Done();
+}
+int ToggleSelectionFrame() { return Call("ToggleSelectionFrame").Done(); }
+int ResizeFieldControl() { return Call("ResizeFieldControl").Done(); }
+int ComputeWindowCellSize() { return Call("ComputeWindowCellSize").Done(); }
+
+int16_t ExportStandardColourPair(uint8_t colourId, ByteView) {
+    return static_cast<int16_t>(Call("ExportStandardColourPair").N(colourId).Done());
+}
+
+int GetStockFontForKind(uint8_t kind) { return Call("GetStockFontForKind").L(kind).Done(); }
+int UseStockFont(int16_t code) { return Call("UseStockFont").N(code).Done(); }
+int CreateDefinedFont() { return Call("CreateDefinedFont").Done(); }
+int DeleteAllFonts() { return Call("DeleteAllFonts").Done(); }
+int DeleteFontObject(ByteView) { return Call("DeleteFontObject").Done(); }
+
+int LoadFieldImage(ByteView name) { return Call("LoadFieldImage").T(name).Done(); }
+int DrawImageField(ByteView name, int16_t pressed) { return Call("DrawImageField").T(name).N(pressed).Done(); }
+
+int16_t CallCustomControl(int16_t code, uint8_t*) {
+    return static_cast<int16_t>(Call("CallCustomControl").N(code).Done());
+}
+int16_t SendCustomControlEvent(int16_t*, int16_t eventCode, ByteView) {
+    return static_cast<int16_t>(Call("SendCustomControlEvent").N(eventCode).Done());
+}
+
+int RenderPanelToDevice(uint8_t*) { return Call("RenderPanelToDevice").Done(); }
+
+int BuildWindowMenu() { return Call("BuildWindowMenu").Done(); }
+int ChangeMenuItem(ByteView, int16_t operation, int16_t where, uint8_t type) {
+    return Call("ChangeMenuItem").N(operation).N(where).L(type).Done();
+}
+
+int ShowMessageBox(const char* text, const char* title) {
+    display.boxes.push_back({text ? text : "", title ? title : ""});
+    Call("ShowMessageBox").T(text).T(title).Done();
+    const bool question = text && title && text[0] == '$' && title[0] == '$';
+    scripted::Answer a = scripted::Answer::No;
+    if (!display.boxAnswers.empty()) {
+        a = display.boxAnswers.front();
+        display.boxAnswers.pop_front();
+    }
+    if (question && a == scripted::Answer::Yes) CloseAllAndExit();
+    return 0;
+}
+int ShowDefinedMessageBox(uint8_t*) { return Call("ShowDefinedMessageBox").Done(); }
+int16_t ShowHelp(int16_t type, ByteView text) { return static_cast<int16_t>(Call("ShowHelp").N(type).T(text).Done()); }
+int16_t ShowFontDialog(uint8_t*) { return static_cast<int16_t>(Call("ShowFontDialog").Done()); }
+int16_t ShowColourDialog(uint8_t*) { return static_cast<int16_t>(Call("ShowColourDialog").Done()); }
+int16_t ShowFileDialog(uint8_t*) { return static_cast<int16_t>(Call("ShowFileDialog").Done()); }
+
+int16_t PutClipboardText(uint8_t*) { return static_cast<int16_t>(Call("PutClipboardText").Done()); }
+int16_t GetClipboardText(uint8_t*) { return static_cast<int16_t>(Call("GetClipboardText").Done()); }
+int16_t RunProgram(const char* commandLine) { return static_cast<int16_t>(Call("RunProgram").T(commandLine).Done()); }
+int NotifyDisplayUpdated() { return Call("NotifyDisplayUpdated").Done(); }
+
+int16_t RunPanelEditor(uint8_t*) { return static_cast<int16_t>(Call("RunPanelEditor").Done()); }
+ByteView GetPreviewFontRecord() {
+    Call("GetPreviewFontRecord").Done();
+    return ByteView();
 }
 
 }  // namespace kiv

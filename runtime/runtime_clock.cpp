@@ -1,12 +1,14 @@
-#include "runtime/clock.h"
+#include "runtime/runtime_clock.h"
 
 #include <cerrno>
 #include <ctime>
 
+#include "runtime/display_ops.h"
+
 namespace kiv {
 namespace {
 
-struct SystemClock final : RuntimeClock {
+struct RealTimeClock final : RuntimeClock {
     void SleepSeconds(int seconds) override {
         if (seconds <= 0) return;
         timespec left{seconds, 0};
@@ -20,16 +22,18 @@ struct SystemClock final : RuntimeClock {
     }
 };
 
-SystemClock systemClock;
-RuntimeClock* current = &systemClock;
+RealTimeClock realTime;
+RuntimeClock* installed = nullptr;
 
 }  // namespace
 
-RuntimeClock& Clock() { return *current; }
+RuntimeClock& SystemClock() { return realTime; }
+
+RuntimeClock& Clock() { return installed ? *installed : ProcessClock(); }
 
 RuntimeClock* SetClock(RuntimeClock* clock) {
-    RuntimeClock* previous = current;
-    current = clock ? clock : &systemClock;
+    RuntimeClock* previous = installed;
+    installed = clock;
     return previous;
 }
 
