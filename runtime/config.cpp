@@ -180,10 +180,12 @@ const char* GetPrefix() { return productPrefix.data(); }
 
 void SetPrefix(const char* text) {
     if (!text) return;
-    // The prefix becomes part of file and library names.
+    // The prefix becomes part of file and library names: no separator, no
+    // control byte (a zero would cut the names short). A blank is a character
+    // of a name like any other.
     for (int i = 0; i < 3; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 33 || std::strchr("/\\:.", c)) return;
+        if (c < 32 || c == 127 || std::strchr("/\\:.", c)) return;
     }
     std::memcpy(productPrefix.data(), text, 3);
     // Values and the file found under the old prefix are not this prefix's.

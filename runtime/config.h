@@ -16,7 +16,8 @@ namespace kiv {
 
 const char* GetPrefix();             // the 3 characters, zero-terminated
 // Takes the first 3 characters; keeps the old prefix when one of them is '/',
-// '\', ':', '.' or below 33, since the prefix forms file and library names.
+// '\', ':', '.' or a control byte, since the prefix forms file and library
+// names.
 // A new prefix empties the cache and closes the configuration file.
 void SetPrefix(const char* text);
 const char* GetVersionText();

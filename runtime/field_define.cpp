@@ -200,7 +200,7 @@ KeptLook LookOf(const FieldView& f) {
             f.Number(fb::heightTenths),  f.Number(fb::fontId)};
 }
 
-// Step 11: a shown field with a control follows its new definition.
+// A shown field with a control follows its new definition.
 void UpdateShownControl(const KeptLook& old) {
     const FieldView f = CurrentField();
     const uint8_t kind = f.Letter(fc::controlKind);
@@ -227,7 +227,7 @@ void UpdateShownControl(const KeptLook& old) {
     SetFieldRuntimeFlags(f.Id(), static_cast<uint8_t>(FieldRuntimeFlags(f.Id()) & ~(kFieldShown | kFieldStateApplied)));
 }
 
-// Step 10: an existing field's TabOrder place follows its tabPosition and state.
+// An existing field's TabOrder place follows its tabPosition and state.
 bool UpdateTabPlace(int id, uint8_t oldState) {
     const FieldView f = FieldById(id);
     const int wanted = f.Number(fb::tabPosition);
@@ -451,6 +451,131 @@ int PreviousFieldInTabOrder(int fieldId) { return WalkTabOrder(fieldId, -1); }
 
 int OnFieldChanged(int) { return 0; }
 
+namespace {
+
+// Where a SET-FIELD block goes: the record with its id, or the place in
+// (row, column) order for a new one and the field before that place.
+struct FieldPlace {
+    long replace = -1;
+    size_t insertAt = 0;
+    int previous = 0;
+};
+
+FieldPlace FindFieldPlace(const FieldView& caller) {
+    const int callerId = caller.Id();
+    const int row = caller.Number(fb::row), column = caller.Number(fb::column);
+    FieldPlace place;
+    place.insertAt = T().fieldSection.size();
+    bool placed = false;
+    for (SectionElements::Iterator it = SectionElements(T().fieldSection).begin(),
+                                    end = SectionElements(T().fieldSection).end();
+         !(it == end); ++it) {
+        const FieldView f((*it).Parts());
+        if (callerId != 0 && f.Id() == callerId) {
+            place.replace = static_cast<long>(it.Offset());
+            break;
+        }
+        if (placed) continue;
+        if (!NotAfter(f, row, column)) {
+            place.insertAt = it.Offset();
+            placed = true;
+        } else {
+            place.previous = f.Id();
+        }
+    }
+    return place;
+}
+
+// A new record at offset: its id, then a zero record with the default
+// header. The id, or 0 when none can be given (*result says why).
+int MakeNewRecord(size_t offset, const FieldView& caller, bool occurrence, int16_t* result) {
+    *result = RC_NOT_DONE;
+    const int id = AssignFieldIdSlot(offset, caller.Id());
+    if (id == 0) return 0;
+    const size_t size = occurrence ? kOccurrenceRecordSize : kFieldFixedSize + Even(ClampSize(caller.Entries().a.I16(6)));
+    *result = RC_NO_MEMORY;
+    if (size > kMaxObjectLength || !ResizePanelSection(kFieldSection, offset, static_cast<int>(size))) return 0;
+    const ByteView r = T().fieldSection.Sub(offset, size);
+    r.SetU16(0, static_cast<uint16_t>(size));
+    if (occurrence) {
+        r.SetI16(2, static_cast<int16_t>(kOccurrenceHeaderSize));
+        r.SetI16(4, static_cast<int16_t>(kOccurrencePartBSize));
+    } else {
+        r.SetI16(2, static_cast<int16_t>(kFieldHeaderSize));
+        r.SetI16(4, static_cast<int16_t>(kFieldPartBSize));
+        r.SetI16(6, static_cast<int16_t>(kFieldPartCSize));
+        r.SetI16(8, static_cast<int16_t>(size - kFieldFixedSize));
+    }
+    *result = RC_OK;
+    return id;
+}
+
+// An existing record at offset: what the display compares and its control
+// handle are kept, and its parts grow to the caller's (rule 3).
+bool PrepareExistingRecord(size_t offset, const FieldView& caller, KeptLook* old, uint32_t* handle) {
+    SelectFieldAtOffset(offset);
+    *old = LookOf(CurrentField());
+    *handle = CurrentField().ControlHandle();
+    T().field = caller.Entries();
+    if (FieldView(FieldRecordAt(offset).Parts()).IsOccurrence()) return true;
+    const ByteView a = caller.Entries().a;
+    const size_t wanted[4] = {std::min(a.size(), kFieldHeaderSize), std::min(caller.Entries().ownB.size(), kFieldPartBSize),
+                              std::min(Even(caller.Entries().baseC.size()), kFieldPartCSize),
+                              Even(ClampSize(a.I16(6)))};
+    for (int part = 0; part < 4; ++part)
+        if (!GrowRecordPart(offset, part, wanted[part])) return false;
+    return true;
+}
+
+// The caller's numbers into the record at offset, then (not for an
+// occurrence) its piece lengths, letters and pieces.
+bool CopyCallerRecord(size_t offset, const FieldView& caller, int id, uint32_t handle, bool occurrence) {
+    const ElementRecord r = FieldRecordAt(offset);
+    const FieldView stored(r.Parts());
+    CopyPart(r.PartB(), caller.Entries().ownB);
+    stored.SetNumber(fb::fieldId, static_cast<int16_t>(id));
+    stored.SetControlHandle(handle);  // rule 4
+    if (occurrence) return true;
+    const ByteView callerA = caller.Entries().a;
+    const ByteView table = r.Table();
+    for (size_t w = 4; 2 * w + 2 <= table.size(); ++w)
+        table.SetI16(2 * w, 2 * w + 2 <= callerA.size() ? callerA.I16(2 * w) : int16_t{0});
+    CopyPart(r.PartC(), caller.Entries().baseC);
+    CopyFieldText(FieldView(FieldRecordAt(offset).Parts()), caller);
+    return GrowFieldTextPart(offset);
+}
+
+// A new field enters FieldSequence and (unless display only) TabOrder, gets
+// its runtime byte and counts in the panel's area positions.
+bool EnterNewField(int previous, int id) {
+    if (PlaceFieldOccurrences(previous, id) != 0) return false;
+    if (FieldById(id).Letter(fc::inputState) != 'y' && InsertFieldInTabOrder(id) != 0) return false;
+    if (!ReserveFieldRuntimeByte(id)) return false;
+    SelectFieldById(id);
+    SetPanelWord(5, static_cast<int16_t>(PanelWord(5) + 1));
+    SetPanelWord(9, 0);
+    return true;
+}
+
+// A changed field: the lists and a control on display follow the change.
+bool FollowChangedField(int id, const KeptLook& old) {
+    SelectFieldById(id);
+    FindFieldSequencePosition();
+    if (!UpdateTabPlace(id, old.inputState)) return false;
+    SelectFieldById(id);
+    UpdateShownControl(old);
+    return true;
+}
+
+// The data record's length covers the field.
+void CoverFieldInDataRecord(int id) {
+    SelectFieldById(id);
+    const int end = CurrentField().Number(fb::dataOffset) + CurrentField().Number(fb::dataLength);
+    if (end > PanelWord(6) && end <= 32767) SetPanelWord(6, static_cast<int16_t>(end));
+}
+
+}  // namespace
+
 int16_t SetField(uint8_t* block) {
     if (!block || !CurrentPanelObject() || T().panelDefinition.empty() || T().runtimeArea.empty()) return RC_NOT_DONE;
     const CompositeBlock callerBlock = FieldBlockView(block);
@@ -465,114 +590,32 @@ int16_t SetField(uint8_t* block) {
         if (!base.Exists() || base.IsOccurrence()) return RC_NOT_DONE;
     }
     PanelSnapshot snapshot;
-    // 1, 2: the caller's parts are current; find the record to replace or the place.
+    // The caller's parts are current while the place is found.
     T().field = caller.Entries();
-    const int row = caller.Number(fb::row), column = caller.Number(fb::column);
-    long replace = -1;
-    size_t insertAt = T().fieldSection.size();
-    bool placed = false;
-    int previous = 0;
-    for (SectionElements::Iterator it = SectionElements(T().fieldSection).begin(),
-                                    end = SectionElements(T().fieldSection).end();
-         !(it == end); ++it) {
-        const FieldView f((*it).Parts());
-        if (callerId != 0 && f.Id() == callerId) {
-            replace = static_cast<long>(it.Offset());
-            break;
-        }
-        if (placed) continue;
-        if (!NotAfter(f, row, column)) {
-            insertAt = it.Offset();
-            placed = true;
-        } else {
-            previous = f.Id();
-        }
-    }
-    const bool isNew = replace < 0;
+    const FieldPlace place = FindFieldPlace(caller);
+    const bool isNew = place.replace < 0;
     // A block may not turn a field into an occurrence record or back (rule 3).
-    if (!isNew && FieldView(FieldRecordAt(static_cast<size_t>(replace)).Parts()).IsOccurrence() != occurrence)
+    if (!isNew && FieldView(FieldRecordAt(static_cast<size_t>(place.replace)).Parts()).IsOccurrence() != occurrence)
         return RC_NOT_DONE;
-    size_t offset = isNew ? insertAt : static_cast<size_t>(replace);
+    const size_t offset = isNew ? place.insertAt : static_cast<size_t>(place.replace);
     int id = callerId;
     KeptLook old{};
     uint32_t handle = 0;
-    ByteView callerB = caller.Entries().ownB;
     if (isNew) {
-        // 3: the id, then a zero record with the default header.
-        id = AssignFieldIdSlot(offset, callerId);
-        if (id == 0) return RC_NOT_DONE;
-        const size_t size = occurrence ? kOccurrenceRecordSize : kFieldFixedSize + Even(ClampSize(caller.Entries().a.I16(6)));
-        if (size > kMaxObjectLength || !ResizePanelSection(kFieldSection, offset, static_cast<int>(size)))
-            return RC_NO_MEMORY;
-        const ByteView r = T().fieldSection.Sub(offset, size);
-        r.SetU16(0, static_cast<uint16_t>(size));
-        if (occurrence) {
-            r.SetI16(2, static_cast<int16_t>(kOccurrenceHeaderSize));
-            r.SetI16(4, static_cast<int16_t>(kOccurrencePartBSize));
-        } else {
-            r.SetI16(2, static_cast<int16_t>(kFieldHeaderSize));
-            r.SetI16(4, static_cast<int16_t>(kFieldPartBSize));
-            r.SetI16(6, static_cast<int16_t>(kFieldPartCSize));
-            r.SetI16(8, static_cast<int16_t>(size - kFieldFixedSize));
-        }
-    } else {
-        // 4: what the display compares, the handle, and parts grown (rule 3).
-        SelectFieldAtOffset(offset);
-        old = LookOf(CurrentField());
-        handle = CurrentField().ControlHandle();
-        T().field = caller.Entries();
-        if (!FieldView(FieldRecordAt(offset).Parts()).IsOccurrence()) {
-            const ByteView a = caller.Entries().a;
-            const size_t wanted[4] = {std::min(a.size(), kFieldHeaderSize), std::min(callerB.size(), kFieldPartBSize),
-                                      std::min(Even(caller.Entries().baseC.size()), kFieldPartCSize),
-                                      Even(ClampSize(a.I16(6)))};
-            for (int part = 0; part < 4; ++part)
-                if (!GrowRecordPart(offset, part, wanted[part])) return RC_NO_MEMORY;
-        }
+        int16_t result = RC_OK;
+        id = MakeNewRecord(offset, caller, occurrence, &result);
+        if (id == 0) return result;
+    } else if (!PrepareExistingRecord(offset, caller, &old, &handle)) {
+        return RC_NO_MEMORY;
     }
-    // 5, 6: the numbers, then (not for an occurrence) letters and pieces.
-    {
-        const ElementRecord r = FieldRecordAt(offset);
-        const FieldView stored(r.Parts());
-        CopyPart(r.PartB(), callerB);
-        stored.SetNumber(fb::fieldId, static_cast<int16_t>(id));
-        stored.SetControlHandle(handle);  // rule 4
-        if (!occurrence) {
-            const ByteView callerA = caller.Entries().a;
-            const ByteView table = r.Table();
-            for (size_t w = 4; 2 * w + 2 <= table.size(); ++w)
-                table.SetI16(2 * w, 2 * w + 2 <= callerA.size() ? callerA.I16(2 * w) : int16_t{0});
-            CopyPart(r.PartC(), caller.Entries().baseC);
-            CopyFieldText(FieldView(FieldRecordAt(offset).Parts()), caller);
-            if (!GrowFieldTextPart(offset)) return RC_NO_MEMORY;
-        }
-    }
-    // 7, 8: the index, the record current, list widths.
+    if (!CopyCallerRecord(offset, caller, id, handle, occurrence)) return RC_NO_MEMORY;
     RebuildFieldIndex();
     if (SelectFieldAtOffset(offset) == 0 || !CurrentField().Exists()) return RC_NOT_DONE;
     const FieldView f = CurrentField();
     if (!kLocalBuild && IsListKind(f.Letter(fc::controlKind)) && f.Number(fb::itemWidth) == 0)
         f.SetNumber(fb::itemWidth, 1);
-    if (isNew) {
-        // 9: the lists, the runtime byte and the counters.
-        if (PlaceFieldOccurrences(previous, id) != 0) return RC_NO_MEMORY;
-        if (FieldById(id).Letter(fc::inputState) != 'y' && InsertFieldInTabOrder(id) != 0) return RC_NO_MEMORY;
-        if (!ReserveFieldRuntimeByte(id)) return RC_NO_MEMORY;
-        SelectFieldById(id);
-        SetPanelWord(5, static_cast<int16_t>(PanelWord(5) + 1));
-        SetPanelWord(9, 0);
-    } else {
-        // 10, 11: the lists and a control on display follow the change.
-        SelectFieldById(id);
-        FindFieldSequencePosition();
-        if (!UpdateTabPlace(id, old.inputState)) return RC_NO_MEMORY;
-        SelectFieldById(id);
-        UpdateShownControl(old);
-    }
-    // 13: the data record covers the field.
-    SelectFieldById(id);
-    const int end = CurrentField().Number(fb::dataOffset) + CurrentField().Number(fb::dataLength);
-    if (end > PanelWord(6) && end <= 32767) SetPanelWord(6, static_cast<int16_t>(end));
+    if (!(isNew ? EnterNewField(place.previous, id) : FollowChangedField(id, old))) return RC_NO_MEMORY;
+    CoverFieldInDataRecord(id);
     OnFieldChanged(isNew ? 1 : 0);
     snapshot.Keep();
     return RC_OK;

@@ -167,7 +167,7 @@ ByteView GetFieldValue(char* form) {
     const uint8_t kind = Kind(f);
     char dummy = 0;
     if (!form) form = &dummy;
-    // 1: a remembered occurrence value.
+    // The sources in turn: a remembered occurrence value first.
     ByteView remembered;
     if ((FieldRuntimeFlags(f.BaseId()) & kFieldHasValue) && kind != 'l') {
         remembered = FindOccurrenceRecord(kValueRecord, f.Number(fb::occurrence));
@@ -175,7 +175,7 @@ ByteView GetFieldValue(char* form) {
         if (f.Letter(fc::layoutFlags) & kLayoutDataLength) n = std::min(n, ClampSize(f.Number(fb::dataLength)));
         remembered = remembered.Sub(0, n);
     }
-    // 2: the caller's data.
+    // Then the caller's data, which a zero first byte fills from the others.
     const ByteView data = BoundDataArea();
     const size_t length = ClampSize(f.Number(fb::dataLength));
     if (length > 0 && kind != 'i' && !data.empty()) {
@@ -206,7 +206,7 @@ ByteView GetFieldValue(char* form) {
         *form = 'p';
         return remembered;
     }
-    // 3: the initial text.
+    // Last, the initial text.
     *form = 0;
     return GetFieldInitialText();
 }

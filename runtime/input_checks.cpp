@@ -74,7 +74,7 @@ void StoreLine(int line, const uint8_t* text, size_t length) {
     }
 }
 
-// Reads the ?MSG file (rules 1-4 of the header).
+// Reads the ?MSG file as the header describes it.
 void ReadMessageFile() {
     const char* name = LookupConfigKey("?MSG");
     if (!name || !*name || std::strlen(name) > kMessageFileNameLimit) return;
@@ -346,13 +346,13 @@ int ReportInputError(int n, ByteView text, int* cursor, int* firstShown, int /*c
 int ValidateField(ByteView text, int* action, int* cursor, int* firstShown, int colour) {
     const FieldView f = Field();
     const PictureField picture = CurrentPictureField();
-    // 1, 2: the panel checks nothing, free text is never refused.
+    // The panel checks nothing; free text is never refused.
     if (PanelLetter(30) & 2) {
         *action |= ACT_NO_CHECK;
         return 0;
     }
     if (IsFreeTextField(picture)) return 0;
-    // 3: the text of a field left for another window is kept (KIV).
+    // The text of a field left for another window is kept (KIV).
     if constexpr (!kLocalBuild) {
         if (converseSwitchLetter == 'x' && (*action & 0xFF) == 'k') {
             std::memset(savedInput, 0, sizeof savedInput);
@@ -369,7 +369,7 @@ int ValidateField(ByteView text, int* action, int* cursor, int* firstShown, int 
     };
     const uint8_t cls = f.Letter(fc::dataClass);
     const bool number = cls == 'n' || cls == 'd';
-    // 4, 5: required, then an empty field passes.
+    // A required field must hold something; an empty one passes the rest.
     if (f.Letter(fc::required) == 'y' && !RequiredCheckSkipped(f, *action)) {
         const bool empty = IsAllBlank(shown) ||
                            (number && FieldZeroFilled(f) &&
@@ -377,7 +377,7 @@ int ValidateField(ByteView text, int* action, int* cursor, int* firstShown, int 
         if (empty) return refuse(kMsgRequired);
     }
     if (IsAllBlank(shown)) return AdjustFieldStateFlags(0, action);
-    // 6: justification and case.
+    // The text is justified and case-converted in place before the checks.
     switch (f.Letter(fc::justify)) {
         case 'l': LeftJustifyText(shown.data(), static_cast<int>(shown.size())); break;
         case 'r': RightJustifyText(shown.data(), static_cast<int>(shown.size())); break;
@@ -390,19 +390,19 @@ int ValidateField(ByteView text, int* action, int* cursor, int* firstShown, int 
         case 'f': CapitalizeFirstLetter(shown); break;
         default: break;
     }
-    // 7, 8: embedded blanks, an edit control's text beyond the field.
+    // Embedded blanks, and an edit control's text beyond the field.
     if (f.Letter(fc::noEmbeddedBlanks) == 'n' && HasEmbeddedBlank(shown) < 0) return refuse(kMsgEmbeddedBlank);
     if (f.Letter(fc::controlKind) == 'e') {
         if (TrimmedSize(text.Sub(0, kDisplayTextSize)) > static_cast<size_t>(width)) return refuse(kMsgTooLong);
     }
-    // 9: the stored form.
+    // The stored form, as the program would receive it.
     uint8_t scratch[kPictureLimit + 2];
     std::memset(scratch, 0, sizeof scratch);
     const int stored = DeEditFieldInput(picture, shown.data(), static_cast<int>(shown.size()), 'v',
                                         ByteView(scratch, sizeof scratch));
     if (stored < 0) return refuse(-stored);
     const ByteView value(scratch, static_cast<size_t>(std::min(stored, kPictureLimit + 2)));
-    // 10, 11: range, then the list of values.
+    // A value in range passes; out of range it may still be in the list.
     const int range = CheckRange(f, value);
     if (range == 1) return AdjustFieldStateFlags(0, action);
     const int list = CheckValueList(f, value);
@@ -435,7 +435,10 @@ uint8_t GetOccurrenceInputState(int occurrence) {
     const uint8_t* byte = !(CurrentPointers().RuntimeMode & 1) && f.Number(fb::repeatGroupId) == 0
                               ? BoundAreaByte(kRuntimeStateArea, f.Number(fb::areaIndex), 1)
                               : nullptr;
-    switch (byte ? *byte : 0) {
+    // Without a StateArea byte the hidden flag decides; with one, the byte
+    // does, and 0 or a letter not listed means the field's own state.
+    if (!byte) return (FieldRuntimeFlags(f.BaseId()) & kFieldHidden) ? 'h' : own;
+    switch (*byte) {
         case 'o':
         case 'y': return 'y';
         case 'g': return 'g';
@@ -450,10 +453,8 @@ uint8_t GetOccurrenceInputState(int occurrence) {
                 InsertFieldInTabOrder(f.Id());
             }
             return *byte == 'p' ? 'p' : 0;
-        default: break;
+        default: return own;
     }
-    if (FieldRuntimeFlags(f.BaseId()) & kFieldHidden) return 'h';
-    return own;
 }
 
 uint8_t GetFieldInputState() {

@@ -8,13 +8,13 @@
 // the message-box and focus display operations.
 //
 // Message file (?MSG; plain text, read once at the first message request):
-//  1. A first line beginning with '-' gives the title (the rest of the line);
-//     each following line replaces one message, 1 to 10, in order.
-//  2. A carriage return is ignored, a line feed ends a line; at most 60
-//     characters of a line are kept; an empty line keeps the built-in text.
-//  3. Bytes from 0x80 up are converted from code page 437 while ?IBM is on.
-//  4. A missing or unreadable file, or a name of more than 79 characters,
-//     leaves the built-in texts.
+//  - A first line beginning with '-' gives the title (the rest of the line);
+//    each following line replaces one message, 1 to 10, in order.
+//  - A carriage return is ignored, a line feed ends a line; at most 60
+//    characters of a line are kept; an empty line keeps the built-in text.
+//  - Bytes from 0x80 up are converted from code page 437 while ?IBM is on.
+//  - A missing or unreadable file, or a name of more than 79 characters,
+//    leaves the built-in texts.
 #pragma once
 
 #include <cstddef>

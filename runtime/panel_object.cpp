@@ -392,6 +392,84 @@ int SelectPanelByName(const uint8_t* name) {
 
 // --- loading, setting, getting, copying, dropping ------------------------------------
 
+namespace {
+
+// A panel of that name held by another window, or null.
+uint8_t* OtherWindowsPanel(const uint8_t* name) {
+    for (uint8_t* o = NextStoreObject(nullptr); o; o = NextStoreObject(o)) {
+        PanelObjectView v(o);
+        if (v.bytes.size() >= kPanelHeadSize && v.Kind() != kMenuObjectKind && v.DefinitionLength() &&
+            SameName(v.Name(), name))
+            return o;
+    }
+    return nullptr;
+}
+
+// Another window's panel copied into a new object of the current window
+// (RC_EVICTED when the room was made by the scratch file).
+int16_t CopyOtherWindowsPanel(uint8_t* other, const uint8_t* name, uint8_t** made) {
+    const int16_t result = CopyDefinitionToNew(other, name, made);
+    if (result == RC_NO_MEMORY) return result;
+    ClearControlHandles(PanelObjectView(*made).Definition());
+    return result;
+}
+
+// The library member read into a new object with its RuntimeArea; a menu,
+// an absent member or one that is not a sound panel is no panel here.
+int16_t ReadLibraryPanel(const uint8_t* name, uint8_t** made) {
+    const uint16_t length = FindMemberLength(name);
+    if (length == 0) return RC_NOT_DONE;
+    if (kPanelHeadSize + size_t{length} > kMaxObjectLength) {
+        UnlockLibrary();
+        return RC_NOT_DONE;
+    }
+    uint8_t* object = AllocateObject(static_cast<uint16_t>(kPanelHeadSize + length));
+    if (!object) {
+        UnlockLibrary();
+        return RC_NO_MEMORY;
+    }
+    StoreU16(object + kPanelDefinitionLength, length);
+    ByteView def = PanelObjectView(object).Definition();
+    const bool read = ReadMember(name, def) == length;
+    if (!read || def.I16(2) == kMenuSectionCount || !DefinitionIsSound(def)) {
+        DeleteObject(object);
+        return RC_NOT_DONE;
+    }
+    // The field sections are checked with the panel selected.
+    const PanelIdentity before = CurrentIdentity();
+    SelectPanel(object);
+    const uint16_t ids = FieldIdCount(def);
+    int16_t refused = RC_OK;
+    if (CheckPanelFields() != 0) refused = RC_NOT_DONE;
+    else if (!GrowObject(object, static_cast<uint16_t>(RuntimeAreaSize(ids)))) refused = RC_NO_MEMORY;
+    if (refused != RC_OK) {
+        DeleteObject(object);
+        Reselect(before);
+        return refused;
+    }
+    StoreU16(object + kPanelRuntimeLength, static_cast<uint16_t>(RuntimeAreaSize(ids)));
+    InitRuntimeArea(object, ids);
+    ElementRecord(DefinitionSection(PanelObjectView(object).Definition(), 1)).PartC().SetByte(kFullPaintFlag, 1);
+    // The panel load hook does nothing in this system.
+    *made = object;
+    return RC_OK;
+}
+
+// A RuntimeArea for an object that has a definition but none yet.
+bool EnsureRuntimeArea(uint8_t* object) {
+    PanelObjectView v(object);
+    if (v.RuntimeLength() != 0 || !v.DefinitionLength()) return true;
+    const uint16_t ids = FieldIdCount(v.Definition());
+    if (!GrowObject(object, static_cast<uint16_t>(RuntimeAreaSize(ids)))) return false;
+    StoreU16(object + kPanelRuntimeLength, static_cast<uint16_t>(RuntimeAreaSize(ids)));
+    InitRuntimeArea(object, ids);
+    return true;
+}
+
+}  // namespace
+
+// The current window's own panel as it is, else another window's copied,
+// else the library's.
 int16_t LoadPanel(const uint8_t* name) {
     if (name[0] == 0) return RC_NOT_DONE;
     int16_t result = RC_OK;
@@ -399,64 +477,13 @@ int16_t LoadPanel(const uint8_t* name) {
     if (object) {
         if (PanelObjectView(object).Kind() == kMenuObjectKind) return RC_NOT_DONE;
     } else {
-        uint8_t* other = nullptr;
-        for (uint8_t* o = NextStoreObject(nullptr); o && !other; o = NextStoreObject(o)) {
-            PanelObjectView v(o);
-            if (v.bytes.size() >= kPanelHeadSize && v.Kind() != kMenuObjectKind && v.DefinitionLength() &&
-                SameName(v.Name(), name))
-                other = o;
-        }
-        if (other) {
-            result = CopyDefinitionToNew(other, name, &object);
-            if (result == RC_NO_MEMORY) return result;
-            ClearControlHandles(PanelObjectView(object).Definition());
-        } else {
-            const uint16_t length = FindMemberLength(name);
-            if (length == 0) return RC_NOT_DONE;
-            if (kPanelHeadSize + size_t{length} > kMaxObjectLength) {
-                UnlockLibrary();
-                return RC_NOT_DONE;
-            }
-            object = AllocateObject(static_cast<uint16_t>(kPanelHeadSize + length));
-            if (!object) {
-                UnlockLibrary();
-                return RC_NO_MEMORY;
-            }
-            StoreU16(object + kPanelDefinitionLength, length);
-            ByteView def = PanelObjectView(object).Definition();
-            const bool read = ReadMember(name, def) == length;
-            // A menu, or a member that is not a sound panel, is no panel here.
-            if (!read || def.I16(2) == kMenuSectionCount || !DefinitionIsSound(def)) {
-                DeleteObject(object);
-                return RC_NOT_DONE;
-            }
-            // The field sections are checked with the panel selected.
-            const PanelIdentity before = CurrentIdentity();
-            SelectPanel(object);
-            const uint16_t ids = FieldIdCount(def);
-            int16_t refused = RC_OK;
-            if (CheckPanelFields() != 0) refused = RC_NOT_DONE;
-            else if (!GrowObject(object, static_cast<uint16_t>(RuntimeAreaSize(ids)))) refused = RC_NO_MEMORY;
-            if (refused != RC_OK) {
-                DeleteObject(object);
-                Reselect(before);
-                return refused;
-            }
-            StoreU16(object + kPanelRuntimeLength, static_cast<uint16_t>(RuntimeAreaSize(ids)));
-            InitRuntimeArea(object, ids);
-            ElementRecord(DefinitionSection(PanelObjectView(object).Definition(), 1)).PartC().SetByte(kFullPaintFlag, 1);
-            // The panel load hook does nothing in this system.
-        }
+        uint8_t* other = OtherWindowsPanel(name);
+        result = other ? CopyOtherWindowsPanel(other, name, &object) : ReadLibraryPanel(name, &object);
+        if (result != RC_OK && result != RC_EVICTED) return result;
         StoreI16(object + kPanelOwner, CurrentWindowNumber());
         std::memcpy(object + kPanelName, name, kNameSize);
     }
-    PanelObjectView v(object);
-    if (v.RuntimeLength() == 0 && v.DefinitionLength()) {
-        const uint16_t ids = FieldIdCount(v.Definition());
-        if (!GrowObject(object, static_cast<uint16_t>(RuntimeAreaSize(ids)))) return RC_NO_MEMORY;
-        StoreU16(object + kPanelRuntimeLength, static_cast<uint16_t>(RuntimeAreaSize(ids)));
-        InitRuntimeArea(object, ids);
-    }
+    if (!EnsureRuntimeArea(object)) return RC_NO_MEMORY;
     SelectPanel(object);
     ClearCurrentField();
     return result;

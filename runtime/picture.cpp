@@ -40,6 +40,16 @@ void CopyShort(uint8_t* to, const uint8_t* from, int n) {
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool IsSignificantDigit(uint8_t c) { return c >= '1' && c <= '9'; }
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+
+// A letter of the picture's "CR" or "DB" sign, which is a picture symbol and
+// so matches in either case; the picture's literals match only as they stand.
+bool IsSignSymbolLetter(uint8_t c, const uint8_t* picture, int width, int signPosition) {
+    if (!picture || signPosition < 0 || signPosition + 1 >= width) return false;
+    uint8_t a = Upper(picture[signPosition]), b = Upper(picture[signPosition + 1]);
+    if (!((a == 'C' && b == 'R') || (a == 'D' && b == 'B'))) return false;
+    uint8_t u = Upper(c);
+    return u == a || u == b;
+}
 bool IsDateLetter(uint8_t c) { return kSymbols[c] & kDateLetter; }
 bool IsDecimalCommaFlags(int16_t flags) { return flags > 0 && (flags & 1); }
 bool IsNumeric(const PictureField& f) { return f.dataClass == 'n'; }
@@ -760,6 +770,11 @@ int ClassifyPictureSymbol(uint8_t c, const uint8_t* picture, int pictureWidth, i
     }
     if (c == ',' || c == '.') return 0;
     if (c == 'Z' || c == 'z') return -1;
+    if (IsSignSymbolLetter(c, picture, pictureWidth, signPosition)) {
+        uint8_t u = Upper(c);
+        if ((u == 'C' || u == 'D') && negative) *negative = true;
+        return 0;
+    }
     for (int i = 0; picture && i < pictureWidth; ++i) {
         if (picture[i] != c) continue;
         uint8_t u = Upper(c);

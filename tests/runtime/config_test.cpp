@@ -142,6 +142,8 @@ TEST_F(Config, LookupCases) {
          "ABC"},
         {"SET-PREFIX keeps the prefix on a '/'", "", {{"@MYOWN.CFG", "@DBG=2"}}, {}, "?DBG", "2", "2",
          "A/B"},
+        {"SET-PREFIX takes a prefix with a blank", "", {{"@MYOWN.CFG", "@DBG=2"}, {"A BMYOWN.CFG", "A BDBG=7"}},
+         {}, "?DBG", "7", "7", "A B"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -242,8 +244,10 @@ TEST_F(Config, SetPrefixRefusesCharactersThatChangeNames) {
         const char* prefix;  // after SetPrefix
     } cases[] = {
         {"XYZ", "XYZ"}, {"ABCDEF", "ABC"}, {"a1_", "a1_"}, {"A/B", nullptr}, {"A\\B", nullptr},
-        {"C:D", nullptr}, {"..X", nullptr}, {"AB ", nullptr}, {"A\tB", nullptr}, {"AB", nullptr},
-        {"", nullptr},
+        {"C:D", nullptr}, {"..X", nullptr}, {"A\tB", nullptr}, {"A\x7f" "B", nullptr},
+        // A blank changes no path: it is kept like any other character.
+        {"AB ", "AB "}, {"A B", "A B"},
+        {"AB", nullptr}, {"", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -11,6 +11,7 @@
 #include "runtime/config.h"
 #include "runtime/input_checks.h"
 #include "runtime/national.h"
+#include "runtime/panel_object.h"
 #include "runtime/text_routines.h"
 #include "tests/runtime/field_test_support.h"
 #include "tests/support/scripted_display.h"
@@ -144,6 +145,10 @@ TEST_F(InputChecks, WholeFieldOnExit) {
         {"above the range, not in the list",
          Field('n', "999", 3).Piece(kRangePiece, Range("010", "100")).Piece(kValueListPiece, "005"), "200", 'e', "",
          -1, "Invalid value entered"},
+        // A list piece that begins with a zero byte is no list, as for the list check.
+        {"below the range, a zero list piece", Field('n', "999", 3).Piece(kRangePiece, Range("010", "100"))
+             .Piece(kValueListPiece, std::string(3, '\0')), "005", 'e', "", -1, "Input is out of range"},
+        {"CR typed under a lower-case picture", Field('n', "zz9.99cr", 8), "  1.50CR", 'e', "", 0, ""},
         {"open low bound", Field('n', "999", 3).Piece(kRangePiece, std::string(3, '\0') + "100"), "001", 'e', "", 0,
          ""},
         {"a short range piece has no high bound", Field('n', "999", 3).Piece(kRangePiece, "010"), "999", 'e', "", 0,
@@ -197,7 +202,9 @@ TEST_F(InputChecks, WholeFieldOnExit) {
         int action = c.action, cursor = 7, first = 7;
         EXPECT_EQ(ValidateField(ByteView(text.data(), text.size()), &action, &cursor, &first, 0), c.result);
         EXPECT_EQ(Messages(), c.message);
-        if (!c.expectText.empty()) EXPECT_EQ(text, c.expectText);
+        if (!c.expectText.empty()) {
+            EXPECT_EQ(text, c.expectText);
+        }
         if (c.result < 0) {
             EXPECT_EQ(cursor, 0);
             EXPECT_EQ(first, 0);
@@ -339,6 +346,59 @@ TEST_F(MessageFile, HighBytesAreConvertedFromCodePage437WhenTheOptionIsOn) {
     const std::string text = std::string(GetPrefix()) + "MSG=m.txt " + GetPrefix() + "IBM=1";
     SetConfigText(text.c_str(), static_cast<int>(text.size()));
     EXPECT_STREQ(GetInputMessage(1), "\xFC" "ber");
+}
+
+class InputStates : public test::StorePanelTest {};
+
+TEST_F(InputStates, TheStateAreaByteDecidesOverTheHiddenFlag) {
+    struct Case {
+        const char* what;
+        uint8_t own;      // the field's inputState
+        bool bound;       // a StateArea is bound
+        uint8_t byte;     // its byte for the field
+        bool hidden;      // runtime flag 128
+        int runtimeMode;
+        uint8_t state, input, navigation;
+    } cases[] = {
+        {"own state, no area", 'p', false, 0, false, 0, 'p', 'p', 'p'},
+        {"hidden, no area", 0, false, 0, true, 0, 'h', 'g', 'y'},
+        {"byte 0 means the own state, hidden or not", 0, true, 0, true, 0, 0, 0, 0},
+        {"byte 0, own state secure", 's', true, 0, true, 0, 's', 's', 's'},
+        {"a letter not listed means the own state", 'g', true, 'x', true, 0, 'g', 'g', 'y'},
+        {"byte h", 0, true, 'h', false, 0, 'h', 'g', 'y'},
+        {"byte o reports y", 0, true, 'o', false, 0, 'y', 'y', 'y'},
+        {"byte p", 0, true, 'p', true, 0, 'p', 'p', 'p'},
+        {"byte d is normal input", 'g', true, 'd', true, 0, 0, 0, 0},
+        {"runtime mode 1 reads no byte", 0, true, 's', true, 1, 'h', 'g', 'y'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        ASSERT_EQ(Set(FieldBytes().At(0, 0).Number(fb::widthChars, 3).Number(fb::areaIndex, 1)
+                          .Letter(fc::inputState, c.own).Piece(kFormatPiece, "XXX")), 1);
+        uint8_t area[1] = {c.byte};
+        BindPanelArea(kRuntimeStateArea, c.bound ? area : nullptr);
+        SetFieldRuntimeFlags(1, c.hidden ? kFieldHidden : 0);
+        CurrentPointers().RuntimeMode = static_cast<int16_t>(c.runtimeMode);
+        EXPECT_EQ(GetOccurrenceInputState(-1), c.state);
+        EXPECT_EQ(GetFieldInputState(), c.input);
+        EXPECT_EQ(GetFieldNavigationState(), c.navigation);
+        TearDown();
+    }
+}
+
+TEST_F(InputStates, AnOpeningByteEntersADisplayOnlyFieldInTabOrder) {
+    ASSERT_EQ(Set(FieldBytes().At(0, 0).Number(fb::widthChars, 3).Number(fb::areaIndex, 1)
+                      .Letter(fc::inputState, 'y').Piece(kFormatPiece, "XXX")), 1);
+    EXPECT_EQ(FindInTabOrder(1), -1);
+    uint8_t area[1] = {0};
+    BindPanelArea(kRuntimeStateArea, area);
+    EXPECT_EQ(GetOccurrenceInputState(-1), 'y');  // byte 0: still display only
+    EXPECT_EQ(FindInTabOrder(1), -1);
+    area[0] = 'i';
+    ASSERT_EQ(SelectFieldById(1), 0);
+    EXPECT_EQ(GetOccurrenceInputState(-1), 0);
+    EXPECT_EQ(FindInTabOrder(1), 0);
 }
 
 TEST_F(InputChecks, TodayLaidOutByDateOrder) {

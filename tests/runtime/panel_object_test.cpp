@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "runtime/field_record.h"
+#include "runtime/object_store.h"
 #include "runtime/results.h"
 #include "tests/runtime/panel_test_support.h"
 
@@ -244,6 +245,49 @@ TEST_F(PanelObjectTest, RuntimeAreaHasRoomForEveryFieldId) {
     uint8_t area[4] = {0x11, 0x22, 0, 0};
     EXPECT_EQ(Call(BIND_DATA_AREA, area), 0x2211);
     EXPECT_EQ(BoundPanelArea(kRuntimeDataArea), area);
+}
+
+// Selecting a panel whose definition is in the scratch file, or one without a
+// RuntimeArea yet, leaves no entry on the panel selected before: its fields
+// and OccurrenceRecords would be taken for the new panel's.
+TEST_F(PanelObjectTest, SelectingAPanelWithoutItsPartsLeavesNothingOfThePreviousOne) {
+    ASSERT_EQ(CreateLib("s.pan"), 0);
+    std::vector<uint8_t> two = TwoFieldPanel("TWO");
+    WriteMemberBytes("TWO", two);
+    ASSERT_EQ(Load("TWO"), 0);
+    ASSERT_EQ(SelectFieldById(1), 0);
+    ASSERT_FALSE(CurrentPointers().runtimeArea.empty());
+
+    auto bareObject = [](const std::vector<uint8_t>& definition) {
+        uint8_t* o = AllocateObject(static_cast<uint16_t>(kPanelHeadSize + definition.size()));
+        std::memcpy(o + kPanelName, Name8("BARE").data(), 8);
+        StoreU16(o + kPanelDefinitionLength, static_cast<uint16_t>(definition.size()));
+        StoreU16(o + kPanelRuntimeLength, 0);
+        if (!definition.empty()) std::memcpy(o + kPanelHeadSize, definition.data(), definition.size());
+        return o;
+    };
+    auto inside = [](ByteView v, uint8_t* object) {
+        const ByteView o = StoreObjectView(object);
+        return v.data() >= o.data() && v.data() + v.size() <= o.data() + o.size();
+    };
+    uint8_t* loaded = CurrentPanelObject();
+    uint8_t* moved = bareObject({});  // a definition moved out, no RuntimeArea
+    SelectPanel(moved);
+    const CurrentPointerTable& t = CurrentPointers();
+    for (ByteView v : {t.panelDefinition, t.propertiesSection, t.properties.a, t.properties.b, t.properties.c,
+                       t.properties.d, t.staticSection, t.fieldSection, t.fieldIndex, t.fieldSequence, t.tabOrder,
+                       t.repeatGroupSection, t.groupSection, t.runtimeArea, t.firstOccurrence})
+        EXPECT_TRUE(v.empty());
+    EXPECT_NE(SelectFieldById(1), 0);
+
+    SelectPanel(loaded);
+    ASSERT_FALSE(t.runtimeArea.empty());
+    uint8_t* fresh = bareObject(two);  // a definition, no RuntimeArea yet
+    SelectPanel(fresh);
+    EXPECT_EQ(t.fieldSection.size(), DefinitionSection(ByteView(two.data(), two.size()), 3).size());
+    EXPECT_TRUE(inside(t.fieldSection, fresh));
+    EXPECT_TRUE(t.runtimeArea.empty());
+    EXPECT_TRUE(t.firstOccurrence.empty());
 }
 
 TEST_F(PanelObjectTest, MalformedMembersReadAsAbsent) {

@@ -85,7 +85,8 @@ TEST(PictureExpand, RepetitionLimitsAndPositions) {
         {"X(a2b)", 0, 0, false, "XX", 2, -1, -1, -1, 2},       // other characters ignored
         {"X(0000000000002)", 0, 0, false, "", 0, -1, -1, -1, 0},  // 12 characters read: 0
         {"X(2", 0, 0, false, "XX", 2, -1, -1, -1, 2},          // count runs to the end
-        {"99 \0 ", 'n', 0, false, "99", 2, -1, -1, -1, 2},     // trailing blanks and zeros
+        {std::string("99 \0 ", 5), 'n', 0, false, "99", 2, -1, -1, -1, 2},  // trailing blanks and zeros
+        {std::string("9\0" "9", 3), 'n', 0, false, std::string("9\0" "9", 3), 3, -1, -1, -1, 2},  // a zero inside is a literal
         {"X(600)", 0, 0, false, "X", 1, -1, -1, -1, 1},        // stops before passing 500
         {"X(99999999999999999999)", 0, 0, false, "X", 1, -1, -1, -1, 1},
         {"ZZ,ZZ9.99-", 'n', 0, false, "ZZ,ZZ9.99-", 10, 4, 9, 6, 7},
@@ -324,6 +325,13 @@ TEST(PictureDeEdit, NumericInput) {
         {"ZZ9-", " -0 ", 'v', "000"},         // no digit 1-9: positive
         {"ZZ9CR", " 12CR", 'p', "01r"},
         {"ZZ9DB", "  5 D", 'p', "00u"},
+        // "CR" and "DB" are picture symbols: typed in either case under either case.
+        {"zz9.99cr", "  1.50CR", 'p', "0015p"},
+        {"zz9.99cr", "  1.50Cr", 'v', "0015 "},
+        {"ZZ9.99CR", "  1.50cr", 'p', "0015p"},
+        {"zz9db", " 12dB", 'p', "01r"},
+        {"ZZ9Ck", " 12ck", 'v', "#-1"},  // no sign symbol: a literal matches only as it stands
+        {"ZZ9Ck", " 12Ck", 'v', "012"},  // ... and without a sign position marks nothing
         {"$$9.99", " $1.25", 'v', "0125"},   // the first '$' stores no digit   // '$' is in the picture
         {"ZZ9.99", "  12  ", 'v', "01200"},   // no decimal typed: all integer digits
         {"9(5)", "1 2 3", 'v', "00123"},
