@@ -1,0 +1,123 @@
+// The scripted display itself: its event queue played by the event wait, its
+// clock as the runtime's, and the checker of whole call sequences.
+#include "tests/support/scripted_display.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "runtime/current_pointers.h"
+#include "runtime/display_ops.h"
+#include "runtime/runtime_clock.h"
+#include "tests/runtime/panel_test_support.h"
+#include "tests/support/display_sequence.h"
+
+namespace kiv {
+namespace {
+
+using test::Block;
+using test::Call;
+using test::NameBlock;
+using test::WindowBlock;
+
+class ScriptedDisplayTest : public test::RuntimeTest {};
+
+TEST_F(ScriptedDisplayTest, TheWaitPlaysEventsAsWindowProceduresLeaveThem) {
+    scripted::QueueEvents({scripted::Key(315), scripted::Command(7), scripted::Click(3, 40, 32),
+                           scripted::TimeOut(1500), scripted::ButtonPress(4, 401), scripted::Character('x')});
+    CurrentPointerTable& words = CurrentPointers();
+
+    EXPECT_EQ(WaitForEvent(), 315);  // F1
+    EXPECT_EQ(words.PendingEvent, 0);
+    EXPECT_EQ(WaitForEvent(), scripted::kMenuEvent);
+    EXPECT_EQ(words.CommandId, 7);
+
+    // A click asks for its field: the wait answers POINTER-EVENT for as long
+    // as the word stays set, without taking the next event.
+    EXPECT_EQ(WaitForEvent(), scripted::kPointerEvent);
+    EXPECT_EQ(words.PendingField, 3);
+    EXPECT_EQ(words.PointerX, 40);
+    EXPECT_EQ(words.PointerY, 32);
+    EXPECT_EQ(WaitForEvent(), scripted::kPointerEvent);
+    EXPECT_EQ(scripted::EventsLeft(), 3u);
+    words.PendingField = 0;  // as the converse does when it moves there
+
+    EXPECT_EQ(WaitForEvent(), scripted::kTimeoutEvent);
+    EXPECT_EQ(scripted::Now(), 1500u);
+    EXPECT_EQ(WaitForEvent(), scripted::kDisplayOnlyButtonEvent);
+    EXPECT_EQ(words.ButtonKey, 401);
+    EXPECT_EQ(words.CommandId, 4);
+    EXPECT_EQ(WaitForEvent(), 'x');
+
+    // Nothing left: the display-less answer, and every wait was recorded.
+    EXPECT_EQ(WaitForEvent(), scripted::kTimeoutEvent);
+    EXPECT_EQ(scripted::CallsNamed({"WaitForEvent"}).size(), 8u);
+}
+
+TEST_F(ScriptedDisplayTest, RowRequestsComeFirstThenWindowSwitches) {
+    CurrentPointerTable& words = CurrentPointers();
+    words.PendingEvent = -7;
+    words.SwitchWindow = 2;
+    words.PendingField = 5;
+    EXPECT_EQ(WaitForEvent(), -7);
+    EXPECT_EQ(words.PendingEvent, 0);
+    EXPECT_EQ(WaitForEvent(), -3);  // the switch stays set for the converse
+    EXPECT_EQ(words.SwitchWindow, 2);
+    words.SwitchWindow = 0;
+    EXPECT_EQ(WaitForEvent(), scripted::kPointerEvent);
+}
+
+TEST_F(ScriptedDisplayTest, TheRuntimeWaitsOnTheScriptedClock) {
+    ASSERT_EQ(SetClock(nullptr), nullptr);
+    Clock().SleepSeconds(2);  // no real wait
+    EXPECT_EQ(scripted::Now(), 2000u);
+    scripted::AdvanceClock(500);
+    EXPECT_EQ(Clock().NowMilliseconds(), 2500u);
+}
+
+TEST_F(ScriptedDisplayTest, AnswersAreSetPerOperation) {
+    EXPECT_EQ(ShowFontDialog(nullptr), 0);
+    scripted::SetAnswer("ShowFontDialog", 1);
+    EXPECT_EQ(ShowFontDialog(nullptr), 1);
+    EXPECT_EQ(ShowColourDialog(nullptr), 0);
+    scripted::SetControlText("typed");
+    uint8_t buffer[8] = {};
+    EXPECT_EQ(ReadControlText(ByteView(buffer, sizeof buffer)), 0);  // not modified: not read
+    EXPECT_EQ(buffer[0], 0);
+    scripted::SetAnswer("ReadControlText", 1);
+    EXPECT_EQ(ReadControlText(ByteView(buffer, sizeof buffer)), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 5), "typed");
+}
+
+// A window without a system window ('y') opens and closes without a display
+// call; one with a system window is created, becomes the target when it is
+// selected, and has its handle selected, then destroyed, when it closes.
+TEST_F(ScriptedDisplayTest, TheCheckerComparesWholeSequences) {
+    Block shown = WindowBlock("SHOWN", 40, 10);
+    ASSERT_EQ(Call(OPEN_WINDOW, shown), 0);
+    Block hidden = WindowBlock("HIDDEN", 10, 5);
+    hidden.C(wc::show) = 'y';
+    ASSERT_EQ(Call(OPEN_WINDOW, hidden), 0);
+    ASSERT_EQ(Call(CLOSE_WINDOW), 0);
+    auto name = NameBlock("SHOWN");
+    ASSERT_EQ(Call(SELECT_WINDOW, name), 0);
+    ASSERT_EQ(Call(CLOSE_WINDOW), 0);
+
+    scripted::ExpectSequence(
+        {"CreatePanelWindow", "SelectWindowHandle", "SelectClosingWindowHandle", "DestroyCurrentWindow"});
+    scripted::ExpectSequence({"SelectClosingWindowHandle", "DestroyCurrentWindow"},
+                             {"SelectClosingWindowHandle", "DestroyCurrentWindow", "ShowMessageBox"});
+    // A sequence in another order, one call short or one call more fails.
+    EXPECT_NONFATAL_FAILURE(scripted::ExpectSequence({"CreatePanelWindow", "SelectWindowHandle",
+                                                      "DestroyCurrentWindow", "SelectClosingWindowHandle"}),
+                            "DestroyCurrentWindow");
+    EXPECT_NONFATAL_FAILURE(
+        scripted::ExpectSequence({"CreatePanelWindow", "SelectWindowHandle", "SelectClosingWindowHandle"}),
+        "DestroyCurrentWindow");
+    EXPECT_NONFATAL_FAILURE(scripted::ExpectSequence({"CreatePanelWindow", "SelectWindowHandle",
+                                                      "SelectClosingWindowHandle", "DestroyCurrentWindow",
+                                                      "CreatePanelWindow"}),
+                            "CreatePanelWindow");
+}
+
+}  // namespace
+}  // namespace kiv
