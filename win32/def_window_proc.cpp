@@ -7,6 +7,7 @@
 
 #include "win32/focus.h"
 #include "win32/gdi.h"
+#include "win32/menu_model.h"
 #include "win32/messages.h"
 #include "win32/nonclient.h"
 #include "win32/painting.h"
@@ -74,13 +75,25 @@ LRESULT OnGetText(Window& w, WPARAM wParam, LPARAM lParam) {
     return CopyOut(w.text, reinterpret_cast<char*>(lParam), static_cast<size_t>(wParam));
 }
 
-LRESULT OnSysCommand(HWND hwnd, WPARAM wParam) {
+LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    MenuLoopStart menu;
+    menu.owner = hwnd;
     switch (wParam & 0xFFF0) {
+    case SC_KEYMENU:
+        menu.keyboard = true;
+        menu.mnemonic = static_cast<char>(lParam);
+        RunMenuLoop(menu);
+        break;
+    case SC_MOUSEMENU:
+        menu.hit = static_cast<int>(wParam & 0x000F);
+        menu.at = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        RunMenuLoop(menu);
+        break;
     case SC_CLOSE: Send(hwnd, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-    default: break;  // SC_KEYMENU, SC_MOVE, SC_SIZE: the menu and sizing loops
+    default: break;  // SC_MOVE, SC_SIZE: the sizing loops
     }
     return 0;
 }
@@ -110,6 +123,8 @@ LRESULT OnNcLeftButtonDown(HWND hwnd, Window& w, WPARAM hit, LPARAM lParam) {
     case HTCAPTION:
         if (ActiveWindow() != TopOf(w)) SetActiveWindow(TopOf(w));
         break;
+    case HTMENU:
+    case HTSYSMENU: Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + hit, lParam); break;
     default: break;
     }
     return 0;
@@ -204,7 +219,7 @@ extern "C" LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     case WM_GETTEXT: return OnGetText(*w, wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
-    case WM_SYSCOMMAND: return OnSysCommand(hwnd, wParam);
+    case WM_SYSCOMMAND: return OnSysCommand(hwnd, wParam, lParam);
     case WM_SYSKEYDOWN:
         if ((HIWORD(static_cast<DWORD>(lParam)) & 0x2000) && wParam == static_cast<WPARAM>(VK_F4))
             Send(TopOf(*w), WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -1,5 +1,5 @@
 // The one table of handles. Every window, device context, GDI object, timer,
-// module, memory block and cursor of the process is an Object owned here and
+// module, memory block, cursor and menu of the process is an Object owned here and
 // named by a 32-bit id: the slot index in the low 16 bits, the slot's
 // generation (1..0xFFFE) in the high 16 bits. A freed slot takes a new
 // generation and is reused last, so a stale id is refused, never followed;
@@ -26,6 +26,7 @@ enum class Kind : uint8_t {
     Module,
     Memory,
     Cursor,
+    Menu,
 };
 
 struct Object {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "win32/gdi.h"
+#include "win32/menu_model.h"
 #include "win32/window_position.h"
 
 namespace w32 {
@@ -236,7 +237,7 @@ void PaintFrame(HWND hwnd, bool active) {
         }
         SelectObject(hdc, oldPen);
     }
-    if (!RectEmpty(l.menuBar)) FillRect(hdc, &l.menuBar, GetSysColorBrush(COLOR_MENU));
+    if (!RectEmpty(l.menuBar)) PaintMenuBarInto(hdc, win, l.menuBar, HotBarItem(hwnd));
     RECT client = Local(win, win.client);
     int edge = 0;
     if (win.exStyle & WS_EX_CLIENTEDGE) {

@@ -8,6 +8,7 @@
 #include "win32/handle_table.h"
 #include "win32/headless_backend.h"
 #include "win32/input.h"
+#include "win32/menu_model.h"
 #include "win32/message_box.h"
 #include "win32/messages.h"
 #include "win32/painting.h"
@@ -39,6 +40,7 @@ void ResetWindowSystem() {
     ResetPositions();
     ResetMessageBoxes();
     ResetClipboard();
+    ResetMenus();
     ResetHeadless();
     SetClock(0);
     ClearHandleTable();

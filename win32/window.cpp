@@ -12,6 +12,7 @@
 #include "win32/device_context.h"
 #include "win32/focus.h"
 #include "win32/kernel.h"
+#include "win32/menu_model.h"
 #include "win32/messages.h"
 #include "win32/painting.h"
 #include "win32/system.h"
@@ -366,6 +367,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (ActiveWindow() == hwnd) ActivateAnotherThan(hwnd);
     SendDestroyMessages(hwnd);
     ForgetWindow(hwnd, true);
+    DestroyMenusOf(hwnd);
     FreeTree(hwnd);
     return TRUE;
 }
