@@ -25,8 +25,6 @@ constexpr int kSequenceSection = 5;
 constexpr int kTabSection = 6;
 constexpr size_t kMaxSectionSize = 65535;
 
-CurrentPointerTable& T() { return CurrentPointers(); }
-
 size_t Even(size_t n) { return (n + 1) & ~size_t{1}; }
 
 size_t SectionStart(ByteView definition, int n) {
@@ -49,13 +47,13 @@ bool PointsIntoPanel(const ByteView& v) {
 // selected again by id, a caller's block stays current as it is.
 class KeepCurrentField {
 public:
-    KeepCurrentField() : entries_(T().field), inPanel_(PointsIntoPanel(T().field.ownB)) {
+    KeepCurrentField() : entries_(CurrentPointers().field), inPanel_(PointsIntoPanel(entries_.ownB)) {
         if (inPanel_) id_ = CurrentField().Id();
     }
     // After a change of section 3 the ids may not lead to their records until
     // FieldIndex is rebuilt: then a field of the panel is dropped.
     void Restore(bool recordsMoved) const {
-        if (!inPanel_) T().field = entries_;
+        if (!inPanel_) CurrentPointers().field = entries_;
         else if (recordsMoved || SelectFieldById(id_) != 0) ClearCurrentField();
     }
 
@@ -68,7 +66,7 @@ private:
 // Rule 1: the panel object as it was, put back unless the change is kept.
 class PanelSnapshot {
 public:
-    PanelSnapshot() : object_(CurrentPanelObject()), field_(T().field) {
+    PanelSnapshot() : object_(CurrentPanelObject()), field_(CurrentPointers().field) {
         const ByteView v = StoreObjectView(object_);
         bytes_.assign(v.data(), v.data() + v.size());
         inPanel_ = PointsIntoPanel(field_.ownB);
@@ -83,7 +81,7 @@ public:
         StoreObjectView(object_).CopyIn(0, bytes_.data(), bytes_.size());
         Reselect(object_);
         if (inPanel_) ClearCurrentField();
-        else T().field = field_;
+        else CurrentPointers().field = field_;
     }
     void Keep() { kept_ = true; }
 
@@ -112,7 +110,10 @@ bool NotAfter(const FieldView& f, int row, int column) {
     return r < row || (r == row && c <= column);
 }
 
-ByteView List(int section) { return section == kSequenceSection ? T().fieldSequence : T().tabOrder; }
+ByteView List(int section) {
+    const CurrentPointerTable& pointers = CurrentPointers();
+    return section == kSequenceSection ? pointers.fieldSequence : pointers.tabOrder;
+}
 
 // Opens one entry at index (at most one past the end) and writes the id.
 bool InsertListEntry(int section, int index, int id) {
@@ -129,7 +130,7 @@ int AssignFieldIdSlot(size_t offset, int requested) {
     if (id == 0) {
         id = count + 1;
         for (int k = 1; k <= count; ++k)
-            if (T().fieldIndex.U16(2 * static_cast<size_t>(k - 1)) == 0) {
+            if (CurrentPointers().fieldIndex.U16(2 * static_cast<size_t>(k - 1)) == 0) {
                 id = k;
                 break;
             }
@@ -137,7 +138,7 @@ int AssignFieldIdSlot(size_t offset, int requested) {
     if (id <= 0 || id > kMaxFieldId) return 0;
     if (id > count && !ResizePanelSection(kIndexSection, 2 * static_cast<size_t>(count), 2 * (id - count)))
         return 0;
-    T().fieldIndex.SetU16(2 * static_cast<size_t>(id - 1), static_cast<uint16_t>(offset + 1));
+    CurrentPointers().fieldIndex.SetU16(2 * static_cast<size_t>(id - 1), static_cast<uint16_t>(offset + 1));
     SetPanelWord(4, static_cast<int16_t>(PanelWord(4) + 1));
     return id;
 }
@@ -159,10 +160,11 @@ bool GrowRecordPart(size_t offset, int part, size_t wanted) {
         if (total + grow > kMaxObjectLength ||
             !ResizePanelSection(kFieldSection, offset + end, static_cast<int>(grow)))
             return false;
-        T().fieldSection.SetU16(offset, static_cast<uint16_t>(total + grow));
+        CurrentPointers().fieldSection.SetU16(offset, static_cast<uint16_t>(total + grow));
         room = wanted;
     }
-    if (wanted > sizes[part]) T().fieldSection.SetI16(offset + 2 + 2 * static_cast<size_t>(part), static_cast<int16_t>(wanted));
+    if (wanted > sizes[part])
+        CurrentPointers().fieldSection.SetI16(offset + 2 + 2 * static_cast<size_t>(part), static_cast<int16_t>(wanted));
     return true;
 }
 
@@ -289,7 +291,7 @@ bool ResizeRuntimeArea(size_t offset, int n) {
 }
 
 bool ReserveFieldRuntimeByte(int id) {
-    if (id <= 0 || T().runtimeArea.empty()) return false;
+    if (id <= 0 || CurrentPointers().runtimeArea.empty()) return false;
     int count = RuntimeFieldCount();
     if (count < id) {
         if (count & 1) ++count;  // the pad byte of an odd table
@@ -299,7 +301,7 @@ bool ReserveFieldRuntimeByte(int id) {
                 return false;
             count = id;
         }
-        T().runtimeArea.SetI16(kRuntimeFieldCount, static_cast<int16_t>(count));
+        CurrentPointers().runtimeArea.SetI16(kRuntimeFieldCount, static_cast<int16_t>(count));
         SelectRuntimeArea(CurrentPanelObject());
     }
     SetFieldRuntimeFlags(id, 0);
@@ -307,9 +309,9 @@ bool ReserveFieldRuntimeByte(int id) {
 }
 
 int RebuildFieldIndex() {
-    const ByteView index = T().fieldIndex;
-    for (SectionElements::Iterator it = SectionElements(T().fieldSection).begin(),
-                                    end = SectionElements(T().fieldSection).end();
+    const ByteView index = CurrentPointers().fieldIndex;
+    for (SectionElements::Iterator it = SectionElements(CurrentPointers().fieldSection).begin(),
+                                    end = SectionElements(CurrentPointers().fieldSection).end();
          !(it == end); ++it) {
         const int id = (*it).PartB().I16(fb::fieldId);
         if (id > 0 && id <= FieldIndexCount())
@@ -401,9 +403,9 @@ int InsertFieldInTabOrder(int id) {
     const int count = TabOrderCount();
     if (index >= count) {
         if (!ResizePanelSection(kTabSection, 2 * static_cast<size_t>(count), 2 * (index + 1 - count))) return -1;
-        T().tabOrder.SetI16(2 * static_cast<size_t>(index), static_cast<int16_t>(id));
+        CurrentPointers().tabOrder.SetI16(2 * static_cast<size_t>(index), static_cast<int16_t>(id));
     } else if (TabOrderEntry(index) == 0) {
-        T().tabOrder.SetI16(2 * static_cast<size_t>(index), static_cast<int16_t>(id));
+        CurrentPointers().tabOrder.SetI16(2 * static_cast<size_t>(index), static_cast<int16_t>(id));
     } else if (!InsertListEntry(kTabSection, index, id)) {
         return -1;
     }
@@ -465,10 +467,10 @@ FieldPlace FindFieldPlace(const FieldView& caller) {
     const int callerId = caller.Id();
     const int row = caller.Number(fb::row), column = caller.Number(fb::column);
     FieldPlace place;
-    place.insertAt = T().fieldSection.size();
+    place.insertAt = CurrentPointers().fieldSection.size();
     bool placed = false;
-    for (SectionElements::Iterator it = SectionElements(T().fieldSection).begin(),
-                                    end = SectionElements(T().fieldSection).end();
+    for (SectionElements::Iterator it = SectionElements(CurrentPointers().fieldSection).begin(),
+                                    end = SectionElements(CurrentPointers().fieldSection).end();
          !(it == end); ++it) {
         const FieldView f((*it).Parts());
         if (callerId != 0 && f.Id() == callerId) {
@@ -495,7 +497,7 @@ int MakeNewRecord(size_t offset, const FieldView& caller, bool occurrence, int16
     const size_t size = occurrence ? kOccurrenceRecordSize : kFieldFixedSize + Even(ClampSize(caller.Entries().a.I16(6)));
     *result = RC_NO_MEMORY;
     if (size > kMaxObjectLength || !ResizePanelSection(kFieldSection, offset, static_cast<int>(size))) return 0;
-    const ByteView r = T().fieldSection.Sub(offset, size);
+    const ByteView r = CurrentPointers().fieldSection.Sub(offset, size);
     r.SetU16(0, static_cast<uint16_t>(size));
     if (occurrence) {
         r.SetI16(2, static_cast<int16_t>(kOccurrenceHeaderSize));
@@ -516,7 +518,7 @@ bool PrepareExistingRecord(size_t offset, const FieldView& caller, KeptLook* old
     SelectFieldAtOffset(offset);
     *old = LookOf(CurrentField());
     *handle = CurrentField().ControlHandle();
-    T().field = caller.Entries();
+    CurrentPointers().field = caller.Entries();
     if (FieldView(FieldRecordAt(offset).Parts()).IsOccurrence()) return true;
     const ByteView a = caller.Entries().a;
     const size_t wanted[4] = {std::min(a.size(), kFieldHeaderSize), std::min(caller.Entries().ownB.size(), kFieldPartBSize),
@@ -577,7 +579,9 @@ void CoverFieldInDataRecord(int id) {
 }  // namespace
 
 int16_t SetField(uint8_t* block) {
-    if (!block || !CurrentPanelObject() || T().panelDefinition.empty() || T().runtimeArea.empty()) return RC_NOT_DONE;
+    const CurrentPointerTable& pointers = CurrentPointers();
+    if (!block || !CurrentPanelObject() || pointers.panelDefinition.empty() || pointers.runtimeArea.empty())
+        return RC_NOT_DONE;
     const CompositeBlock callerBlock = FieldBlockView(block);
     const FieldView caller(callerBlock.Parts());
     if (!caller.Exists()) return RC_NOT_DONE;  // a block without numbers names no field
@@ -591,7 +595,7 @@ int16_t SetField(uint8_t* block) {
     }
     PanelSnapshot snapshot;
     // The caller's parts are current while the place is found.
-    T().field = caller.Entries();
+    CurrentPointers().field = caller.Entries();
     const FieldPlace place = FindFieldPlace(caller);
     const bool isNew = place.replace < 0;
     // A block may not turn a field into an occurrence record or back (rule 3).

@@ -26,8 +26,6 @@ constexpr size_t kRepeatGroupFirstOccurrence = 16;  // part B word 8
 constexpr size_t kWindowCellWidth = 32;             // window part B words 16 and 17
 constexpr size_t kWindowCellHeight = 34;
 
-CurrentPointerTable& T() { return CurrentPointers(); }
-
 size_t Even(size_t n) { return (n + 1) & ~size_t{1}; }
 
 // NEXT-FIELD's position: an offset into the field section.
@@ -36,7 +34,7 @@ size_t enumerationOffset = 0;
 // The first visible occurrence of a repeat group, 0 when the group is absent.
 int RepeatGroupFirstRow(int groupId) {
     if (groupId == 0) return 0;
-    for (ElementRecord g : SectionElements(T().repeatGroupSection))
+    for (ElementRecord g : SectionElements(CurrentPointers().repeatGroupSection))
         if (g.PartB().I16(0) == groupId) return g.PartB().I16(kRepeatGroupFirstOccurrence);
     return 0;
 }
@@ -56,8 +54,8 @@ size_t ValueSize(const FieldView& f) {
 // The OccurrenceRecords of the current panel: from the first record to the
 // area's total (rule 2).
 ByteView Records() {
-    const ByteView first = T().firstOccurrence;
-    return first.Sub(0, ClampSize(T().runtimeArea.I16(kRuntimeOccurrenceLength)));
+    const ByteView first = CurrentPointers().firstOccurrence;
+    return first.Sub(0, ClampSize(CurrentPointers().runtimeArea.I16(kRuntimeOccurrenceLength)));
 }
 
 size_t RecordsOffset() { return kRuntimeFixedSize + Even(ClampSize(RuntimeFieldCount())); }
@@ -81,7 +79,8 @@ int AbsoluteOccurrence(const FieldView& f, int kind, int occurrence) {
     const bool list = Kind(f) == 'l';
     if (occurrence == 0 && !list) occurrence = 1;
     const int group = f.Number(fb::repeatGroupId);
-    if (group != 0 && !(kind == kValueRecord && T().RuntimeMode != 0)) occurrence += RepeatGroupFirstRow(group);
+    if (group != 0 && !(kind == kValueRecord && CurrentPointers().RuntimeMode != 0))
+        occurrence += RepeatGroupFirstRow(group);
     return occurrence;
 }
 
@@ -109,9 +108,9 @@ void ToProgramCodePage(ByteView text) {
 // The remembered current field, selected again after other fields were used.
 class KeepField {
 public:
-    KeepField() : entries_(T().field), id_(CurrentField().Exists() ? CurrentField().Id() : 0) {}
+    KeepField() : entries_(CurrentPointers().field), id_(CurrentField().Exists() ? CurrentField().Id() : 0) {}
     void Restore() const {
-        if (id_ == 0 || SelectFieldById(id_) != 0) T().field = id_ == 0 ? FieldEntries() : entries_;
+        if (id_ == 0 || SelectFieldById(id_) != 0) CurrentPointers().field = id_ == 0 ? FieldEntries() : entries_;
     }
 
 private:
@@ -188,11 +187,12 @@ ByteView GetFieldValue(char* form) {
                 size_t fill = length;
                 if (kind == 'o' && f.Number(fb::itemWidth) >= 0) fill = std::min(fill, ClampSize(f.Number(fb::itemWidth)));
                 item.Sub(0, fill).Fill(pad);
-                const ByteView source = remembered.empty() || T().RuntimeMode != 0 ? GetFieldInitialText() : remembered;
+                const bool initial = remembered.empty() || CurrentPointers().RuntimeMode != 0;
+                const ByteView source = initial ? GetFieldInitialText() : remembered;
                 const size_t n = std::min(source.size(), fill);
                 if (n) ConvertAnsiToOem(static_cast<int>(n), source.data(), item.data());
             }
-            if (T().RuntimeMode != 0 && item.Byte(0) != 0 && (kind == 0 || kind == 'e' || kind == 'o')) {
+            if (CurrentPointers().RuntimeMode != 0 && item.Byte(0) != 0 && (kind == 0 || kind == 'e' || kind == 'o')) {
                 ByteView keep = FindOccurrenceRecord(kValueRecord, f.Number(fb::occurrence));
                 if (keep.empty()) keep = AddOccurrenceRecord(kValueRecord, f.Number(fb::occurrence));
                 const size_t n = std::min(keep.size(), item.size());
@@ -214,17 +214,17 @@ ByteView GetFieldValue(char* form) {
 int GetFieldColourId() {
     const FieldView f = CurrentField();
     const int own = f.Letter(fc::colourId);
-    const bool areasOn = !(T().RuntimeMode & 1);
+    const bool areasOn = !(CurrentPointers().RuntimeMode & 1);
     if (const uint8_t* bound = areasOn ? BoundAreaByte(kRuntimeColourArea, f.Number(fb::areaIndex), 1) : nullptr) {
         const int colour = *bound;
-        if (T().RuntimeMode != 0) {
+        if (CurrentPointers().RuntimeMode != 0) {
             ByteView a = FindOccurrenceRecord(kAttributeRecord, f.Number(fb::occurrence));
             if (a.empty()) a = AddOccurrenceRecord(kAttributeRecord, f.Number(fb::occurrence));
             a.SetByte(1, static_cast<uint8_t>(colour));
         }
         return colour != 0 ? colour : own;
     }
-    if ((T().RuntimeMode & 1) && (FieldRuntimeFlags(f.BaseId()) & kFieldHasAttributes)) {
+    if ((CurrentPointers().RuntimeMode & 1) && (FieldRuntimeFlags(f.BaseId()) & kFieldHasAttributes)) {
         const int remembered = FindOccurrenceRecord(kAttributeRecord, f.Number(fb::occurrence)).Byte(1);
         if (remembered != 0) return remembered;
     }
@@ -254,13 +254,13 @@ int SelectFieldOccurrence(uint8_t* block) {
     const FieldView f = CurrentField();
     const int group = f.Number(fb::repeatGroupId);
     bool groupExists = false;
-    for (ElementRecord g : SectionElements(T().repeatGroupSection))
+    for (ElementRecord g : SectionElements(CurrentPointers().repeatGroupSection))
         if (g.PartB().I16(0) == group) groupExists = true;
     if (group == 0 || !groupExists || IsScrollBarKind(Kind(f))) return 0;
     const int occurrence = in.Number(fb::occurrence);
     const int base = f.BaseId();
     if (occurrence <= 1) return SelectFieldById(base) == 0 ? 0 : 1;
-    for (ElementRecord r : SectionElements(T().fieldSection)) {
+    for (ElementRecord r : SectionElements(CurrentPointers().fieldSection)) {
         const FieldView o(r.Parts());
         if (o.IsOccurrence() && o.Number(fb::baseFieldId) == base && o.Number(fb::occurrence) == occurrence)
             return SelectFieldRecord(r.Bytes()) == 0 ? 0 : 1;
@@ -331,14 +331,14 @@ int16_t DeleteField(uint8_t* block) {
     const int sequenceAt = FindInFieldSequence(id);
     if (sequenceAt >= 0) ResizePanelSection(5, 2 * static_cast<size_t>(sequenceAt), -2);
     // FieldIndex: the entry, and the zero entries it leaves at the end.
-    T().fieldIndex.SetU16(2 * static_cast<size_t>(id - 1), 0);
+    CurrentPointers().fieldIndex.SetU16(2 * static_cast<size_t>(id - 1), 0);
     int last = FieldIndexCount();
-    while (last > 0 && T().fieldIndex.U16(2 * static_cast<size_t>(last - 1)) == 0) --last;
+    while (last > 0 && CurrentPointers().fieldIndex.U16(2 * static_cast<size_t>(last - 1)) == 0) --last;
     if (last < FieldIndexCount())
         ResizePanelSection(4, 2 * static_cast<size_t>(last), -2 * (FieldIndexCount() - last));
     const long offset = [&] {
-        for (SectionElements::Iterator it = SectionElements(T().fieldSection).begin(),
-                                        end = SectionElements(T().fieldSection).end();
+        for (SectionElements::Iterator it = SectionElements(CurrentPointers().fieldSection).begin(),
+                                        end = SectionElements(CurrentPointers().fieldSection).end();
              !(it == end); ++it)
             if ((*it).PartB().I16(fb::fieldId) == id) return static_cast<long>(it.Offset());
         return -1L;
@@ -359,13 +359,13 @@ int16_t NextField(uint8_t* block) {
     if (LoadI16(block) == -1) enumerationOffset = 0;
     // The position is a record boundary even when the panel changed since.
     size_t at = 0;
-    for (SectionElements::Iterator it = SectionElements(T().fieldSection).begin(),
-                                    end = SectionElements(T().fieldSection).end();
+    for (SectionElements::Iterator it = SectionElements(CurrentPointers().fieldSection).begin(),
+                                    end = SectionElements(CurrentPointers().fieldSection).end();
          !(it == end) && it.Offset() < enumerationOffset; ++it)
         at = it.Offset() + (*it).TotalLength();
     const ElementRecord record = FieldRecordAt(at);
     if (record.Bytes().empty()) {
-        enumerationOffset = T().fieldSection.size();
+        enumerationOffset = CurrentPointers().fieldSection.size();
         return RC_NOT_DONE;
     }
     enumerationOffset = at + record.TotalLength();
@@ -387,7 +387,7 @@ ByteView FindOccurrenceRecord(int kind, int occurrence) {
 
 ByteView AddOccurrenceRecord(int kind, int occurrence) {
     const FieldView f = CurrentField();
-    if (!f.Exists() || T().runtimeArea.empty()) return ByteView();
+    if (!f.Exists() || CurrentPointers().runtimeArea.empty()) return ByteView();
     const int id = f.BaseId();
     const bool list = Kind(f) == 'l';
     const int absolute = AbsoluteOccurrence(f, kind, occurrence);
@@ -396,8 +396,11 @@ ByteView AddOccurrenceRecord(int kind, int occurrence) {
         return r.I16(2) == id && (list || r.I16(4) == absolute);
     });
     const size_t base = RecordsOffset();
-    const size_t total = ClampSize(T().runtimeArea.I16(kRuntimeOccurrenceLength));
-    auto setTotal = [&](size_t v) { T().runtimeArea.SetI16(kRuntimeOccurrenceLength, static_cast<int16_t>(v)); };
+    const size_t total = ClampSize(CurrentPointers().runtimeArea.I16(kRuntimeOccurrenceLength));
+    // Read again at each use: the runtime area moves when the panel grows.
+    auto setTotal = [](size_t v) {
+        CurrentPointers().runtimeArea.SetI16(kRuntimeOccurrenceLength, static_cast<int16_t>(v));
+    };
     ByteView record;
     if (existing >= 0) {
         const size_t at = static_cast<size_t>(existing);
@@ -518,7 +521,7 @@ int GetControlValue(ByteView buffer) {
 
 int SetListPosition(int start, int length, int colour) {
     // The highlight lives in the value record of the pseudo field -1.
-    const ByteView runtime = T().runtimeArea;
+    const ByteView runtime = CurrentPointers().runtimeArea;
     if (runtime.empty()) return 0;
     ByteView highlight;
     WalkRecords([&](size_t, ByteView r) {
@@ -537,7 +540,7 @@ int SetListPosition(int start, int length, int colour) {
         const size_t total = ClampSize(runtime.I16(kRuntimeOccurrenceLength));
         const size_t size = Even(9 + kHighlightValueSize);
         if (!ResizeRuntimeArea(RecordsOffset() + total, static_cast<int>(size))) return 0;
-        T().runtimeArea.SetI16(kRuntimeOccurrenceLength, static_cast<int16_t>(total + size));
+        CurrentPointers().runtimeArea.SetI16(kRuntimeOccurrenceLength, static_cast<int16_t>(total + size));
         const ByteView r = Records().Sub(total, size);
         r.SetU16(0, static_cast<uint16_t>(size));
         r.SetI16(2, kHighlightFieldId);
@@ -550,14 +553,15 @@ int SetListPosition(int start, int length, int colour) {
     highlight.SetI16(4, static_cast<int16_t>(start));
     highlight.SetI16(6, static_cast<int16_t>(length));
     highlight.SetI16(8, static_cast<int16_t>(colour));
-    T().runtimeArea.SetByte(kRuntimeListFlags, static_cast<uint8_t>(T().runtimeArea.Byte(kRuntimeListFlags) | 1));
+    const ByteView moved = CurrentPointers().runtimeArea;  // it may have moved above
+    moved.SetByte(kRuntimeListFlags, static_cast<uint8_t>(moved.Byte(kRuntimeListFlags) | 1));
     return 0;
 }
 
 void InvalidateFieldArea() {
     const FieldView f = CurrentField();
-    const int cellWidth = std::max<int>(T().window.b.I16(kWindowCellWidth), 1);
-    const int cellHeight = std::max<int>(T().window.b.I16(kWindowCellHeight), 1);
+    const int cellWidth = std::max<int>(CurrentPointers().window.b.I16(kWindowCellWidth), 1);
+    const int cellHeight = std::max<int>(CurrentPointers().window.b.I16(kWindowCellHeight), 1);
     const uint8_t border = f.Letter(fc::borderStyle);
     int top = (PanelWord(2) + f.Number(fb::row)) * cellHeight;
     int left = (PanelWord(3) + f.Number(fb::column)) * cellWidth;

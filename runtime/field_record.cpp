@@ -10,8 +10,6 @@ namespace {
 
 constexpr size_t kPieceWord = 4;  // header word of pieceLength1
 
-CurrentPointerTable& T() { return CurrentPointers(); }
-
 }  // namespace
 
 int16_t FieldView::BaseId() const {
@@ -43,14 +41,14 @@ ByteView FieldView::Piece(int piece) const {
     return e_.baseD.Sub(PieceOffset(piece), static_cast<size_t>(n));
 }
 
-void ClearCurrentField() { T().field = FieldEntries(); }
+void ClearCurrentField() { CurrentPointers().field = FieldEntries(); }
 
-ElementRecord FieldRecordAt(size_t offset) { return SectionElementAt(T().fieldSection, offset); }
+ElementRecord FieldRecordAt(size_t offset) { return SectionElementAt(CurrentPointers().fieldSection, offset); }
 
 CompositeBlock FieldBlockView(uint8_t* block) { return CompositeBlock(block, kPartDSizeWord); }
 
 size_t SelectFieldAtOffset(size_t offset) {
-    if (offset >= T().fieldSection.size()) return 0;
+    if (offset >= CurrentPointers().fieldSection.size()) return 0;
     const ElementRecord record = FieldRecordAt(offset);
     if (record.Bytes().empty()) return 0;  // a malformed record ends the walk
     SelectFieldRecord(record.Bytes());
@@ -76,7 +74,7 @@ bool EntriesOf(ByteView record, FieldEntries& out) {
 }  // namespace
 
 int SelectFieldRecord(ByteView record) {
-    if (!EntriesOf(record, T().field)) {
+    if (!EntriesOf(record, CurrentPointers().field)) {
         ClearCurrentField();
         return -1;
     }
@@ -90,21 +88,21 @@ FieldView FieldById(int id) {
     return FieldView(e);
 }
 
-int RuntimeFieldCount() { return T().runtimeArea.I16(kRuntimeFieldCount); }
+int RuntimeFieldCount() { return CurrentPointers().runtimeArea.I16(kRuntimeFieldCount); }
 
 uint8_t FieldRuntimeFlags(int id) {
     if (id <= 0 || id > RuntimeFieldCount()) return 0;
-    return T().runtimeArea.Byte(kRuntimeFixedSize + static_cast<size_t>(id - 1));
+    return CurrentPointers().runtimeArea.Byte(kRuntimeFixedSize + static_cast<size_t>(id - 1));
 }
 
 void SetFieldRuntimeFlags(int id, uint8_t flags) {
     if (id <= 0 || id > RuntimeFieldCount()) return;
-    T().runtimeArea.SetByte(kRuntimeFixedSize + static_cast<size_t>(id - 1), flags);
+    CurrentPointers().runtimeArea.SetByte(kRuntimeFixedSize + static_cast<size_t>(id - 1), flags);
 }
 
 long FieldRecordOffset(int id) {
     if (id <= 0 || id > FieldIndexCount()) return -1;
-    const int entry = T().fieldIndex.U16(2 * static_cast<size_t>(id - 1));
+    const int entry = CurrentPointers().fieldIndex.U16(2 * static_cast<size_t>(id - 1));
     if (entry == 0) return -1;
     const size_t offset = static_cast<size_t>(entry - 1);
     const ElementRecord record = FieldRecordAt(offset);
@@ -117,13 +115,13 @@ int SelectFieldById(int id) {
     if (offset < 0) return -1;
     FieldEntries e;
     if (!EntriesOf(FieldRecordAt(static_cast<size_t>(offset)).Bytes(), e)) return -1;
-    T().field = e;
+    CurrentPointers().field = e;
     return 0;
 }
 
 int FindFieldByName(const uint8_t* name) {
     if (!name || name[0] <= ' ') return 0;
-    for (ElementRecord record : SectionElements(T().fieldSection)) {
+    for (ElementRecord record : SectionElements(CurrentPointers().fieldSection)) {
         FieldView f(record.Parts());
         if (f.IsOccurrence()) continue;
         ByteView n = f.Name();
@@ -140,8 +138,8 @@ int FindInList(ByteView list, int id) {
 }
 }  // namespace
 
-int FindInFieldSequence(int id) { return FindInList(T().fieldSequence, id); }
-int FindInTabOrder(int id) { return FindInList(T().tabOrder, id); }
+int FindInFieldSequence(int id) { return FindInList(CurrentPointers().fieldSequence, id); }
+int FindInTabOrder(int id) { return FindInList(CurrentPointers().tabOrder, id); }
 
 PictureField MakePictureField(const FieldView& f) {
     PictureField p;
@@ -171,7 +169,7 @@ PictureField MakePictureField(const FieldView& f) {
 }
 
 int CheckPanelFields() {
-    const ByteView section = T().fieldSection;
+    const ByteView section = CurrentPointers().fieldSection;
     size_t offset = 0;
     while (offset < section.size()) {
         const ElementRecord record = FieldRecordAt(offset);
