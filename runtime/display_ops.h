@@ -156,6 +156,8 @@ int UseStockFont(int16_t code);         // stock codes -3 to -8
 int CreateDefinedFont();
 int DeleteAllFonts();
 int DeleteFontObject(ByteView fontRecord);
+// A static text's width with the item's font, in tenths of a column, plus 1.
+int16_t MeasureStaticTextWidth(const uint8_t* text, int length, int16_t fontId);
 
 // ---- display/image_fields.cpp: images and the image library --------------
 int LoadFieldImage(ByteView name);

@@ -51,6 +51,18 @@ constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     t[NEXT_FIELD] = &HandleNextField;
     t[SET_LIST_POSITION] = &HandleSetListPosition;
     t[GET_CONTROL_VALUE] = &HandleGetControlValue;
+    // Static items
+    t[SET_STATIC_ITEM] = &HandleSetStaticItem;
+    t[GET_STATIC_ITEM] = &HandleGetStaticItem;
+    t[NEXT_STATIC_ITEM] = &HandleNextStaticItem;
+    t[DELETE_STATIC_ITEM] = &HandleDeleteStaticItem;
+    // Fonts and colours
+    t[SET_FONT] = &HandleSetFont;
+    t[GET_FONT] = &HandleGetFont;
+    t[SAVE_FONT_TABLE] = &HandleSaveFontTable;
+    t[DEFINE_COLOUR] = &HandleDefineColour;
+    t[GET_COLOUR] = &HandleGetColour;
+    t[SAVE_COLOUR_TABLE] = &HandleSaveColourTable;
     return t;
 }
 

@@ -54,4 +54,18 @@ int16_t HandleNextField(uint8_t* block);
 int16_t HandleSetListPosition(uint8_t* block);
 int16_t HandleGetControlValue(uint8_t* block);
 
+// Static items (handlers_static.cpp)
+int16_t HandleSetStaticItem(uint8_t* block);
+int16_t HandleGetStaticItem(uint8_t* block);
+int16_t HandleNextStaticItem(uint8_t* block);
+int16_t HandleDeleteStaticItem(uint8_t* block);
+
+// Fonts and colours (handlers_font.cpp)
+int16_t HandleSetFont(uint8_t* block);
+int16_t HandleGetFont(uint8_t* block);
+int16_t HandleSaveFontTable(uint8_t* block);
+int16_t HandleDefineColour(uint8_t* block);
+int16_t HandleGetColour(uint8_t* block);
+int16_t HandleSaveColourTable(uint8_t* block);
+
 }  // namespace kiv

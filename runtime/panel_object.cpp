@@ -11,6 +11,7 @@
 #include "runtime/national.h"
 #include "runtime/object_store.h"
 #include "runtime/results.h"
+#include "runtime/section_edit.h"
 #include "runtime/window_list.h"
 
 namespace kiv {
@@ -440,7 +441,9 @@ int16_t ReadLibraryPanel(const uint8_t* name, uint8_t** made) {
     SelectPanel(object);
     const uint16_t ids = FieldIdCount(def);
     int16_t refused = RC_OK;
-    if (CheckPanelFields() != 0) refused = RC_NOT_DONE;
+    if (CheckPanelFields() != 0 || !ElementSectionIsSound(DefinitionSection(def, 2), 8) ||
+        !ElementSectionIsSound(DefinitionSection(def, 8), 8))
+        refused = RC_NOT_DONE;
     else if (!GrowObject(object, static_cast<uint16_t>(RuntimeAreaSize(ids)))) refused = RC_NO_MEMORY;
     if (refused != RC_OK) {
         DeleteObject(object);

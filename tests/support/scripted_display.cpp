@@ -338,6 +338,9 @@ int UseStockFont(int16_t code) { return Call("UseStockFont").N(code).Done(); }
 int CreateDefinedFont() { return Call("CreateDefinedFont").Done(); }
 int DeleteAllFonts() { return Call("DeleteAllFonts").Done(); }
 int DeleteFontObject(ByteView) { return Call("DeleteFontObject").Done(); }
+int16_t MeasureStaticTextWidth(const uint8_t* text, int length, int16_t fontId) {
+    return static_cast<int16_t>(Call("MeasureStaticTextWidth").T(text, length).N(fontId).Done());
+}
 
 int LoadFieldImage(ByteView name) { return Call("LoadFieldImage").T(name).Done(); }
 int DrawImageField(ByteView name, int16_t pressed) { return Call("DrawImageField").T(name).N(pressed).Done(); }

@@ -1,0 +1,388 @@
+#include "runtime/view_geometry.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "runtime/build.h"
+#include "runtime/current_pointers.h"
+#include "runtime/display_ops.h"
+#include "runtime/field_record.h"
+#include "runtime/group_record.h"
+#include "runtime/panel_object.h"
+#include "runtime/window_list.h"
+
+namespace kiv {
+namespace {
+
+CurrentPointerTable& T() { return CurrentPointers(); }
+
+// Rule 1. The fine cell size: width in eighths, height in sixteenths of a pixel.
+int64_t FineWidth() { return T().window.b.I16(wb::fineWidth); }
+int64_t FineHeight() { return T().window.b.I16(wb::fineHeight); }
+int Clamp32(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+int ScreenColumns(int v) { return Clamp32((FineWidth() * v) >> 3); }
+int ScreenRows(int v) { return Clamp32((FineHeight() * v) >> 4); }
+int ScreenColumnTenths(int v) { return Clamp32(FineWidth() * v / 80); }
+int ScreenRowTenths(int v) { return Clamp32(FineHeight() * v / 160); }
+
+constexpr ScalingTable kScreenScaling = {&ScreenColumns, &ScreenRows, &ScreenColumnTenths, &ScreenRowTenths};
+ScalingTable activeScaling = kScreenScaling;
+
+int CellWidth() { return std::max<int>(T().window.b.I16(wb::cellWidth), 1); }
+int CellHeight() { return std::max<int>(T().window.b.I16(wb::cellHeight), 1); }
+
+}  // namespace
+
+ScalingTable& ActiveScaling() { return activeScaling; }
+const ScalingTable& ScreenScaling() { return kScreenScaling; }
+int ColumnsToPixels(int v) { return activeScaling.columns(v); }
+int RowsToPixels(int v) { return activeScaling.rows(v); }
+int ColumnTenthsToPixels(int v) { return activeScaling.columnTenths(v); }
+int RowTenthsToPixels(int v) { return activeScaling.rowTenths(v); }
+
+uint8_t ResolveColourIndex(uint8_t colour) {
+    if (colour == 0 && T().PrintingFlag == 0) colour = T().properties.c.Byte(38);
+    if (colour == 0) colour = T().window.c.Byte(wc::background);
+    return colour;
+}
+
+uint8_t GetFieldColour(uint8_t colour) {
+    if ((T().properties.c.Byte(30) & 4) && GetDisplayKind() != 0) return 0;
+    return colour ? colour : T().properties.c.Byte(17);
+}
+
+void DrawBoxCharacters(int row, int column, int width, int height, const uint8_t* text, int colour, int length,
+                       int style) {
+    if (length == -1) {
+        const uint8_t c = text ? text[0] : 0;
+        const auto r = static_cast<int16_t>(row), col = static_cast<int16_t>(column);
+        const auto colourId = static_cast<uint8_t>(colour), border = static_cast<uint8_t>(style);
+        if (c == 0xB3 || c == 0xBA) DrawVerticalCellLine(r, col, static_cast<int16_t>(height), colourId, border);
+        else if (c == 0xC4 || c == 0xCD) DrawHorizontalCellLine(r, col, static_cast<int16_t>(width), colourId, border);
+        else DrawBoxCharacter(r, col, c, colourId);
+        return;
+    }
+    FieldTextBox box;
+    box.row = static_cast<int16_t>(row);
+    box.column = static_cast<int16_t>(column);
+    box.width = static_cast<int16_t>(width);
+    box.height = static_cast<int16_t>(height);
+    box.text = text;
+    box.colour = static_cast<uint8_t>(colour);
+    box.length = static_cast<int16_t>(length);
+    box.border = static_cast<uint8_t>(style);
+    DrawFieldText(box);
+}
+
+void PaintPanelBackground() {
+    if (!CurrentPanelObject()) return;
+    const ByteView b = T().properties.b;
+    int16_t width = b.I16(2 * 14), height = b.I16(2 * 15);
+    if (width != 0) {
+        if (T().properties.c.Byte(66) & 2) ConvertHundredthsToCells(&width, &height);
+    } else {
+        width = b.I16(0);
+        height = b.I16(2);
+    }
+    const int64_t cw = CellWidth(), ch = CellHeight();
+    auto fine = [](int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); };
+    FillFineRectangle(fine(b.I16(4) * ch), fine(b.I16(6) * cw), fine(width * cw), fine(height * ch),
+                      ResolveColourIndex(0));
+}
+
+int VerticalScrollMargin() {
+    const int ch = CellHeight();
+    return T().window.b.I16(wb::visibleRows) >= 96 / ch ? 32 / ch : 0;
+}
+int HorizontalScrollMargin() {
+    const int cw = CellWidth();
+    return T().window.b.I16(wb::visibleColumns) >= 96 / cw ? 32 / cw : 0;
+}
+
+namespace {
+
+// One axis of ScrollCellIntoView: the new origin.
+int KeepInView(int cell, int origin, int visible, int virtualSize, int margin) {
+    if (origin > 0 && virtualSize <= visible) origin = 0;
+    if (cell < origin) {
+        origin = cell;
+        if (origin > 0) origin = std::max(origin - margin, 0);
+    } else if (cell >= origin + visible) {
+        origin = cell - visible + margin + 1;
+    }
+    return origin;
+}
+
+int PlaceCaret(int row, int column, int before, const uint8_t* text, int width, uint8_t letter) {
+    CaretRequest c;
+    c.row = static_cast<int16_t>(row);
+    c.column = static_cast<int16_t>(column);
+    c.before = static_cast<int16_t>(before);
+    c.text = text;
+    c.widthTenths = static_cast<int16_t>(width);
+    c.caret = letter;
+    return PlaceTextCaret(c);
+}
+
+bool TextDrawnField() {
+    const FieldView f = CurrentField();
+    if (!f.Exists()) return true;
+    const uint8_t kind = f.Letter(fc::controlKind);
+    return kind == 0 || kind == 'i' || ((kind == 'e' || kind == 'o') && GetDisplayKind() == 0);
+}
+
+}  // namespace
+
+int ScrollCellIntoView(int row, int column, const uint8_t* text, int textLength, int widthTenths) {
+    const ByteView w = T().window.b;
+    if (w.empty() || w.I16(wb::visibleRows) <= 0 || w.I16(wb::visibleColumns) <= 0 || T().NoFieldInView) return 0;
+    const int oldRow = w.I16(wb::originRow), oldColumn = w.I16(wb::originColumn);
+    int caret = 0;
+    bool replaced = false;
+    for (int pass = 0; pass < 3; ++pass) {  // rule 3
+        const int visibleRows = w.I16(wb::visibleRows), visibleColumns = w.I16(wb::visibleColumns);
+        const int vMargin = kLocalBuild ? 0 : VerticalScrollMargin();
+        const int hMargin = kLocalBuild ? 0 : HorizontalScrollMargin();
+        int originRow = KeepInView(row, w.I16(wb::originRow), visibleRows, w.I16(wb::virtualRows), vMargin);
+        int originColumn =
+            KeepInView(column, w.I16(wb::originColumn), visibleColumns, w.I16(wb::virtualColumns), hMargin);
+        if (TextDrawnField()) {
+            int room = std::min((visibleColumns - (column - originColumn)) * 10, widthTenths);
+            const uint8_t letter = CurrentField().Exists() ? CurrentField().Letter(fc::editMode) : 0;
+            for (int step = 0; step < 1000; ++step) {
+                caret = PlaceCaret(row - originRow, column - originColumn, textLength, text, room, letter);
+                if (caret == 0 || room >= widthTenths) break;
+                room += 10;
+                ++originColumn;
+            }
+        }
+        if (originRow == w.I16(wb::originRow) && originColumn == w.I16(wb::originColumn)) break;
+        if (T().window.c.Byte(wc::type) == 't') return caret;
+        w.SetI16(wb::originRow, static_cast<int16_t>(originRow));
+        w.SetI16(wb::originColumn, static_cast<int16_t>(originColumn));
+        bool grew = false, fitted = false;
+        if (originRow + visibleRows > w.I16(wb::virtualRows)) {
+            fitted = fitted || w.I16(wb::virtualRows) <= visibleRows;
+            w.SetI16(wb::virtualRows, static_cast<int16_t>(originRow + visibleRows));
+            grew = true;
+        }
+        if (originColumn + visibleColumns > w.I16(wb::virtualColumns)) {
+            fitted = fitted || w.I16(wb::virtualColumns) <= visibleColumns;
+            w.SetI16(wb::virtualColumns, static_cast<int16_t>(originColumn + visibleColumns));
+            grew = true;
+        }
+        if (!(grew && fitted) || replaced || pass == 2) break;
+        // Scroll bars may now take room: place the window and look again.
+        replaced = true;
+        PlacePanelWindow(0);
+    }
+    if (w.I16(wb::originRow) == oldRow && w.I16(wb::originColumn) == oldColumn) return caret;
+    ScrollWindowCells(static_cast<int16_t>(oldRow), static_cast<int16_t>(oldColumn));
+    if (TextDrawnField())
+        caret = PlaceCaret(row - w.I16(wb::originRow), column - w.I16(wb::originColumn), textLength, text,
+                           widthTenths, CurrentField().Exists() ? CurrentField().Letter(fc::editMode) : 0);
+    const int vr = w.I16(wb::virtualRows) - w.I16(wb::visibleRows);
+    const int vc = w.I16(wb::virtualColumns) - w.I16(wb::visibleColumns);
+    if (vr > 0) SetScrollBarPosition(static_cast<int16_t>(w.I16(wb::originRow) * 100 / vr), 'v');
+    if (vc > 0) SetScrollBarPosition(static_cast<int16_t>(w.I16(wb::originColumn) * 100 / vc), 'h');
+    return caret + 0x100;
+}
+
+int WaitForInputEvent() {
+    constexpr int kMenuEvent = -6, kHelpCommand = 999;
+    for (;;) {
+        const int event = WaitForEvent();
+        if (event != kMenuEvent || T().CommandId != kHelpCommand || ShowHelp(1, ByteView()) == 0) return event;
+    }
+}
+
+namespace {
+
+// The cell is inside the rectangle of (row, column, width and height in tenths).
+bool Holds(int top, int left, int widthTenths, int heightTenths, int row, int column) {
+    return row >= top && column >= left && (row - top) * 10 < heightTenths && (column - left) * 10 < widthTenths;
+}
+
+}  // namespace
+
+int FindGroupAtCell(int row, int column, int filter) {
+    int found = 0;
+    size_t at = 0;
+    for (SectionElements::Iterator it = SectionElements(T().groupSection).begin(),
+                                    end = SectionElements(T().groupSection).end();
+         !(it == end); ++it) {
+        const ElementRecord g = *it;
+        const ByteView b = g.PartB(), c = g.PartC();
+        const int id = b.I16(gb::id);
+        const bool none = c.Byte(gc::kind) == 'n';
+        if (id == kEditorMarkGroupId || (filter == 1 && none) || (filter == 2 && !none)) continue;
+        int top = b.I16(gb::row), left = b.I16(gb::column), width = b.I16(gb::width), height = b.I16(gb::height);
+        if (c.Byte(gc::frame) != 0 || height < 10) {
+            --top;
+            --left;
+            width += 20;
+            height += 20;
+        }
+        if (Holds(top, left, width, height, row, column)) {
+            found = id;
+            at = it.Offset();
+        }
+    }
+    if (found) SelectElementParts(T().group, SectionElementAt(T().groupSection, at).Bytes());
+    return found;
+}
+
+int FindRepeatGroupAtCell(int row, int column) {
+    for (ElementRecord g : SectionElements(T().repeatGroupSection)) {
+        const ByteView b = g.PartB();
+        int top = b.I16(rb::row), left = b.I16(rb::column), width = b.I16(rb::width), height = b.I16(rb::height);
+        if (g.PartC().Byte(0) != 0) {
+            --top;
+            --left;
+            width += 20;
+            height += 20;
+        }
+        if (Holds(top, left, width, height, row, column)) {
+            SelectElementParts(T().repeatGroup, g.Bytes());
+            return b.I16(rb::id);
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+struct RepeatGroupLayout {
+    int rowCount = 0, visibleRows = 0, columnCount = 1, memberCount = 0;
+    bool fileRows = false;
+    ByteView b;
+};
+
+RepeatGroupLayout RepeatGroupOf(int id) {
+    for (ElementRecord g : SectionElements(T().repeatGroupSection)) {
+        if (g.PartB().I16(rb::id) != id) continue;
+        RepeatGroupLayout l;
+        l.b = g.PartB();
+        l.rowCount = l.b.I16(rb::rowCount);
+        l.visibleRows = l.b.I16(rb::visibleRows);
+        l.columnCount = std::max<int>(l.b.I16(rb::columnCount), 1);
+        l.memberCount = l.b.I16(rb::memberCount);
+        const size_t idBytes = ClampSize(g.Word(4));
+        l.fileRows = g.PartD().I16(idBytes) == -1 && g.PartD().Holds(idBytes, 2);
+        return l;
+    }
+    return {};
+}
+
+uint8_t GroupKind(int id) {
+    for (ElementRecord g : SectionElements(T().groupSection))
+        if (g.PartB().I16(gb::id) == id) return g.PartC().Byte(gc::kind);
+    return 0;
+}
+
+// The walk of AssignDataOffsets (data) and AssignAreaIndexes (!data); with
+// write false it only measures (rule 2). Returns the final position or -1.
+long LayOut(int start, bool data, bool write) {
+    const FieldEntries kept = T().field;
+    const uint8_t ownBit = data ? kLayoutOwnDataOffset : kLayoutOwnAreaIndex;
+    const size_t word = data ? fb::dataOffset : fb::areaIndex;
+    std::vector<int> groupsDone, repeatsDone;
+    auto done = [](std::vector<int>& list, int id) {
+        if (std::find(list.begin(), list.end(), id) != list.end()) return true;
+        if (list.size() < 100) list.push_back(id);
+        return false;
+    };
+    long running = start;
+    bool overflow = false;
+    auto put = [&](const FieldView& f, long value) {
+        if (value > INT16_MAX) overflow = true;
+        if (write) f.SetNumber(word, static_cast<int16_t>(value));
+    };
+    // Fields of section 3 from an offset on, selected one after the other.
+    auto fieldsFrom = [&](size_t from, auto&& each) {
+        for (size_t at = from, step; (step = SelectFieldAtOffset(at)) != 0; at += step) each(CurrentField());
+    };
+    auto size = [&](const FieldView& f) { return data ? std::max<int>(f.Number(fb::dataLength), 0) : 1; };
+    auto counts = [&](const FieldView& f) { return !data || f.Number(fb::dataLength) > 0; };
+
+    for (size_t at = 0, step; (step = SelectFieldAtOffset(at)) != 0; at += step) {
+        const FieldView f = CurrentField();
+        if (!counts(f)) continue;
+        const long remembered = running;
+        const int group = f.Number(fb::groupId), repeat = f.Number(fb::repeatGroupId);
+        const bool scrollBar = IsScrollBarKind(f.Letter(fc::controlKind));
+        const bool alone = (f.Letter(fc::layoutFlags) & kLayoutOnItsOwn) != 0;
+        if (repeat != 0 && !alone) {
+            if (done(repeatsDone, repeat)) continue;
+            RepeatGroupLayout g = RepeatGroupOf(repeat);
+            if (f.Letter(fc::layoutFlags) & ownBit) running = f.Number(word);
+            if (data && write) g.b.SetI16(rb::occurrenceDataLength, 0);
+            if (data && g.fileRows && write) g.b.SetI16(rb::rowCount, static_cast<int16_t>(g.visibleRows));
+            long occurrenceLength = 0;
+            fieldsFrom(at, [&](const FieldView& m) {
+                if (m.Number(fb::repeatGroupId) != repeat || !counts(m)) return;
+                const bool member = !m.IsOccurrence();
+                if (!data && IsScrollBarKind(m.Letter(fc::controlKind))) {
+                    if (member) put(m, 0);
+                    return;
+                }
+                if (!data && kLocalBuild && member && (m.Letter(fc::layoutFlags) & kLayoutOwnAreaIndex)) {
+                    ++running;
+                    return;
+                }
+                if (member) put(m, data ? running : running + 1);
+                else if (data) put(m, running);
+                running += size(m);
+                if (member) occurrenceLength += size(m);
+            });
+            g = RepeatGroupOf(repeat);
+            const long rows = std::max(g.rowCount - g.visibleRows, 0);
+            if (data && write) g.b.SetI16(rb::occurrenceDataLength, static_cast<int16_t>(occurrenceLength));
+            running += rows * g.columnCount * (data ? occurrenceLength : g.memberCount);
+        } else if (group != 0 && !alone) {
+            if (done(groupsDone, group)) continue;
+            if (f.Letter(fc::layoutFlags) & ownBit) running = data ? f.Number(word) : f.Number(word) - 1;
+            const uint8_t kind = GroupKind(group);
+            const bool shared = data && (kind == 'a' || kind == 's');
+            const long first = size(f);
+            fieldsFrom(at, [&](const FieldView& m) {
+                if (m.Number(fb::groupId) != group || !counts(m) || m.Number(fb::repeatGroupId) != 0) return;
+                if (m.Letter(fc::layoutFlags) & kLayoutOnItsOwn) return;
+                put(m, data ? running : running + 1);
+                if (!shared) running += size(m);
+            });
+            if (shared) running += first;
+        } else if (!data && scrollBar && alone) {
+            put(f, 0);
+        } else if (f.Letter(fc::layoutFlags) & ownBit) {
+            running = f.Number(word) - (data ? 0 : 1) + size(f);
+        } else {
+            put(f, data ? running : running + 1);
+            running += size(f);
+        }
+        running = std::max(running, remembered);
+    }
+    T().field = kept;
+    if (overflow || running > INT16_MAX) return -1;
+    return running;
+}
+
+}  // namespace
+
+int AssignDataOffsets(int start) {
+    if (!CurrentPanelObject() || LayOut(start, true, false) < 0) return -1;
+    const long end = LayOut(start, true, true);
+    T().properties.b.SetI16(2 * 6, static_cast<int16_t>(end - start));
+    return 0;
+}
+
+int AssignAreaIndexes(int start) {
+    if (!CurrentPanelObject() || LayOut(start, false, false) < 0) return -1;
+    const long end = LayOut(start, false, true);
+    T().properties.b.SetI16(2 * 5, static_cast<int16_t>(end - start));
+    return 0;
+}
+
+}  // namespace kiv
