@@ -17,19 +17,13 @@
 
 namespace kiv {
 
-namespace detail {
-TraceState traceState = TraceState::Undecided;
-}
+constinit detail::CallTrace detail::callTrace;
 
 namespace {
-TraceState& state = detail::traceState;
-
-bool errorBoxEnabled = false;
-int traceSlot = -1;
-TracePanelNames panelNames = nullptr;
+using detail::callTrace;
 
 void WriteLine(const char* line, size_t length) {
-    if (traceSlot >= 0) WriteDataFile(traceSlot, line, static_cast<uint16_t>(length));
+    if (callTrace.fileSlot >= 0) WriteDataFile(callTrace.fileSlot, line, static_cast<uint16_t>(length));
 }
 
 // Finds the first free name PREFIXDBG.nnn and creates it; an existing file is
@@ -52,54 +46,54 @@ int CreateTraceFile() {
 }
 
 void DecideTrace() {
-    errorBoxEnabled = false;
-    state = TraceState::Off;
+    callTrace.errorBoxEnabled = false;
+    callTrace.state = TraceState::Off;
     const char* value = LookupConfigKey("?DBG");
     if (value) {
-        if (value[0] == '2') state = TraceState::On;
-        else if (value[0] == '1') errorBoxEnabled = true;
+        if (value[0] == '2') callTrace.state = TraceState::On;
+        else if (value[0] == '1') callTrace.errorBoxEnabled = true;
     } else if (std::strncmp(GetPrefix(), "ORW", 3) == 0) {
-        errorBoxEnabled = true;
+        callTrace.errorBoxEnabled = true;
     }
-    if (state == TraceState::On) {
-        traceSlot = CreateTraceFile();
-        if (traceSlot < 0) state = TraceState::Off;
+    if (callTrace.state == TraceState::On) {
+        callTrace.fileSlot = CreateTraceFile();
+        if (callTrace.fileSlot < 0) callTrace.state = TraceState::Off;
     }
 }
 
 void PanelNameOf(int windowNumber, char name[8]) {
     std::memset(name, ' ', 8);
-    if (panelNames) panelNames(windowNumber, name);
+    if (callTrace.panelNames) callTrace.panelNames(windowNumber, name);
 }
 
 }  // namespace
 
-bool TraceErrorBoxEnabled() { return errorBoxEnabled; }
-void SetTracePanelNames(TracePanelNames lookup) { panelNames = lookup; }
+bool TraceErrorBoxEnabled() { return callTrace.errorBoxEnabled; }
+void SetTracePanelNames(TracePanelNames lookup) { callTrace.panelNames = lookup; }
 
 void CloseCallTrace() {
-    if (traceSlot >= 0) CloseDataFile(traceSlot);
-    traceSlot = -1;
-    if (state == TraceState::On) state = TraceState::Undecided;
+    if (callTrace.fileSlot >= 0) CloseDataFile(callTrace.fileSlot);
+    callTrace.fileSlot = -1;
+    if (callTrace.state == TraceState::On) callTrace.state = TraceState::Undecided;
 }
 
 TraceState BeginCallTrace(int16_t code) {
-    if (state == TraceState::Undecided) {
+    if (callTrace.state == TraceState::Undecided) {
         // The application may change the prefix before the key is read under it.
-        if (code == SET_PREFIX) return state;
+        if (code == SET_PREFIX) return callTrace.state;
         DecideTrace();
     }
-    if (state == TraceState::On) {
+    if (callTrace.state == TraceState::On) {
         char line[] = "func=00\n";
         WriteDecimalDigits(code, line + 5, 2);
         WriteLine(line, sizeof line - 1);
         if (code == END_SESSION) CloseCallTrace();
     }
-    return state;
+    return callTrace.state;
 }
 
 int TraceCallResult(int16_t, int16_t result) {
-    if (state != TraceState::On) return 0;
+    if (callTrace.state != TraceState::On) return 0;
     char line[] = "return=00\n";
     WriteDecimalDigits(result, line + 7, 2);
     WriteLine(line, sizeof line - 1);
@@ -107,8 +101,8 @@ int TraceCallResult(int16_t, int16_t result) {
 }
 
 TraceState TraceConverseKey(int16_t eventCode) {
-    if (state == TraceState::Undecided) state = TraceState::Off;
-    if (state != TraceState::On) return state;
+    if (callTrace.state == TraceState::Undecided) callTrace.state = TraceState::Off;
+    if (callTrace.state != TraceState::On) return callTrace.state;
     char line[] = "key=0000 panel=00000000\n";
     line[4] = eventCode < 0 ? '-' : '0';
     WriteDecimalDigits(eventCode < 0 ? -eventCode : eventCode, line + 5, 3);
@@ -119,13 +113,13 @@ TraceState TraceConverseKey(int16_t eventCode) {
         PanelNameOf(kSwitchWindow, sw + 7);
         WriteLine(sw, sizeof sw - 1);
     }
-    return state;
+    return callTrace.state;
 }
 
 void ResetCallTraceForTests() {
     CloseCallTrace();
-    state = TraceState::Undecided;
-    errorBoxEnabled = false;
+    callTrace.state = TraceState::Undecided;
+    callTrace.errorBoxEnabled = false;
 }
 
 }  // namespace kiv

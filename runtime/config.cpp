@@ -25,8 +25,12 @@ constexpr std::array<char, 4> InitialPrefix() {
 
 std::array<char, 4> productPrefix = InitialPrefix();
 
-char configText[kConfigTextCapacity];
-size_t configTextLength = 0;
+// SET-CONFIGURATION-TEXT's copy of the caller's text.
+struct ConfigText {
+    char bytes[kConfigTextCapacity];
+    size_t length = 0;
+};
+ConfigText configText;
 
 // One found value, keyed by the prefix it was found under and the key letters.
 struct ConfigCache {
@@ -62,7 +66,7 @@ const char* FromEnvironment(const char* name) {
 // byte, else the blank.
 uint8_t TextValueEnd() {
     if (kLocalBuild) return 32;
-    uint8_t first = static_cast<uint8_t>(configText[0]);
+    uint8_t first = static_cast<uint8_t>(configText.bytes[0]);
     return first <= 32 ? first : 32;
 }
 
@@ -76,9 +80,9 @@ struct ConfigReadState {
 // The ConfigText first, then the configuration file in 512-byte blocks.
 // 0 with the next block in buffer (kBlockSize bytes) and *length, 1 at the end.
 int ReadConfigBlock(ConfigReadState& state, uint8_t* buffer, size_t* length) {
-    if (state.calls++ == 0 && configTextLength > 0) {
-        std::memcpy(buffer, configText, configTextLength);
-        *length = configTextLength;
+    if (state.calls++ == 0 && configText.length > 0) {
+        std::memcpy(buffer, configText.bytes, configText.length);
+        *length = configText.length;
         state.fromText = true;
         return 0;
     }
@@ -211,7 +215,7 @@ const char* LookupConfigKey(const char* key) {
     std::memcpy(searchName, productPrefix.data(), 3);
     std::memcpy(searchName + 3, letters, 3);
     searchName[6] = '\0';
-    if (!cache.noFile || configTextLength > 0) {
+    if (!cache.noFile || configText.length > 0) {
         if (const char* value = SearchConfig(searchName)) {
             std::memcpy(cache.prefix, productPrefix.data(), 4);
             std::memcpy(cache.letters, letters, 3);
@@ -230,8 +234,8 @@ bool ConfigFlag(const char* key) {
 void SetConfigText(const char* text, int length) {
     size_t n = text && length > 0 ? static_cast<size_t>(length) : 0;
     if (n > kConfigTextCapacity) n = kConfigTextCapacity;
-    if (n) std::memcpy(configText, text, n);
-    configTextLength = n;
+    if (n) std::memcpy(configText.bytes, text, n);
+    configText.length = n;
     ForgetCachedValue();
 }
 
@@ -266,7 +270,7 @@ int OpenConfigFile() {
 
 int CloseConfigFile() {
     ForgetConfigFile();
-    configTextLength = 0;
+    configText.length = 0;
     return 0;
 }
 

@@ -2,10 +2,10 @@
 
 namespace kiv {
 namespace {
-CurrentPointerTable table;
+CurrentPointerTable currentPointerTable;
 }  // namespace
 
-CurrentPointerTable& CurrentPointers() { return table; }
+CurrentPointerTable& CurrentPointers() { return currentPointerTable; }
 
 void SelectElementParts(ElementParts& entries, ByteView element) {
     entries = ElementRecord(element).Parts();
@@ -17,12 +17,12 @@ void SelectElementParts(ElementParts& entries, const CompositeBlock& block) {
 
 int SetConverseBlockParts(uint8_t* block) {
     const CompositeBlock converse(block);
-    table.converse = {converse.Table(), converse.PartB(), converse.PartC()};
+    currentPointerTable.converse = {converse.Table(), converse.PartB(), converse.PartC()};
     return 0;
 }
 
-void ClearCurrentEntries() { static_cast<CurrentEntries&>(table) = CurrentEntries(); }
+void ClearCurrentEntries() { static_cast<CurrentEntries&>(currentPointerTable) = CurrentEntries(); }
 
-void ResetCurrentPointerTable() { table = CurrentPointerTable(); }
+void ResetCurrentPointerTable() { currentPointerTable = CurrentPointerTable(); }
 
 }  // namespace kiv

@@ -38,25 +38,24 @@ constexpr size_t kMessageLineLimit = 60;
 struct InputMessageTable {
     char slots[kInputMessageCount][kInputMessageSize];
     char title[kInputTitleSize];
+    bool filled;
+    bool fileRead;  // the title's 'I' in place of '?' says the same
 };
+InputMessageTable inputMessages;
 
-InputMessageTable table;
-bool tableFilled = false;
-bool messageFileRead = false;  // the title's 'I' in place of '?' says the same
-
-uint8_t savedInput[kSavedInputSize];
+uint8_t savedInputArea[kSavedInputSize];
 uint8_t converseSwitchLetter = 0;
 
 // Today's stored date value: up to two-digit months and days, four-digit year and two separators.
 uint8_t todayValue[kPictureLimit];
 
 void FillBuiltInTexts() {
-    std::memset(&table, 0, sizeof table);
+    std::memset(&inputMessages, 0, sizeof inputMessages);
     for (int i = 0; i < kInputMessageCount; ++i)
-        std::strncpy(table.slots[i], kBuiltInMessages[i], kInputMessageSize - 1);
-    std::strncpy(table.title, kBuiltInTitle, kInputTitleSize - 1);
-    tableFilled = true;
-    messageFileRead = false;
+        std::strncpy(inputMessages.slots[i], kBuiltInMessages[i], kInputMessageSize - 1);
+    std::strncpy(inputMessages.title, kBuiltInTitle, kInputTitleSize - 1);
+    inputMessages.filled = true;
+    inputMessages.fileRead = false;
 }
 
 void StoreLine(int line, const uint8_t* text, size_t length) {
@@ -65,10 +64,10 @@ void StoreLine(int line, const uint8_t* text, size_t length) {
     if (length == 0) return;  // an empty line keeps the built-in text
     ConvertMessageFileText(static_cast<int>(length), text, converted);
     if (line == 0) {
-        std::memset(table.title, 0, sizeof table.title);
-        std::memcpy(table.title, converted, length);
+        std::memset(inputMessages.title, 0, sizeof inputMessages.title);
+        std::memcpy(inputMessages.title, converted, length);
     } else {
-        char* slot = table.slots[line - 1];
+        char* slot = inputMessages.slots[line - 1];
         std::memset(slot, 0, kInputMessageSize);
         std::memcpy(slot, converted, length);
     }
@@ -137,7 +136,7 @@ int FieldWidth(const PictureField& p) { return std::clamp(GetFieldWidth(p), 0, k
 
 bool FieldZeroFilled(const FieldView& f) { return f.Letter(fc::zeroFill) != 'n' && PanelLetter(26) != 'n'; }
 
-bool SavedInputHeld() { return !kLocalBuild && savedInput[0] != 0; }
+bool SavedInputHeld() { return !kLocalBuild && savedInputArea[0] != 0; }
 
 // A stored number's sign and digits: the sign is a separate trailing byte, or
 // overpunched in the last digit in any of the forms the runtime writes
@@ -251,23 +250,23 @@ bool RequiredCheckSkipped(const FieldView& f, int action) {
 }  // namespace
 
 const char* GetInputMessage(int n) {
-    if (!tableFilled) FillBuiltInTexts();
-    if (!messageFileRead) {
-        messageFileRead = true;
+    if (!inputMessages.filled) FillBuiltInTexts();
+    if (!inputMessages.fileRead) {
+        inputMessages.fileRead = true;
         LoadNationalOptions();
-        table.title[0] = 'I';
+        inputMessages.title[0] = 'I';
         ReadMessageFile();
     }
     if (n < 1 || n > kInputMessageCount) return "";
-    return table.slots[n - 1];
+    return inputMessages.slots[n - 1];
 }
 
 const char* GetInputErrorTitle() {
-    if (!tableFilled) FillBuiltInTexts();
-    return table.title;
+    if (!inputMessages.filled) FillBuiltInTexts();
+    return inputMessages.title;
 }
 
-void ForgetInputMessages() { tableFilled = false; }
+void ForgetInputMessages() { inputMessages.filled = false; }
 
 void ShowInputMessage(int n) {
     if (PanelLetter(70) == 'n') return;
@@ -355,8 +354,8 @@ int ValidateField(ByteView text, int* action, int* cursor, int* firstShown, int 
     // The text of a field left for another window is kept (KIV).
     if constexpr (!kLocalBuild) {
         if (converseSwitchLetter == 'x' && (*action & 0xFF) == 'k') {
-            std::memset(savedInput, 0, sizeof savedInput);
-            text.CopyOut(0, savedInput, kSavedInputSize);
+            std::memset(savedInputArea, 0, sizeof savedInputArea);
+            text.CopyOut(0, savedInputArea, kSavedInputSize);
         } else {
             ClearSavedInput();
         }
@@ -416,7 +415,7 @@ uint8_t ConverseSwitchLetter() { return converseSwitchLetter; }
 
 int RestoreSavedInput(ByteView editBuffer) {
     if (!SavedInputHeld()) return 0;
-    editBuffer.CopyIn(0, savedInput, kSavedInputSize);
+    editBuffer.CopyIn(0, savedInputArea, kSavedInputSize);
     ClearSavedInput();
     CurrentPointers().PendingField = Field().Id();
     return 1;
@@ -425,7 +424,7 @@ int RestoreSavedInput(ByteView editBuffer) {
 bool HasSavedInput() { return SavedInputHeld(); }
 
 // The saved text may be a secure field's: never left behind.
-void ClearSavedInput() { std::memset(savedInput, 0, sizeof savedInput); }
+void ClearSavedInput() { std::memset(savedInputArea, 0, sizeof savedInputArea); }
 
 uint8_t GetOccurrenceInputState(int occurrence) {
     const FieldView f = CurrentField();

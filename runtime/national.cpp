@@ -12,7 +12,7 @@ namespace kiv {
 
 namespace {
 
-NationalOptions options;
+NationalOptions nationalOptions;
 
 // Unicode of the code-page-437 characters 0x80..0xFF.
 constexpr uint16_t kCp437High[128] = {
@@ -116,45 +116,45 @@ int NumberValue(const char* v) {
 }  // namespace
 
 void LoadNationalOptions() {
-    if (options.decimalFlags != -1) return;
+    if (nationalOptions.decimalFlags != -1) return;
     char buffer[64];
     const char* v = Lookup("?DEC", buffer, sizeof buffer);
-    options.decimalFlags = v ? static_cast<int16_t>(NumberValue(v)) : 0;
+    nationalOptions.decimalFlags = v ? static_cast<int16_t>(NumberValue(v)) : 0;
     // -1 would mean "unread"; no digits can give it, but a wrapped count might.
-    if (options.decimalFlags == -1) options.decimalFlags = 0;
-    options.separateSign = FlagValue("?SGN");
-    options.codePageMode = FlagValue("?IBM") ? 1 : 0;
-    if (options.codePageMode != 0 && IsWindowedRuntime()) options.codePageMode = 3;
+    if (nationalOptions.decimalFlags == -1) nationalOptions.decimalFlags = 0;
+    nationalOptions.separateSign = FlagValue("?SGN");
+    nationalOptions.codePageMode = FlagValue("?IBM") ? 1 : 0;
+    if (nationalOptions.codePageMode != 0 && IsWindowedRuntime()) nationalOptions.codePageMode = 3;
     v = Lookup("?CEN", buffer, sizeof buffer);
-    options.centuryPivot = v && v[0] >= '0' && v[0] <= '9' ? NumberValue(v) : -2;
-    options.hideWindows = FlagValue("?HID");
-    options.greyImages = FlagValue("?GRI");
-    options.keyLettersForImages = FlagValue("?IGI");
+    nationalOptions.centuryPivot = v && v[0] >= '0' && v[0] <= '9' ? NumberValue(v) : -2;
+    nationalOptions.hideWindows = FlagValue("?HID");
+    nationalOptions.greyImages = FlagValue("?GRI");
+    nationalOptions.keyLettersForImages = FlagValue("?IGI");
     v = Lookup("?EUR", buffer, sizeof buffer);
     int euro = v ? NumberValue(v) : 0;
-    options.euroCode = euro >= 128 && euro <= 255 ? euro : 0;
+    nationalOptions.euroCode = euro >= 128 && euro <= 255 ? euro : 0;
 }
 
-const NationalOptions& GetNationalOptions() { return options; }
+const NationalOptions& GetNationalOptions() { return nationalOptions; }
 
-void ForgetNationalOptions() { options = NationalOptions{}; }
+void ForgetNationalOptions() { nationalOptions = NationalOptions{}; }
 
-bool IsDecimalComma() { return options.decimalFlags > 0 && (options.decimalFlags & 1); }
-bool IsDecimalJumpOff() { return options.decimalFlags > 0 && (options.decimalFlags & 2); }
-bool GetSignOption() { return options.separateSign; }
-int GetOicOption() { return options.codePageMode; }
-bool GetHidOption() { return options.hideWindows; }
-bool GetGriOption() { return options.greyImages; }
-bool GetIgiOption() { return options.keyLettersForImages; }
+bool IsDecimalComma() { return nationalOptions.decimalFlags > 0 && (nationalOptions.decimalFlags & 1); }
+bool IsDecimalJumpOff() { return nationalOptions.decimalFlags > 0 && (nationalOptions.decimalFlags & 2); }
+bool GetSignOption() { return nationalOptions.separateSign; }
+int GetOicOption() { return nationalOptions.codePageMode; }
+bool GetHidOption() { return nationalOptions.hideWindows; }
+bool GetGriOption() { return nationalOptions.greyImages; }
+bool GetIgiOption() { return nationalOptions.keyLettersForImages; }
 
 bool GetEbcdicSignOption() {
-    if (options.ebcdicSign == 0) options.ebcdicSign = FlagValue("?EBC") ? 'y' : 'n';
-    return options.ebcdicSign == 'y';
+    if (nationalOptions.ebcdicSign == 0) nationalOptions.ebcdicSign = FlagValue("?EBC") ? 'y' : 'n';
+    return nationalOptions.ebcdicSign == 'y';
 }
 
 int GetCenturyPivot(int* pivot) {
-    if (options.centuryPivot < 0) return 0;
-    if (pivot) *pivot = options.centuryPivot;
+    if (nationalOptions.centuryPivot < 0) return 0;
+    if (pivot) *pivot = nationalOptions.centuryPivot;
     return 1;
 }
 
@@ -192,19 +192,20 @@ void ConvertAnsiToOemWith(const NationalOptions& o, size_t length, const uint8_t
 }
 
 void ConvertOemToAnsi(int length, const uint8_t* source, uint8_t* destination) {
-    ConvertOemToAnsiWith(options, ClampSize(length), source, destination);
+    ConvertOemToAnsiWith(nationalOptions, ClampSize(length), source, destination);
 }
 
 void ConvertAnsiToOem(int length, const uint8_t* source, uint8_t* destination) {
-    ConvertAnsiToOemWith(options, ClampSize(length), source, destination);
+    ConvertAnsiToOemWith(nationalOptions, ClampSize(length), source, destination);
 }
 
 void ConvertMessageFileText(int length, const uint8_t* source, uint8_t* destination) {
     if (!source || !destination) return;
     size_t n = ClampSize(length);
+    const bool converts = nationalOptions.codePageMode != 0;
     for (size_t i = 0; i < n; ++i) {
         uint8_t b = source[i];
-        destination[i] = options.codePageMode != 0 && b >= 0x80 ? OemToAnsiByte(b, options.euroCode) : b;
+        destination[i] = converts && b >= 0x80 ? OemToAnsiByte(b, nationalOptions.euroCode) : b;
     }
 }
 

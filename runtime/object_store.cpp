@@ -23,12 +23,12 @@ struct GlobalStore {
     size_t size = 0;
 };
 
-ObjectStore store;
-GlobalStore global;
+ObjectStore objectStore;
+GlobalStore globalStore;
 
 constexpr int kGlobalBlock = -1;  // block index of the GlobalStore
 
-ByteView Segment(int i) { return ByteView(store.segments[i], store.segmentSizes[i]); }
+ByteView Segment(int i) { return ByteView(objectStore.segments[i], objectStore.segmentSizes[i]); }
 
 // True when an object starts at `at`: its length word fits the block (rule 3;
 // U16 reads 0 otherwise) and so does its length. A length that passes the
@@ -67,11 +67,11 @@ bool Locate(const uint8_t* object, Located* out) {
     if (!object) return false;
     Located at;
     at.index = kGlobalBlock;
-    at.block = ByteView(global.block, global.size);
+    at.block = ByteView(globalStore.block, globalStore.size);
     if (!Inside(object, at.block)) {
         at.index = 0;
-        while (at.index <= store.lastSegment && !Inside(object, Segment(at.index))) ++at.index;
-        if (at.index > store.lastSegment) return false;
+        while (at.index <= objectStore.lastSegment && !Inside(object, Segment(at.index))) ++at.index;
+        if (at.index > objectStore.lastSegment) return false;
         at.block = Segment(at.index);
     }
     at.offset = static_cast<size_t>(object - at.block.data());
@@ -94,16 +94,16 @@ bool CreateSegment(int i) {
     size_t size = kStoreSegmentSize;
     void* block = AllocateStoreBlock(&size);
     if (!block) return false;
-    store.segments[i] = static_cast<uint8_t*>(block);
-    store.segmentSizes[i] = size;
-    if (i > store.lastSegment) store.lastSegment = i;
+    objectStore.segments[i] = static_cast<uint8_t*>(block);
+    objectStore.segmentSizes[i] = size;
+    if (i > objectStore.lastSegment) objectStore.lastSegment = i;
     return true;
 }
 
 // The first object at or after segment i, skipping empty segments.
 uint8_t* FirstObjectFrom(int i) {
-    for (; i <= store.lastSegment; ++i) {
-        if (ObjectAt(Segment(i), 0)) return store.segments[i];
+    for (; i <= objectStore.lastSegment; ++i) {
+        if (ObjectAt(Segment(i), 0)) return objectStore.segments[i];
     }
     return nullptr;
 }
@@ -113,18 +113,18 @@ uint8_t* FirstObjectFrom(int i) {
 uint8_t* AllocateObject(uint16_t length) {
     if (length < kMinObjectLength) return nullptr;
     for (int i = 0; i < kStoreSegmentCount; ++i) {
-        if (!store.segments[i] && !CreateSegment(i)) break;  // as full as no room
+        if (!objectStore.segments[i] && !CreateSegment(i)) break;  // as full as no room
         ByteView seg = Segment(i);
         const size_t used = ChainEnd(seg, 0);
         const size_t room = seg.size() - used;
         // Rule 4: an empty segment takes any object that fits.
         const bool takes = used == 0 ? length <= room
-                                     : !store.forceNewSegment && room >= length + kSegmentReserve;
+                                     : !objectStore.forceNewSegment && room >= length + kSegmentReserve;
         if (!takes) continue;
-        store.forceNewSegment = false;
+        objectStore.forceNewSegment = false;
         return PlaceObject(seg, used, length);
     }
-    store.forceNewSegment = false;
+    objectStore.forceNewSegment = false;
     return nullptr;
 }
 
@@ -191,7 +191,7 @@ size_t GetChainLength(const uint8_t* object) {
 uint8_t* NextStoreObject(uint8_t* object) {
     if (!object) {
         // The first walk creates segment 0.
-        if (!store.segments[0] && !CreateSegment(0)) return nullptr;
+        if (!objectStore.segments[0] && !CreateSegment(0)) return nullptr;
         return FirstObjectFrom(0);
     }
     Located at;
@@ -200,23 +200,23 @@ uint8_t* NextStoreObject(uint8_t* object) {
     return FirstObjectFrom(at.index + 1);
 }
 
-void ForceNewSegment() { store.forceNewSegment = true; }
+void ForceNewSegment() { objectStore.forceNewSegment = true; }
 
 void FreeObjectStore() {
     CloseAllLibraries();
-    for (uint8_t* segment : store.segments) FreeMemory(segment);
-    store = ObjectStore();
+    for (uint8_t* segment : objectStore.segments) FreeMemory(segment);
+    objectStore = ObjectStore();
     FreeGlobalStore();
     ClearCurrentEntries();
 }
 
 bool CreateGlobalStore() {
-    if (global.block) return true;
+    if (globalStore.block) return true;
     size_t size = kStoreSegmentSize;
     void* block = AllocateStoreBlock(&size);
     if (!block) return false;
-    global.block = static_cast<uint8_t*>(block);
-    global.size = size;
+    globalStore.block = static_cast<uint8_t*>(block);
+    globalStore.size = size;
     ByteView g = GlobalStoreBlock();
     // Object 1, the WindowList, and object 2, the font and colour sections.
     g.SetU16(0, 4);
@@ -227,12 +227,12 @@ bool CreateGlobalStore() {
 }
 
 void FreeGlobalStore() {
-    FreeMemory(global.block);
-    global = GlobalStore();
+    FreeMemory(globalStore.block);
+    globalStore = GlobalStore();
 }
 
 uint8_t* NextGlobalObject(uint8_t* object) {
-    if (!object) return CreateGlobalStore() ? global.block : nullptr;
+    if (!object) return CreateGlobalStore() ? globalStore.block : nullptr;
     Located at;
     if (!Locate(object, &at) || at.index != kGlobalBlock) return nullptr;
     return at.Next();
@@ -262,7 +262,7 @@ ByteView StoreObjectView(uint8_t* object) {
 }
 
 int SegmentIndexOf(const uint8_t* object) {
-    for (int i = 0; i <= store.lastSegment; ++i)
+    for (int i = 0; i <= objectStore.lastSegment; ++i)
         if (Inside(object, Segment(i))) return i;
     return -1;
 }
@@ -272,6 +272,6 @@ ByteView StoreSegment(int index) {
     return Segment(index);
 }
 
-ByteView GlobalStoreBlock() { return ByteView(global.block, global.size); }
+ByteView GlobalStoreBlock() { return ByteView(globalStore.block, globalStore.size); }
 
 }  // namespace kiv

@@ -27,7 +27,13 @@ constexpr uint8_t kNoSystemWindow = 'y';
 // The show letter whose records never get a show step on a change.
 constexpr uint8_t kNoShowStep = kLocalBuild ? 'x' : 'y';
 
-int16_t closingWindow = 0;  // CloseWindow's window: a discard of it meanwhile is ignored
+// What the module keeps beside the WindowList in the GlobalStore.
+struct WindowListState {
+    int16_t closingWindow = 0;      // CloseWindow's window: a discard of it meanwhile is ignored
+    bool panelNamesHooked = false;  // the trace's panel-name look-up is set
+    int noOwner = -1;               // ?OWN, read at the first use
+};
+WindowListState windowListState;
 
 size_t Even(size_t n) { return (n + 1) & ~size_t{1}; }
 
@@ -208,10 +214,9 @@ void CollectChildren(int16_t parent, std::vector<int16_t>& out) {
 // --- the list -------------------------------------------------------------------
 
 uint8_t* WindowListObject() {
-    static bool registered = false;
-    if (!registered) {
+    if (!windowListState.panelNamesHooked) {
         SetTracePanelNames(&TracePanelName);
-        registered = true;
+        windowListState.panelNamesHooked = true;
     }
     return NextGlobalObject(nullptr);
 }
@@ -531,7 +536,7 @@ int SelectOwnerWindow(const uint8_t* name) {
         const int16_t parent = RecordView(current).PartB().I16(wb::parent);
         if (parent > 0 && SelectWindowByNumber(parent) == 0) return 0;
     }
-    static int noOwner = -1;
+    int& noOwner = windowListState.noOwner;
     if (noOwner < 0) noOwner = ConfigFlag("?OWN") ? 1 : 0;
     if (noOwner) return -1;
     bool after = name == nullptr;
@@ -574,10 +579,10 @@ int16_t ActivateWindow(const uint8_t* name) {
 int16_t CloseWindow(int16_t number) {
     if (SelectWindowByNumber(number) != 0) return RC_NOT_DONE;
     if (CurrentPointers().window.c.Byte(wc::show) != kNoSystemWindow) {
-        closingWindow = number;
+        windowListState.closingWindow = number;
         SelectClosingWindowHandle();
         DestroyCurrentWindow();
-        closingWindow = 0;
+        windowListState.closingWindow = 0;
     }
     DiscardWindowRecord(number);
     if (uint8_t* newest = NextWindowRecord(nullptr)) SelectWindowRecord(newest);
@@ -586,7 +591,7 @@ int16_t CloseWindow(int16_t number) {
 }
 
 void DiscardWindowRecord(int16_t number) {
-    if (number == closingWindow && closingWindow != 0) return;
+    if (number == windowListState.closingWindow && windowListState.closingWindow != 0) return;
     uint8_t* record = RecordByNumber(number);
     if (!record) return;
     const int16_t current = CurrentNumber();
