@@ -5,6 +5,10 @@
 #ifndef KIV_LOCAL_BUILD
 #error "KIV_LOCAL_BUILD must be 0 (KIV) or 1 (DM6LOCAL)"
 #endif
+// What GET-VERSION answers: the build sets it with the package's version.
+#ifndef KIV_VERSION_TEXT
+#error "KIV_VERSION_TEXT must name the build's version text"
+#endif
 
 #include "runtime/function_codes.h"
 
@@ -13,7 +17,7 @@ namespace kiv {
 inline constexpr bool kLocalBuild = KIV_LOCAL_BUILD != 0;
 inline constexpr int kHandlerCount = kLocalBuild ? kLocalHandlerCount : kKivHandlerCount;
 inline constexpr const char* kInitialPrefix = kLocalBuild ? "DM6" : "KIV";
-inline constexpr const char* kVersionText = kLocalBuild ? "3.6.31.beta" : "1.6.73.beta";
+inline constexpr const char* kVersionText = KIV_VERSION_TEXT;
 // Longest file name the file layer and the library code build or keep, terminator included.
 inline constexpr int kPathCapacity = kLocalBuild ? 80 : 260;
 
