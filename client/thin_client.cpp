@@ -24,7 +24,7 @@ constexpr size_t kCommandLineLimit = 199;
 constexpr size_t kPayloadLimit = 127;
 constexpr size_t kServerNameLimit = 79;
 constexpr char kLibraryName[] = "dm6unbuf.dll";
-constexpr char kEntryName[] = "_ProcessDM6Data";
+constexpr char kEntryName[] = DM6_PROCESS_ENTRY_NAME;
 
 struct ThinClientState {
     bool debug = false;

@@ -26,17 +26,16 @@
 #include <string>
 #include <string_view>
 
+#include "client/panel_request.h"
 #include "win32/win32.h"
 
 namespace talv {
 
 constexpr UINT WM_SERVER_MESSAGE = WM_USER + 1;
-constexpr size_t kPanelBufferSize = 32767;
+constexpr size_t kPanelBufferSize = DM6_PANEL_BUFFER_SIZE;
 constexpr uint16_t kMsgScrambleKey = 115;  // MSG-SCRAMBLE-KEY
-constexpr int kProcessResultNoReply = -1;
-constexpr int kProcessResultEnd = 16;
-
-using ProcessDM6DataEntry = int16_t (*)(int type, void* buffer, int16_t* length);
+constexpr int kProcessResultNoReply = DM6_PROCESS_NO_REPLY;
+constexpr int kProcessResultEnd = DM6_PROCESS_END;
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showState);
 int ParseClientCommandLine(std::string_view commandLine);

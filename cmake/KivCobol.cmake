@@ -5,36 +5,30 @@
 #   find_package(kivpanels REQUIRED)
 #   kiv_add_cobol_program(orders SOURCES orders.cob LIBRARIES kivpanels::kiv)
 #
-# kiv_add_cobol_program(<target> SOURCES file.cob...
+# kiv_add_cobol_program(<target> SOURCES main.cob [more.cob...]
 #                       [LIBRARIES libs...] [COPYBOOK_DIRS dirs...]
 #                       [DEPENDS files...] [OPTIONS cobc-options...]
 #                       [OUTPUT_NAME name])
-# Makes the program <OUTPUT_NAME or target> in the current binary directory,
-# built by default, and records its path in the target property KIV_PROGRAM.
-# LIBRARIES are shared library targets. They are linked at build time, since
-# cobc resolves CALL "kiv" at run time unless told -fstatic-call, and found
-# through a run path to their directory. The copybooks of the system are
-# always on the copybook path.
+# Makes the executable target <target> (the program <OUTPUT_NAME or target>
+# in the current binary directory): cobc compiles each source with
+# -fstatic-call, the first as the main program, and the C compiler links the
+# objects with LIBRARIES and libcob, so run paths and rebuilds work as for
+# any executable. The system's copybooks are always on the copybook path.
+get_property(kiv_languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+if(NOT "C" IN_LIST kiv_languages)
+  enable_language(C)
+endif()
 find_program(COBC cobc REQUIRED)
+find_library(KIV_LIBCOB cob REQUIRED)
 
 function(kiv_add_cobol_program target)
   cmake_parse_arguments(P "" "OUTPUT_NAME" "SOURCES;LIBRARIES;COPYBOOK_DIRS;DEPENDS;OPTIONS" ${ARGN})
   if(NOT P_SOURCES)
     message(FATAL_ERROR "kiv_add_cobol_program(${target}): no SOURCES")
   endif()
-  if(NOT P_OUTPUT_NAME)
-    set(P_OUTPUT_NAME ${target})
-  endif()
-  set(program ${CMAKE_CURRENT_BINARY_DIR}/${P_OUTPUT_NAME})
-
-  set(sources "")
-  foreach(s ${P_SOURCES})
-    cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE s)
-    list(APPEND sources ${s})
-  endforeach()
 
   set(copy "")
-  set(deps ${sources} ${P_DEPENDS})
+  set(deps ${P_DEPENDS})
   foreach(d ${P_COPYBOOK_DIRS} ${KIVPANELS_COPYBOOK_DIR})
     cmake_path(ABSOLUTE_PATH d BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE d)
     list(APPEND copy -I ${d})
@@ -42,35 +36,25 @@ function(kiv_add_cobol_program target)
     list(APPEND deps ${books})
   endforeach()
 
-  set(dirs "")
-  set(names "")
-  foreach(l ${P_LIBRARIES})
-    get_target_property(aliased ${l} ALIASED_TARGET)
-    if(aliased)
-      set(l ${aliased})
-    endif()
-    list(APPEND dirs $<TARGET_LINKER_FILE_DIR:${l}>)
-    list(APPEND names -l$<TARGET_FILE_BASE_NAME:${l}>)
-    get_target_property(imported ${l} IMPORTED)
-    if(imported)
-      list(APPEND deps $<TARGET_FILE:${l}>)
-    else()
-      list(APPEND deps ${l})
-    endif()
+  set(objects "")
+  set(main -x)
+  foreach(s ${P_SOURCES})
+    cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE s)
+    cmake_path(GET s STEM stem)
+    set(object ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.cobol/${stem}.o)
+    add_custom_command(OUTPUT ${object}
+      COMMAND ${COBC} -c ${main} -fstatic-call ${P_OPTIONS} ${copy} -o ${object} ${s}
+      DEPENDS ${s} ${deps}
+      COMMENT "cobc ${stem}"
+      VERBATIM)
+    list(APPEND objects ${object})
+    set(main "")
   endforeach()
-  set(link "")
-  if(dirs)
-    # One -L and one run path per directory; $<SEMICOLON> keeps the list one argument here.
-    list(JOIN dirs "$<SEMICOLON>" dirs)
-    set(dirs "$<REMOVE_DUPLICATES:${dirs}>")
-    set(link "-L$<JOIN:${dirs},$<SEMICOLON>-L>" ${names} -Q "-Wl,-rpath,$<JOIN:${dirs},:>")
-  endif()
 
-  add_custom_command(OUTPUT ${program}
-    COMMAND ${COBC} -x -fstatic-call ${P_OPTIONS} ${copy} -o ${program} ${sources} ${link}
-    DEPENDS ${deps}
-    COMMENT "cobc ${P_OUTPUT_NAME}"
-    COMMAND_EXPAND_LISTS VERBATIM)
-  add_custom_target(${target} ALL DEPENDS ${program})
-  set_target_properties(${target} PROPERTIES KIV_PROGRAM ${program})
+  add_executable(${target} ${objects})
+  set_target_properties(${target} PROPERTIES LINKER_LANGUAGE C ENABLE_EXPORTS ON)
+  if(P_OUTPUT_NAME)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${P_OUTPUT_NAME})
+  endif()
+  target_link_libraries(${target} PRIVATE ${P_LIBRARIES} ${KIV_LIBCOB} m)
 endfunction()

@@ -1,5 +1,16 @@
 # Helpers shared by the areas' CMake files.
 
+# What a program that is not built with the sanitizers (a COBOL program, say)
+# needs in its environment to load the libraries when they are.
+set(KIV_SANITIZER_PRELOAD "")
+if(KIV_SANITIZE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                  OUTPUT_VARIABLE asan OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libubsan.so
+                  OUTPUT_VARIABLE ubsan OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(KIV_SANITIZER_PRELOAD "LD_PRELOAD=${asan}:${ubsan};ASAN_OPTIONS=detect_leaks=0")
+endif()
+
 # kiv_add_gtest(NAME name BUILDS kiv|dm6 ... SOURCES ... LIBS ...)
 # Builds one test program per build of the core and registers it with ctest.
 # A test of the core links the core of that build, the scripted display and gtest.

@@ -8,8 +8,9 @@
       *> program only moves what it means; INITIALIZE block ALL TO VALUE
       *> makes a block clean again before the next use.
       *>
+      *> Built in the build tree (README: Building a program):
       *> cobc -x -fstatic-call -I examples/copybooks order_entry.cob
-      *>      -L<lib> -lkiv
+      *>      -L build/lib -lkiv -Q -Wl,-rpath,$PWD/build/lib
        IDENTIFICATION DIVISION.
        PROGRAM-ID. ORDER-ENTRY.
        DATA DIVISION.

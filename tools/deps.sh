@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-need=(cmake ninja-build g++ clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev
+need=(cmake ninja-build g++ pkg-config dpkg-dev clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev
       libbenchmark-dev gnucobol3 libcob4-dev libfreetype-dev libpng-dev fonts-dejavu-core)
 missing=()
 for p in "${need[@]}"; do

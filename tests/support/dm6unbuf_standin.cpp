@@ -9,9 +9,11 @@
 #include <cstring>
 #include <string>
 
+#include "client/panel_request.h"
+
 namespace {
 
-constexpr size_t kBufferSize = 32767;
+constexpr size_t kBufferSize = DM6_PANEL_BUFFER_SIZE;
 
 bool Begins(const char* payload, size_t n, const char* word) {
     size_t k = std::strlen(word);
@@ -19,9 +21,6 @@ bool Begins(const char* payload, size_t n, const char* word) {
 }
 
 }  // namespace
-
-extern "C" __attribute__((visibility("default"))) int16_t ProcessDM6Data(int type, void* buffer, int16_t* length)
-    __asm__("_ProcessDM6Data");
 
 int16_t ProcessDM6Data(int type, void* buffer, int16_t* length) {
     auto* bytes = static_cast<char*>(buffer);
