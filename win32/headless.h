@@ -127,6 +127,10 @@ struct CaretState {
 CaretState Caret();
 HCURSOR Cursor();
 
+// Waits for the programs WinExec started; their exit statuses (-1 for one
+// that did not exit normally), in the order they were started.
+std::vector<int> WaitForStartedPrograms();
+
 // The system clipboard: the text the process last published on it, and text
 // that another program puts there.
 std::string SystemClipboardText();

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "win32/clock.h"
+#include "win32/cursor_object.h"
 #include "win32/focus.h"
 #include "win32/input.h"
 #include "win32/messages.h"
@@ -16,13 +17,6 @@
 
 namespace w32 {
 namespace {
-
-struct CursorObject : Object {
-    static constexpr Kind kKind = Kind::Cursor;
-    CursorObject() : Object(kKind) {}
-    WORD id = 0;
-    bool icon = false;
-};
 
 struct LastClick {
     int button = -1;

@@ -4,6 +4,7 @@
 
 #include "win32/gdi.h"
 #include "win32/menu_model.h"
+#include "win32/services.h"
 #include "win32/window_position.h"
 
 namespace w32 {
@@ -212,9 +213,12 @@ void PaintFrame(HWND hwnd, bool active) {
         SelectObject(hdc, oldFont);
         DeleteObject(font);
         if (!RectEmpty(l.sysMenu)) {
-            RECT icon = Deflate(l.sysMenu, 2);
-            FillRect(hdc, &icon, GetSysColorBrush(COLOR_WINDOW));
-            FrameRect(hdc, &icon, GetSysColorBrush(COLOR_WINDOWFRAME));
+            // The class icon, small; a class without one shows the standard one.
+            HICON icon = win.cls->smallIcon ? win.cls->smallIcon : win.cls->icon;
+            if (!DrawIconEx(hdc, l.sysMenu.left, l.sysMenu.top, icon, l.sysMenu.right - l.sysMenu.left,
+                            l.sysMenu.bottom - l.sysMenu.top, 0, 0, DI_NORMAL))
+                DrawIconEx(hdc, l.sysMenu.left, l.sysMenu.top, LoadIconA(0, IDI_APPLICATION),
+                           l.sysMenu.right - l.sysMenu.left, l.sysMenu.bottom - l.sysMenu.top, 0, 0, DI_NORMAL);
         }
         HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(BLACK_PEN));
         if (!RectEmpty(l.closeBox)) {

@@ -1,7 +1,7 @@
 // The platform interface of our window system in one include: the base types,
 // the window system (user.h), graphics (gdi.h), the kernel services
-// (kernel.h), the profile functions (profile.h), menus (menus.h) and the
-// clipboard (clipboard.h). The test API of the headless back end is win32/headless.h.
+// (kernel.h), the profile functions (profile.h), menus (menus.h), the
+// clipboard (clipboard.h) and the small services (services.h). The test API of the headless back end is win32/headless.h.
 #pragma once
 
 #include "win32/base_types.h"
@@ -10,4 +10,5 @@
 #include "win32/kernel.h"
 #include "win32/menus.h"
 #include "win32/profile.h"
+#include "win32/services.h"
 #include "win32/user.h"

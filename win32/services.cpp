@@ -1,0 +1,146 @@
+// Help, program start, the fatal exit and the registry: the services with no
+// window behind them.
+#include "win32/services.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "win32/headless.h"
+#include "win32/kernel.h"
+
+extern char** environ;
+
+namespace w32 {
+namespace {
+
+struct Program {
+    pid_t pid;
+    bool ended;
+    int code;
+};
+
+// Programs WinExec started, kept until a test has read how they ended.
+std::vector<Program>& Started() {
+    static std::vector<Program> started;
+    return started;
+}
+
+int CodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// Programs that ended are waited for, so that none is left a zombie.
+void ReapEnded() {
+    for (Program& p : Started()) {
+        int status;
+        if (!p.ended && waitpid(p.pid, &status, WNOHANG) == p.pid) p = Program{p.pid, true, CodeOf(status)};
+    }
+    // Only the last few are worth keeping for a test to read.
+    std::vector<Program>& s = Started();
+    while (s.size() > 64 && s.front().ended) s.erase(s.begin());
+}
+
+std::vector<std::string> SplitCommandLine(const char* line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (const char* p = line; *p; ++p) {
+        char c = *p;
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+bool IsRoot(HKEY key) { return key >= HKEY_CLASSES_ROOT && key <= HKEY_CURRENT_CONFIG && key != 0x80000004; }
+
+}  // namespace
+}  // namespace w32
+
+namespace w32::headless {
+
+std::vector<int> WaitForStartedPrograms() {
+    std::vector<int> codes;
+    for (Program& p : Started()) {
+        int status = 0;
+        if (!p.ended && waitpid(p.pid, &status, 0) == p.pid) p = Program{p.pid, true, CodeOf(status)};
+        codes.push_back(p.ended ? p.code : -1);
+    }
+    Started().clear();
+    return codes;
+}
+
+}  // namespace w32::headless
+
+using namespace w32;
+
+extern "C" {
+
+BOOL WinHelpA(HWND, LPCSTR, UINT command, ULONG_PTR) { return command == HELP_QUIT ? TRUE : FALSE; }
+
+UINT WinExec(LPCSTR commandLine, UINT) {
+    ReapEnded();
+    std::vector<std::string> words = SplitCommandLine(commandLine ? commandLine : "");
+    if (words.empty()) return ERROR_FILE_NOT_FOUND;
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (rc == 0) {
+        Started().push_back(Program{pid, false, 0});
+        return 33;
+    }
+    if (rc == ENOMEM || rc == EAGAIN) return 0;
+    if (rc == EACCES || rc == ENOEXEC) return ERROR_BAD_FORMAT;
+    return ERROR_FILE_NOT_FOUND;
+}
+
+void FatalAppExitA(UINT, LPCSTR text) {
+    std::fprintf(stderr, "%s\n", text ? text : "");
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+LONG RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) { return RegOpenKeyExA(key, subKey, 0, KEY_READ, result); }
+
+LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result) {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    *result = 0;
+    if (!IsRoot(key)) return ERROR_INVALID_HANDLE;
+    if (subKey && *subKey) return ERROR_FILE_NOT_FOUND;
+    *result = key;
+    return ERROR_SUCCESS;
+}
+
+LONG RegEnumKeyA(HKEY key, DWORD, LPSTR, DWORD) { return IsRoot(key) ? ERROR_NO_MORE_ITEMS : ERROR_INVALID_HANDLE; }
+
+LONG RegEnumKeyExA(HKEY key, DWORD, LPSTR, LPDWORD, LPDWORD, LPSTR, LPDWORD, FILETIME*) {
+    return IsRoot(key) ? ERROR_NO_MORE_ITEMS : ERROR_INVALID_HANDLE;
+}
+
+LONG RegQueryValueA(HKEY key, LPCSTR, LPSTR, LPLONG) {
+    return IsRoot(key) ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_HANDLE;
+}
+
+LONG RegQueryValueExA(HKEY key, LPCSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD) {
+    return IsRoot(key) ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_HANDLE;
+}
+
+LONG RegCloseKey(HKEY key) { return IsRoot(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; }
+
+}  // extern "C"
