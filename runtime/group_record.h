@@ -3,7 +3,8 @@
 // drawing of the members, radio and check selection, and the walks over a
 // group's members. Owns the NEXT-GROUP position; calls the section edits, the
 // field records, definition and operations, the panel objects, the current
-// pointers, the code-page conversion and the display operations.
+// pointers, the code-page conversion and the display operations. The
+// drawing of a group's member values waits for the field display.
 //
 // GroupRecord (an ElementRecord in (row, column) order; the same bytes in the
 // library member; integers little-endian, signed 16-bit):
@@ -87,9 +88,6 @@ void ClearMemberGroupIds(int id);
 void DrawGroupFrame();   // of the current group
 void EraseGroupFrame();
 
-// Drawing the current field's group: mode 0 plain, 1 highlighted, 2 the row
-// fills only.
-void ShowGroupFields(int mode, int occurrence);
 int GetGroupCheckStyle();  // highlight colour of a 'c', 't' or 'h' group, else 0
 
 // Members of the current field's group.

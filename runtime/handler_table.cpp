@@ -56,6 +56,11 @@ constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     t[GET_STATIC_ITEM] = &HandleGetStaticItem;
     t[NEXT_STATIC_ITEM] = &HandleNextStaticItem;
     t[DELETE_STATIC_ITEM] = &HandleDeleteStaticItem;
+    // Groups
+    t[SET_GROUP] = &HandleSetGroup;
+    t[GET_GROUP] = &HandleGetGroup;
+    t[NEXT_GROUP] = &HandleNextGroup;
+    t[DELETE_GROUP] = &HandleDeleteGroup;
     // Fonts and colours
     t[SET_FONT] = &HandleSetFont;
     t[GET_FONT] = &HandleGetFont;

@@ -60,6 +60,12 @@ int16_t HandleGetStaticItem(uint8_t* block);
 int16_t HandleNextStaticItem(uint8_t* block);
 int16_t HandleDeleteStaticItem(uint8_t* block);
 
+// Groups (handlers_group.cpp)
+int16_t HandleSetGroup(uint8_t* block);
+int16_t HandleGetGroup(uint8_t* block);
+int16_t HandleNextGroup(uint8_t* block);
+int16_t HandleDeleteGroup(uint8_t* block);
+
 // Fonts and colours (handlers_font.cpp)
 int16_t HandleSetFont(uint8_t* block);
 int16_t HandleGetFont(uint8_t* block);

@@ -47,6 +47,41 @@ size_t OrderedPlace(ByteView section, int row, int column) {
     return section.size();
 }
 
+bool PutOrderedElement(int section, bool found, size_t oldOffset, const std::vector<uint8_t>& element, size_t* at) {
+    const ElementRecord e(ByteView(const_cast<uint8_t*>(element.data()), element.size()));
+    const int row = e.PartB().I16(2), column = e.PartB().I16(4);
+    const ByteView s = CurrentSection(section);
+    if (!found) {
+        const size_t place = OrderedPlace(s, row, column);
+        *at = place;
+        return ReplaceSectionElement(section, place, 0, element);
+    }
+    const ElementRecord old = SectionElementAt(s, oldOffset);
+    const size_t oldLength = old.TotalLength();
+    const bool moved = old.PartB().I16(2) != row || old.PartB().I16(4) != column;
+    const size_t place = moved ? OrderedPlace(s, row, column) : oldOffset;
+    // An element whose place is next to its own stays where it is.
+    if (place == oldOffset || place == oldOffset + oldLength) {
+        *at = oldOffset;
+        return ReplaceSectionElement(section, oldOffset, oldLength, element);
+    }
+    // The copy goes in first, so that a refusal leaves the old one.
+    if (!ReplaceSectionElement(section, place, 0, element)) return false;
+    CutSectionElement(section, place < oldOffset ? oldOffset + element.size() : oldOffset);
+    *at = place < oldOffset ? place : place - oldLength;
+    return true;
+}
+
+ElementRecord NextSectionElement(ByteView section, size_t* position) {
+    size_t at = 0;
+    for (SectionElements::Iterator it = SectionElements(section).begin(), end = SectionElements(section).end();
+         !(it == end) && it.Offset() < *position; ++it)
+        at = it.Offset() + (*it).TotalLength();
+    const ElementRecord e = SectionElementAt(section, at);
+    *position = e.Bytes().empty() ? section.size() : at + e.TotalLength();
+    return e;
+}
+
 bool ElementSectionIsSound(ByteView section, size_t minTable) {
     size_t end = 0;
     for (SectionElements::Iterator it = SectionElements(section).begin(), stop = SectionElements(section).end();

@@ -37,6 +37,18 @@ size_t OrderedPlace(ByteView section, int row, int column);
 // C inside it.
 bool ElementSectionIsSound(ByteView section, size_t minTable);
 
+// Stores `element` (part B words 1 and 2 its row and column) in its ordered
+// place: in place of the element found at `oldOffset`, moved when its
+// position changed, or inserted when `found` is false. *at: where it now
+// starts. false, and nothing changed, when the panel object cannot take it.
+bool PutOrderedElement(int section, bool found, size_t oldOffset, const std::vector<uint8_t>& element, size_t* at);
+
+// One step of an enumeration (NEXT-STATIC-ITEM, NEXT-GROUP) kept as a section
+// offset: the element at the first record boundary at or after *position,
+// which moves behind it; empty at the end. The boundary is found again, so a
+// section changed between calls is never read from the middle of a record.
+ElementRecord NextSectionElement(ByteView section, size_t* position);
+
 inline size_t EvenSize(size_t n) { return (n + 1) & ~size_t{1}; }
 
 }  // namespace kiv

@@ -122,34 +122,15 @@ int16_t SetStaticItem(uint8_t* block) {
     }
 
     // Rule 1: an item found by id at another place moves to its ordered place.
-    size_t at = match.offset;
-    if (match.found) {
+    if (match.found && WindowIsDrawn()) {
         const ElementRecord old = SectionElementAt(Section(), match.offset);
-        const bool moved = old.PartB().I16(sb::row) != row || old.PartB().I16(sb::column) != column;
-        if (moved && WindowIsDrawn()) {
+        if (old.PartB().I16(sb::row) != row || old.PartB().I16(sb::column) != column) {
             SelectStaticItem(old.Bytes());
             EraseStaticItem();
         }
-        if (moved) {
-            const size_t oldLength = old.TotalLength();
-            size_t place = OrderedPlace(Section(), row, column);
-            // The place is looked for among the others: an item that stays
-            // where it is replaces itself.
-            if (place == match.offset + oldLength || place == match.offset) {
-                if (!ReplaceSectionElement(kStaticSection, match.offset, oldLength, element)) return RC_NO_MEMORY;
-            } else {
-                if (!ReplaceSectionElement(kStaticSection, place, 0, element)) return RC_NO_MEMORY;
-                const size_t oldAt = place < match.offset ? match.offset + element.size() : match.offset;
-                CutSectionElement(kStaticSection, oldAt);
-                at = place < match.offset ? place : place - oldLength;
-            }
-        } else {
-            if (!ReplaceSectionElement(kStaticSection, match.offset, old.TotalLength(), element))
-                return RC_NO_MEMORY;
-        }
-    } else if (!ReplaceSectionElement(kStaticSection, match.offset, 0, element)) {
-        return RC_NO_MEMORY;
     }
+    size_t at = 0;
+    if (!PutOrderedElement(kStaticSection, match.found, match.offset, element, &at)) return RC_NO_MEMORY;
 
     ClearCurrentField();
     SelectStaticItem(SectionElementAt(Section(), at).Bytes());
@@ -214,18 +195,8 @@ void ResetStaticEnumeration() { enumerationOffset = 0; }
 int16_t NextStaticItem(uint8_t* block) {
     if (!block) return RC_NOT_DONE;
     if (LoadI16(block) == -1) enumerationOffset = 0;
-    // The position is a record boundary even when the panel changed since.
-    const ByteView s = Section();
-    size_t at = 0;
-    for (SectionElements::Iterator it = SectionElements(s).begin(), end = SectionElements(s).end();
-         !(it == end) && it.Offset() < enumerationOffset; ++it)
-        at = it.Offset() + (*it).TotalLength();
-    const ElementRecord e = SectionElementAt(s, at);
-    if (e.Bytes().empty()) {
-        enumerationOffset = s.size();
-        return RC_NOT_DONE;
-    }
-    enumerationOffset = at + e.TotalLength();
+    const ElementRecord e = NextSectionElement(Section(), &enumerationOffset);
+    if (e.Bytes().empty()) return RC_NOT_DONE;
     const CompositeBlock out(block, kPartDSizeWord);
     // Id, row and column: the item is found again whatever its id.
     for (size_t w = 0; w < 3; ++w) out.PartB().SetI16(2 * w, e.PartB().I16(2 * w));
