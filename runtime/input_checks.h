@@ -2,8 +2,9 @@
 // whole field when the cursor leaves it, the input states of a field or an
 // occurrence, today's date as a stored date value, the ten input messages with
 // their title and the ?MSG message file that replaces them, and the saved
-// input of a field left by a window switch (KIV only). Owns the message table,
-// the title and the saved input area. Calls the field records, the picture
+// input of a field left by a window switch (KIV only). Owns the message table
+// with its title, the saved input area, the converse's window-switch letter
+// and the buffer of today's date value. Calls the field records, the picture
 // engine, the national options, the configuration lookup, the file layer and
 // the message-box and focus display operations.
 //

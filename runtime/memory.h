@@ -1,5 +1,6 @@
 // The runtime's allocator. AllocateMemory asks "$malloc failed" when memory runs
-// out; every block is zero-filled.
+// out; every block is zero-filled. Owns only the count of allocations a test
+// asked to fail.
 #pragma once
 
 #include <cstddef>

@@ -4,9 +4,10 @@
 // the panel's date order with the century rule, and gives the pad character,
 // justification and case conversion of the input checks.
 //
-// Owns no state. Works on plain inputs: the field layer fills a PictureField
-// from the current FieldRecord, its panel's properties and the national
-// options. Calls national.h (code pages, sign overpunch, ?EBC at first use).
+// Works on plain inputs: the field layer fills a PictureField from the current
+// FieldRecord, its panel's properties and the national options. Its one state
+// is a cache of recent expansions (32 slots, keyed by the picture bytes and
+// the field letters an expansion reads), which never changes an answer. Calls national.h (code pages, sign overpunch, ?EBC at first use).
 //
 // FieldFormat characters (either case unless stated): '9' digit; 'Z' digit
 // with zero suppression; '$' input position, a floating currency sign in a

@@ -1,8 +1,9 @@
 // Window records and the WindowList: opening windows (explicit or sized from
 // a panel), setting and getting records, window numbers and owners, selecting,
 // scrolling, clearing and closing, captions, and the default window. Owns the
-// WindowList (GlobalStore object 1) and the trace's panel-name look-up; calls
-// the stores, the current pointers, the panel objects, the configuration
+// WindowList (GlobalStore object 1), the number of the window being closed and
+// the ?OWN answer (read at its first use), and gives the trace its panel-name
+// look-up; calls the stores, the current pointers, the panel objects, the configuration
 // (?DUP, ?OWN, ?SAV), the code-page conversion and the display operations.
 //
 // WindowRecord (an ElementRecord; all integers little-endian):
