@@ -11,6 +11,7 @@
 #include "win32/messages.h"
 #include "win32/nonclient.h"
 #include "win32/painting.h"
+#include "win32/size_move.h"
 #include "win32/text_buffer.h"
 #include "win32/window.h"
 #include "win32/window_position.h"
@@ -93,7 +94,9 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-    default: break;  // SC_MOVE, SC_SIZE: the sizing loops
+    case SC_MOVE:
+    case SC_SIZE: RunSizeMoveLoop(hwnd, wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); break;
+    default: break;
     }
     return 0;
 }
@@ -122,7 +125,17 @@ LRESULT OnNcLeftButtonDown(HWND hwnd, Window& w, WPARAM hit, LPARAM lParam) {
     case HTHSCROLL: ScrollFromFrame(hwnd, w, SB_HORZ, pt); break;
     case HTCAPTION:
         if (ActiveWindow() != TopOf(w)) SetActiveWindow(TopOf(w));
+        if (Win(hwnd)) Send(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
         break;
+    case HTLEFT:
+    case HTRIGHT:
+    case HTTOP:
+    case HTTOPLEFT:
+    case HTTOPRIGHT:
+    case HTBOTTOM:
+    case HTBOTTOMLEFT:
+    case HTBOTTOMRIGHT: Send(hwnd, WM_SYSCOMMAND, SC_SIZE + (hit - HTLEFT + 1), lParam); break;
+    case HTGROWBOX: Send(hwnd, WM_SYSCOMMAND, SC_SIZE + 8, lParam); break;
     case HTMENU:
     case HTSYSMENU: Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + hit, lParam); break;
     default: break;
