@@ -18,8 +18,6 @@
 namespace kiv {
 namespace {
 
-CurrentPointerTable& T() { return CurrentPointers(); }
-
 constexpr size_t kSectionsStart = 4;  // behind the object's length and kind words
 constexpr size_t kFontPartBSize = 10, kFontPartCSize = 6, kColourPartBSize = 2, kColourPartCSize = 16;
 constexpr size_t kComparedStyleBytes = 5;
@@ -131,7 +129,7 @@ size_t LoadSection(int16_t tag) {
     ClearRuntimeValues(ByteView(member.data() + 2, member.size() - 2), tag);
     const size_t at = StoreObjectView(object).size();
     if (!GrowObject(object, static_cast<uint16_t>(2 + member.size()))) return 0;
-    T().font = {};
+    CurrentPointers().font = {};
     const ByteView o = StoreObjectView(object);
     o.SetI16(at, tag);
     o.CopyIn(at + 2, member.data(), member.size());
@@ -161,7 +159,7 @@ bool ReplaceRecord(int16_t tag, size_t offset, size_t oldLength, const std::vect
     } else if (delta < 0) {
         CloseGap(object, end, static_cast<size_t>(-delta));
     }
-    T().font = {};
+    CurrentPointers().font = {};
     const ByteView o = StoreObjectView(object);
     o.SetU16(at + 2, static_cast<uint16_t>(length + delta));
     o.CopyIn(at + 4 + offset, element.data(), element.size());
@@ -406,10 +404,10 @@ ByteView FindFontRecord(int id) {
     return f.record.Bytes();
 }
 
-void SelectFontRecord(ByteView record) { SelectElementParts(T().font, record); }
+void SelectFontRecord(ByteView record) { SelectElementParts(CurrentPointers().font, record); }
 
 void SelectFontById(int id) {
-    if (id == 0 && CurrentPanelObject()) id = T().properties.b.I16(2 * 19);
+    if (id == 0 && CurrentPanelObject()) id = CurrentPointers().properties.b.I16(2 * 19);
     if (id == 0) {
         GetStockFontForKind('v');
     } else if (id == -1) {
@@ -419,17 +417,17 @@ void SelectFontById(int id) {
         const ByteView preview = GetPreviewFontRecord();
         if (preview.empty()) return;
         SelectFontRecord(preview);
-        const int own = T().font.b.I16(0);
+        const int own = CurrentPointers().font.b.I16(0);
         if (own == 0) GetStockFontForKind('v');
         else if (own == -1) GetStockFontForKind('f');
         else if (own < 0 && own != -2) SelectFontById(own);
-        else if (own > 0 && T().font.b.U32(kFontHandle) == 0) CreateDefinedFont();
+        else if (own > 0 && CurrentPointers().font.b.U32(kFontHandle) == 0) CreateDefinedFont();
     } else if (id < 0) {
         if (id >= -8) UseStockFont(static_cast<int16_t>(id));
         else GetStockFontForKind('v');
     } else if (FindFontRecord(id).empty()) {
         GetStockFontForKind('v');
-    } else if (T().font.b.U32(kFontHandle) == 0) {
+    } else if (CurrentPointers().font.b.U32(kFontHandle) == 0) {
         CreateDefinedFont();
     }
 }
@@ -440,7 +438,7 @@ void DeleteFontSection(int16_t tag) {
     if (!at || !object) return;
     const size_t length = 2 + StoreObjectView(object).U16(at + 2);
     CloseGap(object, object + at + length, length);
-    T().font = {};
+    CurrentPointers().font = {};
 }
 
 void DropFontTable() {

@@ -19,15 +19,13 @@
 namespace kiv {
 namespace {
 
-CurrentPointerTable& T() { return CurrentPointers(); }
-
 constexpr int16_t kControlChangeEvent = -2;
 constexpr int kActFieldMove = 0x200;
 
 size_t enumerationOffset = 0;
 
 ByteView Section() { return CurrentSection(kGroupSection); }
-bool WindowIsDrawn() { return T().window.c.Byte(wc::paint2) == 2; }
+bool WindowIsDrawn() { return CurrentPointers().window.c.Byte(wc::paint2) == 2; }
 
 struct Found {
     bool found = false;
@@ -68,12 +66,12 @@ int OccurrenceOf(const FieldView& f) { return std::max<int>(f.Number(fb::occurre
 // Every field (occurrence records too) of a group and occurrence, in section order.
 template <typename Each>
 void ForEachMember(int group, int occurrence, Each each) {
-    const FieldEntries kept = T().field;
+    const FieldEntries kept = CurrentPointers().field;
     for (size_t at = 0, step; (step = SelectFieldAtOffset(at)) != 0; at += step) {
         const FieldView f = CurrentField();
         if (f.Number(fb::groupId) == group && OccurrenceOf(f) == occurrence && !each(f)) break;
     }
-    T().field = kept;
+    CurrentPointers().field = kept;
 }
 
 }  // namespace
@@ -98,17 +96,17 @@ ByteView GroupTitle(const ElementRecord& g) {
 int SelectGroup(int id) {
     const ElementRecord g = GroupElement(id);
     if (g.Bytes().empty()) {
-        T().group = {};
+        CurrentPointers().group = {};
         return -1;
     }
-    SelectElementParts(T().group, g.Bytes());
+    SelectElementParts(CurrentPointers().group, g.Bytes());
     return 0;
 }
 
 size_t SelectNextGroup(size_t offset) {
     const ElementRecord g = SectionElementAt(Section(), offset);
     if (g.Bytes().empty()) return 0;
-    SelectElementParts(T().group, g.Bytes());
+    SelectElementParts(CurrentPointers().group, g.Bytes());
     return g.TotalLength();
 }
 
@@ -178,15 +176,15 @@ int16_t SetGroup(uint8_t* block) {
         eraseFirst = !(sameFrame && GroupTitle(old).empty());
     }
     if (eraseFirst) {
-        SelectElementParts(T().group, old.Bytes());
+        SelectElementParts(CurrentPointers().group, old.Bytes());
         EraseGroupFrame();
     }
     size_t at = 0;
     if (!PutOrderedElement(kGroupSection, found.found, found.offset, element, &at)) {
-        T().group = {};
+        CurrentPointers().group = {};
         return RC_NO_MEMORY;
     }
-    SelectElementParts(T().group, SectionElementAt(Section(), at).Bytes());
+    SelectElementParts(CurrentPointers().group, SectionElementAt(Section(), at).Bytes());
     const ElementRecord stored = SectionElementAt(Section(), at);
     if (WindowIsDrawn() && (frameChanged || stored.PartC().Byte(gc::areaColour) != 0 || !GroupTitle(stored).empty()))
         DrawGroupFrame();
@@ -235,7 +233,7 @@ int16_t DeleteGroup(uint8_t* block) {
     SelectGroup(id);
     EraseGroupFrame();
     ClearMemberGroupIds(id);
-    T().group = {};
+    CurrentPointers().group = {};
     return CutSectionElement(kGroupSection, FindGroup(id).offset) ? RC_OK : RC_NOT_DONE;
 }
 
@@ -251,15 +249,14 @@ int16_t NextGroup(uint8_t* block) {
 }
 
 void OrderGroupMembers() {
-    const ElementRecord g(T().group.a.data() ? ByteView(T().group.a.data() - 2, 2 + T().group.a.size() +
-                                                                                    T().group.b.size() +
-                                                                                    T().group.c.size() +
-                                                                                    T().group.d.size())
-                                              : ByteView());
+    const ElementParts& current = CurrentPointers().group;
+    const ElementRecord g(current.a.data() ? ByteView(current.a.data() - 2, 2 + current.a.size() + current.b.size() +
+                                                                            current.c.size() + current.d.size())
+                                           : ByteView());
     const int id = g.PartB().I16(gb::id);
     if (id == 0) return;
     const std::vector<int> members = GroupMembers(g);
-    const FieldEntries kept = T().field;
+    const FieldEntries kept = CurrentPointers().field;
     int previous = 0;
     for (int m : members) {
         const FieldView f = FieldById(m);
@@ -276,19 +273,19 @@ void OrderGroupMembers() {
         if (InsertFieldInTabOrder(m) != 0) break;
         previous = m;
     }
-    T().field = kept;
+    CurrentPointers().field = kept;
     SelectGroup(id);
 }
 
 void ClearMemberGroupIds(int id) {
-    for (ElementRecord r : SectionElements(T().fieldSection)) {
+    for (ElementRecord r : SectionElements(CurrentPointers().fieldSection)) {
         if (r.PartB().size() < kFieldPartBSize) continue;  // occurrence records share their base's
         if (r.PartB().I16(fb::groupId) == id) r.PartB().SetI16(fb::groupId, 0);
     }
 }
 
 void DrawGroupFrame() {
-    const ElementParts g = T().group;
+    const ElementParts g = CurrentPointers().group;
     const uint8_t frame = g.c.Byte(gc::frame), colour = g.c.Byte(gc::areaColour);
     if (g.b.empty() || (frame == 0 && colour == 0)) return;
     const auto row = static_cast<int16_t>(PanelWord(2) + g.b.I16(gb::row));
@@ -302,7 +299,7 @@ void DrawGroupFrame() {
 }
 
 void EraseGroupFrame() {
-    const ElementParts g = T().group;
+    const ElementParts g = CurrentPointers().group;
     if (g.b.empty()) return;
     const uint8_t frame = g.c.Byte(gc::frame);
     ResolveColourIndex(0);
@@ -374,9 +371,9 @@ int FindGroupMemberByLetter(uint8_t letter, int* action) {
         return false;
     });
     if (found == 0) return 0;
-    T().PendingField = static_cast<int16_t>(found);
+    CurrentPointers().PendingField = static_cast<int16_t>(found);
     if (action) *action = 'e' | kActFieldMove;
-    T().PendingEvent = kControlChangeEvent;
+    CurrentPointers().PendingEvent = kControlChangeEvent;
     return 1;
 }
 

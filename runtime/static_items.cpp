@@ -19,14 +19,12 @@
 namespace kiv {
 namespace {
 
-CurrentPointerTable& T() { return CurrentPointers(); }
-
 size_t enumerationOffset = 0;
 bool rgbRead = false;
 
 ByteView Section() { return CurrentSection(kStaticSection); }
 
-bool WindowIsDrawn() { return T().window.c.Byte(wc::paint2) == 2; }
+bool WindowIsDrawn() { return CurrentPointers().window.c.Byte(wc::paint2) == 2; }
 
 struct Match {
     bool found = false;
@@ -65,7 +63,7 @@ size_t TrimmedLength(ByteView text) {
 
 }  // namespace
 
-void SelectStaticItem(ByteView element) { SelectElementParts(T().staticItem, element); }
+void SelectStaticItem(ByteView element) { SelectElementParts(CurrentPointers().staticItem, element); }
 
 size_t SelectNextStaticItem(size_t offset) {
     const ElementRecord e = SectionElementAt(Section(), offset);
@@ -139,7 +137,7 @@ int16_t SetStaticItem(uint8_t* block) {
             DrawStaticItem();
         } else {
             // The larger of the old and new rectangles goes first.
-            ByteView b = T().staticItem.b;
+            ByteView b = CurrentPointers().staticItem.b;
             const int16_t width = b.I16(sb::width), height = b.I16(sb::height);
             b.SetI16(sb::width, std::max(width, oldWidth));
             b.SetI16(sb::height, std::max(height, oldHeight));
@@ -155,7 +153,7 @@ int16_t SetStaticItem(uint8_t* block) {
 }
 
 int16_t GetStaticItem(uint8_t* block) {
-    const ElementParts kept = T().staticItem;
+    const ElementParts kept = CurrentPointers().staticItem;
     const CompositeBlock out(block, kPartDSizeWord);
     const Match match = FindStaticMatch(out.PartB());
     if (!match.found) return RC_NOT_DONE;
@@ -173,7 +171,7 @@ int16_t GetStaticItem(uint8_t* block) {
         if (e.PartD().size() <= out.PartD().size()) out.SetWord(kPartDSizeWord, static_cast<int16_t>(e.PartD().size()));
         out.SetWord(kStaticTextLengthWord, e.Word(kStaticTextLengthWord));
     }
-    T().staticItem = kept;
+    CurrentPointers().staticItem = kept;
     return RC_OK;
 }
 
@@ -186,7 +184,7 @@ int16_t DeleteStaticItem(uint8_t* block) {
         SelectStaticItem(SectionElementAt(Section(), match.offset).Bytes());
         EraseStaticItem();
     }
-    T().staticItem = {};
+    CurrentPointers().staticItem = {};
     return CutSectionElement(kStaticSection, match.offset) ? RC_OK : RC_NOT_DONE;
 }
 
@@ -204,16 +202,16 @@ int16_t NextStaticItem(uint8_t* block) {
 }
 
 void DrawStaticItem() {
-    const ElementParts item = T().staticItem;
+    const ElementParts item = CurrentPointers().staticItem;
     const uint8_t kind = item.c.Byte(sc::kind);
     if (item.b.empty() || (kind & kStaticErasing)) return;
     GetRgbOption();
-    ++T().RgbOption;
+    ++CurrentPointers().RgbOption;
     const uint8_t colour = ResolveColourIndex(item.c.Byte(sc::colour));
     SelectFontById(item.b.I16(sb::font));
     const bool fullC = item.c.size() >= kStaticPartCSize;
     const uint8_t align = fullC ? item.c.Byte(sc::align) : 0;
-    T().DrawKind = static_cast<int16_t>(align == 'r' || align == 'c' ? align : 0);
+    CurrentPointers().DrawKind = static_cast<int16_t>(align == 'r' || align == 'c' ? align : 0);
     // Without a display the text is drawn from a copy of at most 512 bytes.
     std::vector<uint8_t> text(item.d.data(), item.d.data() + item.d.size());
     if (kLocalBuild && text.size() > 512) text.resize(512);
@@ -225,23 +223,23 @@ void DrawStaticItem() {
     else if (kind == 'l' && fullC) style = item.c.Byte(sc::lineStyle) & 1;
     DrawBoxCharacters(PanelWord(2) + item.b.I16(sb::row), PanelWord(3) + item.b.I16(sb::column),
                       item.b.I16(sb::width), item.b.I16(sb::height), text.data(), colour, length, style);
-    T().DrawKind = 0;
-    --T().RgbOption;
+    CurrentPointers().DrawKind = 0;
+    --CurrentPointers().RgbOption;
 }
 
 void EraseStaticItem() {
-    ByteView c = T().staticItem.c;
+    ByteView c = CurrentPointers().staticItem.c;
     c.SetByte(sc::kind, c.Byte(sc::kind) | kStaticErasing);
     InvalidateStaticItem();
     c.SetByte(sc::kind, c.Byte(sc::kind) & 0x7F);
 }
 
 void InvalidateStaticItem() {
-    const ByteView b = T().staticItem.b;
+    const ByteView b = CurrentPointers().staticItem.b;
     if (b.empty()) return;
-    const ByteView w = T().window.b;
+    const ByteView w = CurrentPointers().window.b;
     const int cellWidth = std::max<int>(w.I16(wb::cellWidth), 1), cellHeight = std::max<int>(w.I16(wb::cellHeight), 1);
-    const uint8_t kind = T().staticItem.c.Byte(sc::kind) & 0x7F;
+    const uint8_t kind = CurrentPointers().staticItem.c.Byte(sc::kind) & 0x7F;
     const int panelRow = PanelWord(2), panelColumn = PanelWord(3);
     int top = (panelRow + b.I16(sb::row)) * cellHeight;
     if (kind == 'l') top -= 1;
@@ -255,10 +253,10 @@ void InvalidateStaticItem() {
 int GetRgbOption() {
     if (!rgbRead) {
         const char* v = LookupConfigKey("?RGB");
-        T().RgbOption = static_cast<int16_t>(v && *v >= '0' && *v <= '9' ? *v - '0' : -1);
+        CurrentPointers().RgbOption = static_cast<int16_t>(v && *v >= '0' && *v <= '9' ? *v - '0' : -1);
         rgbRead = true;
     }
-    return T().RgbOption;
+    return CurrentPointers().RgbOption;
 }
 
 int OnStaticItemChanged(int) { return 0; }

@@ -15,11 +15,9 @@
 namespace kiv {
 namespace {
 
-CurrentPointerTable& T() { return CurrentPointers(); }
-
 // Rule 1. The fine cell size: width in eighths, height in sixteenths of a pixel.
-int64_t FineWidth() { return T().window.b.I16(wb::fineWidth); }
-int64_t FineHeight() { return T().window.b.I16(wb::fineHeight); }
+int64_t FineWidth() { return CurrentPointers().window.b.I16(wb::fineWidth); }
+int64_t FineHeight() { return CurrentPointers().window.b.I16(wb::fineHeight); }
 int Clamp32(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 int ScreenColumns(int v) { return Clamp32((FineWidth() * v) >> 3); }
@@ -30,8 +28,8 @@ int ScreenRowTenths(int v) { return Clamp32(FineHeight() * v / 160); }
 constexpr ScalingTable kScreenScaling = {&ScreenColumns, &ScreenRows, &ScreenColumnTenths, &ScreenRowTenths};
 ScalingTable activeScaling = kScreenScaling;
 
-int CellWidth() { return std::max<int>(T().window.b.I16(wb::cellWidth), 1); }
-int CellHeight() { return std::max<int>(T().window.b.I16(wb::cellHeight), 1); }
+int CellWidth() { return std::max<int>(CurrentPointers().window.b.I16(wb::cellWidth), 1); }
+int CellHeight() { return std::max<int>(CurrentPointers().window.b.I16(wb::cellHeight), 1); }
 
 }  // namespace
 
@@ -43,14 +41,14 @@ int ColumnTenthsToPixels(int v) { return activeScaling.columnTenths(v); }
 int RowTenthsToPixels(int v) { return activeScaling.rowTenths(v); }
 
 uint8_t ResolveColourIndex(uint8_t colour) {
-    if (colour == 0 && T().PrintingFlag == 0) colour = T().properties.c.Byte(38);
-    if (colour == 0) colour = T().window.c.Byte(wc::background);
+    if (colour == 0 && CurrentPointers().PrintingFlag == 0) colour = CurrentPointers().properties.c.Byte(38);
+    if (colour == 0) colour = CurrentPointers().window.c.Byte(wc::background);
     return colour;
 }
 
 uint8_t GetFieldColour(uint8_t colour) {
-    if ((T().properties.c.Byte(30) & 4) && GetDisplayKind() != 0) return 0;
-    return colour ? colour : T().properties.c.Byte(17);
+    if ((CurrentPointers().properties.c.Byte(30) & 4) && GetDisplayKind() != 0) return 0;
+    return colour ? colour : CurrentPointers().properties.c.Byte(17);
 }
 
 void DrawBoxCharacters(int row, int column, int width, int height, const uint8_t* text, int colour, int length,
@@ -78,10 +76,10 @@ void DrawBoxCharacters(int row, int column, int width, int height, const uint8_t
 
 void PaintPanelBackground() {
     if (!CurrentPanelObject()) return;
-    const ByteView b = T().properties.b;
+    const ByteView b = CurrentPointers().properties.b;
     int16_t width = b.I16(2 * 14), height = b.I16(2 * 15);
     if (width != 0) {
-        if (T().properties.c.Byte(66) & 2) ConvertHundredthsToCells(&width, &height);
+        if (CurrentPointers().properties.c.Byte(66) & 2) ConvertHundredthsToCells(&width, &height);
     } else {
         width = b.I16(0);
         height = b.I16(2);
@@ -94,11 +92,11 @@ void PaintPanelBackground() {
 
 int VerticalScrollMargin() {
     const int ch = CellHeight();
-    return T().window.b.I16(wb::visibleRows) >= 96 / ch ? 32 / ch : 0;
+    return CurrentPointers().window.b.I16(wb::visibleRows) >= 96 / ch ? 32 / ch : 0;
 }
 int HorizontalScrollMargin() {
     const int cw = CellWidth();
-    return T().window.b.I16(wb::visibleColumns) >= 96 / cw ? 32 / cw : 0;
+    return CurrentPointers().window.b.I16(wb::visibleColumns) >= 96 / cw ? 32 / cw : 0;
 }
 
 namespace {
@@ -136,8 +134,9 @@ bool TextDrawnField() {
 }  // namespace
 
 int ScrollCellIntoView(int row, int column, const uint8_t* text, int textLength, int widthTenths) {
-    const ByteView w = T().window.b;
-    if (w.empty() || w.I16(wb::visibleRows) <= 0 || w.I16(wb::visibleColumns) <= 0 || T().NoFieldInView) return 0;
+    const ByteView w = CurrentPointers().window.b;
+    if (w.empty() || w.I16(wb::visibleRows) <= 0 || w.I16(wb::visibleColumns) <= 0 || CurrentPointers().NoFieldInView)
+        return 0;
     const int oldRow = w.I16(wb::originRow), oldColumn = w.I16(wb::originColumn);
     int caret = 0;
     bool replaced = false;
@@ -159,7 +158,7 @@ int ScrollCellIntoView(int row, int column, const uint8_t* text, int textLength,
             }
         }
         if (originRow == w.I16(wb::originRow) && originColumn == w.I16(wb::originColumn)) break;
-        if (T().window.c.Byte(wc::type) == 't') return caret;
+        if (CurrentPointers().window.c.Byte(wc::type) == 't') return caret;
         w.SetI16(wb::originRow, static_cast<int16_t>(originRow));
         w.SetI16(wb::originColumn, static_cast<int16_t>(originColumn));
         bool grew = false, fitted = false;
@@ -194,7 +193,8 @@ int WaitForInputEvent() {
     constexpr int kMenuEvent = -6, kHelpCommand = 999;
     for (;;) {
         const int event = WaitForEvent();
-        if (event != kMenuEvent || T().CommandId != kHelpCommand || ShowHelp(1, ByteView()) == 0) return event;
+        if (event != kMenuEvent || CurrentPointers().CommandId != kHelpCommand || ShowHelp(1, ByteView()) == 0)
+            return event;
     }
 }
 
@@ -210,8 +210,8 @@ bool Holds(int top, int left, int widthTenths, int heightTenths, int row, int co
 int FindGroupAtCell(int row, int column, int filter) {
     int found = 0;
     size_t at = 0;
-    for (SectionElements::Iterator it = SectionElements(T().groupSection).begin(),
-                                    end = SectionElements(T().groupSection).end();
+    for (SectionElements::Iterator it = SectionElements(CurrentPointers().groupSection).begin(),
+                                    end = SectionElements(CurrentPointers().groupSection).end();
          !(it == end); ++it) {
         const ElementRecord g = *it;
         const ByteView b = g.PartB(), c = g.PartC();
@@ -230,12 +230,13 @@ int FindGroupAtCell(int row, int column, int filter) {
             at = it.Offset();
         }
     }
-    if (found) SelectElementParts(T().group, SectionElementAt(T().groupSection, at).Bytes());
+    CurrentPointerTable& pointers = CurrentPointers();
+    if (found) SelectElementParts(pointers.group, SectionElementAt(pointers.groupSection, at).Bytes());
     return found;
 }
 
 int FindRepeatGroupAtCell(int row, int column) {
-    for (ElementRecord g : SectionElements(T().repeatGroupSection)) {
+    for (ElementRecord g : SectionElements(CurrentPointers().repeatGroupSection)) {
         const ByteView b = g.PartB();
         int top = b.I16(rb::row), left = b.I16(rb::column), width = b.I16(rb::width), height = b.I16(rb::height);
         if (g.PartC().Byte(0) != 0) {
@@ -245,7 +246,7 @@ int FindRepeatGroupAtCell(int row, int column) {
             height += 20;
         }
         if (Holds(top, left, width, height, row, column)) {
-            SelectElementParts(T().repeatGroup, g.Bytes());
+            SelectElementParts(CurrentPointers().repeatGroup, g.Bytes());
             return b.I16(rb::id);
         }
     }
@@ -261,7 +262,7 @@ struct RepeatGroupLayout {
 };
 
 RepeatGroupLayout RepeatGroupOf(int id) {
-    for (ElementRecord g : SectionElements(T().repeatGroupSection)) {
+    for (ElementRecord g : SectionElements(CurrentPointers().repeatGroupSection)) {
         if (g.PartB().I16(rb::id) != id) continue;
         RepeatGroupLayout l;
         l.b = g.PartB();
@@ -277,7 +278,7 @@ RepeatGroupLayout RepeatGroupOf(int id) {
 }
 
 uint8_t GroupKind(int id) {
-    for (ElementRecord g : SectionElements(T().groupSection))
+    for (ElementRecord g : SectionElements(CurrentPointers().groupSection))
         if (g.PartB().I16(gb::id) == id) return g.PartC().Byte(gc::kind);
     return 0;
 }
@@ -285,7 +286,7 @@ uint8_t GroupKind(int id) {
 // The walk of AssignDataOffsets (data) and AssignAreaIndexes (!data); with
 // write false it only measures (rule 2). Returns the final position or -1.
 long LayOut(int start, bool data, bool write) {
-    const FieldEntries kept = T().field;
+    const FieldEntries kept = CurrentPointers().field;
     const uint8_t ownBit = data ? kLayoutOwnDataOffset : kLayoutOwnAreaIndex;
     const size_t word = data ? fb::dataOffset : fb::areaIndex;
     std::vector<int> groupsDone, repeatsDone;
@@ -364,7 +365,7 @@ long LayOut(int start, bool data, bool write) {
         }
         running = std::max(running, remembered);
     }
-    T().field = kept;
+    CurrentPointers().field = kept;
     if (overflow || running > INT16_MAX) return -1;
     return running;
 }
@@ -374,14 +375,14 @@ long LayOut(int start, bool data, bool write) {
 int AssignDataOffsets(int start) {
     if (!CurrentPanelObject() || LayOut(start, true, false) < 0) return -1;
     const long end = LayOut(start, true, true);
-    T().properties.b.SetI16(2 * 6, static_cast<int16_t>(end - start));
+    CurrentPointers().properties.b.SetI16(2 * 6, static_cast<int16_t>(end - start));
     return 0;
 }
 
 int AssignAreaIndexes(int start) {
     if (!CurrentPanelObject() || LayOut(start, false, false) < 0) return -1;
     const long end = LayOut(start, false, true);
-    T().properties.b.SetI16(2 * 5, static_cast<int16_t>(end - start));
+    CurrentPointers().properties.b.SetI16(2 * 5, static_cast<int16_t>(end - start));
     return 0;
 }
 
