@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "win32/raster.h"
+#include "win32/screen.h"
 #include "win32/user.h"
 
 namespace w32 {
@@ -162,8 +163,14 @@ bool MakeReader(DeviceContext& dst, const Target& t, HDC srcDc, int srcX, int sr
     if (!r.surface) return false;
     r.ox = ox + DevX(*src, srcX);
     r.oy = oy + DevY(*src, srcY);
-    r.sameAsTarget = r.surface == t.surface;
-    if (r.sameAsTarget) r.copy = *r.surface;
+    // The screen is read as it is seen, windows included; a surface read
+    // while it is written is read from a copy.
+    r.sameAsTarget = r.surface == t.surface || IsScreenContext(*src);
+    if (IsScreenContext(*src)) {
+        r.copy = ComposedScreen();
+    } else if (r.sameAsTarget) {
+        r.copy = *r.surface;
+    }
     bool dstMono = t.surface->mono;
     r.monoToColour = r.surface->mono && !dstMono;
     r.colourToMono = !r.surface->mono && dstMono;
@@ -359,6 +366,11 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
 COLORREF GetPixel(HDC hdc, int x, int y) {
     DeviceContext* dc = nullptr;
     Target t;
+    if (DeviceContext* screen = FindDc(hdc); screen && IsScreenContext(*screen)) {
+        Surface seen = ComposedScreen();
+        int sx = DevX(*screen, x), sy = DevY(*screen, y);
+        return seen.Inside(sx, sy) ? ColorFromPixel(seen.At(sx, sy)) : CLR_INVALID;
+    }
     if (!Prepare(hdc, dc, t)) return CLR_INVALID;
     int sx = DevX(*dc, x) + t.ox, sy = DevY(*dc, y) + t.oy;
     if (!Visible(t, sx, sy)) return CLR_INVALID;

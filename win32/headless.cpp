@@ -18,6 +18,7 @@
 #include "win32/message_box.h"
 #include "win32/messages.h"
 #include "win32/png_writer.h"
+#include "win32/screen.h"
 #include "win32/system.h"
 #include "win32/window.h"
 
@@ -398,17 +399,7 @@ Image CaptureWindow(HWND hwnd) {
 }
 
 Image CaptureScreen() {
-    EnsureWindowSystem();
-    Window& desk = DesktopWindow();
-    Surface screen = *desk.surface;
-    for (auto it = desk.children.rbegin(); it != desk.children.rend(); ++it) {
-        Window* w = Win(*it);
-        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE) || !w->surface) continue;
-        POINT o = WindowOrigin(*w);
-        for (int y = 0; y < w->surface->height; ++y)
-            for (int x = 0; x < w->surface->width; ++x)
-                if (screen.Inside(o.x + x, o.y + y)) screen.Row(o.y + y)[o.x + x] = w->surface->At(x, y);
-    }
+    Surface screen = ComposedScreen();
     Image img;
     CopyInto(img, screen, RECT{0, 0, screen.width, screen.height});
     DrawCaret(img, POINT{0, 0});
