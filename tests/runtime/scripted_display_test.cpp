@@ -88,6 +88,33 @@ TEST_F(ScriptedDisplayTest, AnswersAreSetPerOperation) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 5), "typed");
 }
 
+// The recorded form of the arguments: numbers, letters (0 as "0"), texts with
+// unprintable bytes shown as \xNN, a caller's block as nothing.
+TEST_F(ScriptedDisplayTest, CallsAreRecordedWithTheirArguments) {
+    const uint8_t text[] = {'A', 0x01, 'b'};
+    const FieldTextBox box{.row = 2, .column = 3, .width = 50, .height = 0, .text = text, .colour = 4,
+                           .length = 3, .border = 'l'};
+    struct Case {
+        int (*call)();
+        const char* recorded;
+    } cases[] = {
+        {[] { return ApplyShowMode(0); }, "ApplyShowMode(0)"},
+        {[] { return SetScrollBarPosition(-5, 'h'); }, "SetScrollBarPosition(-5,h)"},
+        {[] { return DrawFieldFrame(1, 2, 30, 10, 'a', 0, 7); }, "DrawFieldFrame(1,2,30,10,a,0,7)"},
+        {[] { return static_cast<int>(ShowFileDialog(nullptr)); }, "ShowFileDialog"},
+        {[] { return StartFieldMedia(ByteView()); }, "StartFieldMedia()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recorded);
+        scripted::Reset();
+        c.call();
+        scripted::ExpectSequence({c.recorded});
+    }
+    scripted::Reset();
+    DrawFieldText(box);
+    scripted::ExpectSequence({"DrawFieldText(2,3,50,0,A\\x01b,4,l)"});
+}
+
 // A window without a system window ('y') opens and closes without a display
 // call; one with a system window is created, becomes the target when it is
 // selected, and has its handle selected, then destroyed, when it closes.
