@@ -61,6 +61,16 @@ constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     t[GET_GROUP] = &HandleGetGroup;
     t[NEXT_GROUP] = &HandleNextGroup;
     t[DELETE_GROUP] = &HandleDeleteGroup;
+    // Menus
+    t[SET_MENU] = &HandleSetMenu;
+    t[LOAD_MENU] = &HandleLoadMenu;
+    t[WRITE_MENU] = &HandleWriteMenu;
+    t[GET_MENU] = &HandleGetMenu;
+    t[SET_MENU_ITEM] = &HandleSetMenuItem;
+    t[GET_MENU_ITEM] = &HandleGetMenuItem;
+    t[INSERT_MENU_ITEM] = &HandleInsertMenuItem;
+    t[DELETE_MENU_ITEM] = &HandleDeleteMenuItem;
+    t[REMOVE_MENU] = &HandleRemoveMenu;
     // Fonts and colours
     t[SET_FONT] = &HandleSetFont;
     t[GET_FONT] = &HandleGetFont;

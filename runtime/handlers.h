@@ -66,6 +66,17 @@ int16_t HandleGetGroup(uint8_t* block);
 int16_t HandleNextGroup(uint8_t* block);
 int16_t HandleDeleteGroup(uint8_t* block);
 
+// Menus (handlers_menu.cpp)
+int16_t HandleSetMenu(uint8_t* block);
+int16_t HandleLoadMenu(uint8_t* block);
+int16_t HandleWriteMenu(uint8_t* block);
+int16_t HandleGetMenu(uint8_t* block);
+int16_t HandleSetMenuItem(uint8_t* block);
+int16_t HandleGetMenuItem(uint8_t* block);
+int16_t HandleInsertMenuItem(uint8_t* block);
+int16_t HandleDeleteMenuItem(uint8_t* block);
+int16_t HandleRemoveMenu(uint8_t* block);
+
 // Fonts and colours (handlers_font.cpp)
 int16_t HandleSetFont(uint8_t* block);
 int16_t HandleGetFont(uint8_t* block);
