@@ -10,6 +10,7 @@
 
 #include "win32/caret.h"
 #include "win32/clipboard_backend.h"
+#include "win32/dialogs/dialog_answers.h"
 #include "win32/clock.h"
 #include "win32/focus.h"
 #include "win32/headless_backend.h"
@@ -131,6 +132,24 @@ void Play(const ScriptStep& s) {
     case ScriptStep::Move: headless::MoveMouse(InActive(s.x, s.y)); break;
     case ScriptStep::Wait: AdvanceClock(s.ms); break;
     case ScriptStep::Answer: QueueMessageBoxAnswer(s.answer); break;
+    case ScriptStep::ChooseFile: QueueDialogAnswer(DialogAnswer{DialogAnswer::File, s.text}); break;
+    case ScriptStep::ChooseFont: {
+        DialogAnswer a{DialogAnswer::Font, s.text};
+        a.tenthsOfPoint = s.tenthsOfPoint;
+        a.bold = s.fontStyle & ScriptStep::kBold;
+        a.italic = s.fontStyle & ScriptStep::kItalic;
+        a.underline = s.fontStyle & ScriptStep::kUnderline;
+        a.strikeOut = s.fontStyle & ScriptStep::kStrikeOut;
+        QueueDialogAnswer(a);
+        break;
+    }
+    case ScriptStep::ChooseColour: {
+        DialogAnswer a{DialogAnswer::Colour};
+        a.colour = s.colour;
+        QueueDialogAnswer(a);
+        break;
+    }
+    case ScriptStep::CancelDialog: QueueDialogAnswer(DialogAnswer{}); break;
     case ScriptStep::Capture:
     case ScriptStep::CaptureScreen: {
         headless::Image img = s.kind == ScriptStep::Capture && Win(ActiveWindow())
@@ -418,6 +437,35 @@ CaretState Caret() {
 HCURSOR Cursor() { return GetCursor(); }
 
 std::string SystemClipboardText() { return SystemText().text; }
+
+void QueueFileChoice(std::string_view path) { QueueDialogAnswer(DialogAnswer{DialogAnswer::File, std::string(path)}); }
+
+void QueueFontChoice(const FontChoice& f) {
+    DialogAnswer a{DialogAnswer::Font, f.face};
+    a.tenthsOfPoint = f.tenthsOfPoint;
+    a.bold = f.bold;
+    a.italic = f.italic;
+    a.underline = f.underline;
+    a.strikeOut = f.strikeOut;
+    QueueDialogAnswer(a);
+}
+
+void QueueColourChoice(COLORREF colour) {
+    DialogAnswer a{DialogAnswer::Colour};
+    a.colour = colour;
+    QueueDialogAnswer(a);
+}
+
+void QueueDialogCancel() { QueueDialogAnswer(DialogAnswer{}); }
+
+std::vector<DialogSeen> Dialogs() {
+    static const char* const kKinds[] = {"cancel", "file", "font", "colour"};
+    std::vector<DialogSeen> out;
+    for (const DialogRecord& r : DialogLog())
+        out.push_back(DialogSeen{kKinds[r.kind], r.owner, r.title, r.filters, r.initialFile, r.flags, r.chosen,
+                                 r.result});
+    return out;
+}
 
 void SetSystemClipboardText(std::string_view text) {
     SystemText().text = std::string(text);

@@ -127,6 +127,29 @@ struct CaretState {
 CaretState Caret();
 HCURSOR Cursor();
 
+// Common dialogs: answers taken in order, one by each dialog (Cancel when
+// none is queued or the next is for another kind of dialog).
+struct FontChoice {
+    std::string face;
+    int tenthsOfPoint = 100;
+    bool bold = false, italic = false, underline = false, strikeOut = false;
+};
+void QueueFileChoice(std::string_view path);
+void QueueFontChoice(const FontChoice& font);
+void QueueColourChoice(COLORREF colour);
+void QueueDialogCancel();
+struct DialogSeen {
+    std::string kind;  // "file", "font" or "colour"
+    HWND owner;
+    std::string title;
+    std::vector<std::string> filters;  // description and pattern, in turn
+    std::string initialFile;
+    DWORD flags;
+    bool chosen;
+    std::string result;  // the file, the face, or the colour as RRGGBB in hex
+};
+std::vector<DialogSeen> Dialogs();
+
 // Waits for the programs WinExec started; their exit statuses (-1 for one
 // that did not exit normally), in the order they were started.
 std::vector<int> WaitForStartedPrograms();

@@ -217,6 +217,53 @@ bool ParseInputScript(std::string_view text, std::vector<ScriptStep>& steps, std
             std::string_view file = Trim(rest);
             if (file.empty()) return fail("file name expected");
             s.text = std::string(file);
+        } else if (Equal(command, "choose-file")) {
+            s.kind = ScriptStep::ChooseFile;
+            std::string_view file = Trim(rest);
+            if (file.empty()) return fail("file name expected");
+            s.text = std::string(file);
+        } else if (Equal(command, "choose-font")) {
+            s.kind = ScriptStep::ChooseFont;
+            std::string_view size = NextWord(rest);
+            size_t dot = size.find('.');
+            long points = 0, tenth = 0;
+            bool ok = Number(size.substr(0, dot), points) && points >= 1 && points <= 1638;
+            if (ok && dot != std::string_view::npos) {
+                std::string_view d = size.substr(dot + 1);
+                ok = d.size() == 1 && Number(d, tenth) && tenth >= 0;
+            }
+            if (!ok) return fail("a size in points expected");
+            s.tenthsOfPoint = static_cast<int>(points * 10 + tenth);
+            static const struct {
+                const char* name;
+                unsigned bit;
+            } kStyles[] = {{"bold", ScriptStep::kBold}, {"italic", ScriptStep::kItalic},
+                           {"underline", ScriptStep::kUnderline}, {"strikeout", ScriptStep::kStrikeOut}};
+            for (;;) {
+                std::string_view before = rest;
+                std::string_view word = NextWord(rest);
+                unsigned bit = 0;
+                for (const auto& st : kStyles)
+                    if (Equal(word, st.name)) bit = st.bit;
+                if (!bit) {
+                    rest = before;
+                    break;
+                }
+                s.fontStyle |= bit;
+            }
+            std::string_view face = Trim(rest);
+            if (face.empty() || face.size() > 31) return fail("a face name of 1 to 31 characters expected");
+            s.text = std::string(face);
+        } else if (Equal(command, "choose-colour")) {
+            s.kind = ScriptStep::ChooseColour;
+            long c[3];
+            for (long& v : c)
+                if (!Number(NextWord(rest), v) || v < 0 || v > 255) return fail("red, green and blue 0-255 expected");
+            if (!Trim(rest).empty()) return fail("red, green and blue 0-255 expected");
+            s.colour = static_cast<uint32_t>(c[0] | (c[1] << 8) | (c[2] << 16));
+        } else if (Equal(command, "cancel-dialog")) {
+            s.kind = ScriptStep::CancelDialog;
+            if (!Trim(rest).empty()) return fail("nothing expected after cancel-dialog");
         } else {
             return fail("unknown step");
         }

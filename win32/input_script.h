@@ -13,6 +13,14 @@
 //                        retry, abort, ignore, or its number
 //   capture FILE         the active window as a PNG image
 //   capture-screen FILE  the whole screen as a PNG image
+//   choose-file PATH     the next common dialog chooses that file (the rest
+//                        of the line)
+//   choose-font SIZE [bold] [italic] [underline] [strikeout] FACE
+//                        ... that font: SIZE in points (one decimal allowed),
+//                        the rest of the line the face, e.g.
+//                        "choose-font 10.5 bold Courier New"
+//   choose-colour R G B  ... that colour, each part 0-255
+//   cancel-dialog        ... is cancelled
 //
 // Key names: A-Z, 0-9, F1-F24, Enter, Tab, Esc, Space, Backspace, Insert,
 // Delete, Home, End, PgUp, PgDn, Up, Down, Left, Right, Shift, Ctrl, Alt,
@@ -46,14 +54,22 @@ struct ScriptStep {
         Answer,
         Capture,
         CaptureScreen,
+        ChooseFile,
+        ChooseFont,
+        ChooseColour,
+        CancelDialog,
     };
     Kind kind = Key;
     std::vector<int> keys;  // Key: modifiers then the key; KeyDown/KeyUp: one key
-    std::string text;       // Type: characters; Capture: file name
+    std::string text;       // Type: characters; Capture, ChooseFile: file name; ChooseFont: face
     int x = 0, y = 0;
     uint32_t ms = 0;
     int answer = 0;
+    int tenthsOfPoint = 0;  // ChooseFont
+    unsigned fontStyle = 0;  // ChooseFont: kBold | kItalic | kUnderline | kStrikeOut
+    uint32_t colour = 0;    // ChooseColour: a COLORREF
     int line = 0;
+    static constexpr unsigned kBold = 1, kItalic = 2, kUnderline = 4, kStrikeOut = 8;
 };
 
 bool ParseInputScript(std::string_view text, std::vector<ScriptStep>& steps, std::string& error);

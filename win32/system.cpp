@@ -2,6 +2,7 @@
 
 #include "win32/caret.h"
 #include "win32/clipboard_backend.h"
+#include "win32/dialogs/dialog_answers.h"
 #include "win32/clock.h"
 #include "win32/focus.h"
 #include "win32/gdi_objects.h"
@@ -41,6 +42,7 @@ void ResetWindowSystem() {
     ResetMessageBoxes();
     ResetClipboard();
     ResetMenus();
+    ResetDialogs();
     ResetHeadless();
     SetClock(0);
     ClearHandleTable();

@@ -1,11 +1,13 @@
 // The platform interface of our window system in one include: the base types,
 // the window system (user.h), graphics (gdi.h), the kernel services
 // (kernel.h), the profile functions (profile.h), menus (menus.h), the
-// clipboard (clipboard.h) and the small services (services.h). The test API of the headless back end is win32/headless.h.
+// clipboard (clipboard.h), the common dialogs (common_dialogs.h) and the small
+// services (services.h). The test API of the headless back end is win32/headless.h.
 #pragma once
 
 #include "win32/base_types.h"
 #include "win32/clipboard.h"
+#include "win32/common_dialogs.h"
 #include "win32/gdi.h"
 #include "win32/kernel.h"
 #include "win32/menus.h"
