@@ -1,24 +1,234 @@
 #include "runtime/companion_window.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "runtime/blocks.h"
+#include "runtime/build.h"
 #include "runtime/current_pointers.h"
+#include "runtime/display_ops.h"
+#include "runtime/panel_object.h"
+#include "runtime/results.h"
 #include "runtime/window_list.h"
 
 namespace kiv {
 namespace {
 
-CurrentPointerTable& T() { return CurrentPointers(); }
+constexpr size_t kMaxOwnerCopy = 400;
+constexpr const char* kCompanionName = "$par0000";
+constexpr uint8_t kStatusBarOption = 0x20;
 
 struct CompanionState {
     int16_t ownerNumber = 0;  // remembered by UseOwnerWindow(1)
 };
 CompanionState companionState;
 
+ByteView WindowB() { return CurrentPointers().window.b; }
+ByteView WindowC() { return CurrentPointers().window.c; }
+int16_t CurrentNumber() { return WindowB().I16(wb::number); }
+
+// The name of the companion of window `number`.
+void CompanionNameOf(int16_t number, uint8_t* name) {
+    std::memcpy(name, kCompanionName, kNameLength);
+    const int n = static_cast<uint16_t>(number) % 1000;
+    name[5] = static_cast<uint8_t>('0' + n / 100);
+    name[6] = static_cast<uint8_t>('0' + n / 10 % 10);
+    name[7] = static_cast<uint8_t>('0' + n % 10);
+}
+
+// What the owner gets once its companion exists: the parent, its place below
+// the companion panel, no menu, frame or status bar of its own.
+void DetachOwnerParts(ByteView b, ByteView c, int16_t companion, int16_t rows) {
+    b.SetI16(wb::parent, companion);
+    b.SetI16(wb::positionRow, static_cast<int16_t>(std::max<int16_t>(rows, 0) / 4));
+    b.SetI16(wb::positionColumn, 0);
+    b.SetI16(wb::menuFlag, 0);
+    c.Sub(wc::menu, kNameLength).Fill(0);
+    c.SetByte(wc::type, 'n');
+    c.SetByte(wc::options, static_cast<uint8_t>(c.Byte(wc::options) & ~kStatusBarOption));
+    // The one-shot show letters belong to the companion's first show.
+    if constexpr (!kLocalBuild) {
+        if (c.Byte(wc::show) == 'a' || c.Byte(wc::show) == 'i') c.SetByte(wc::show, 0);
+    }
+}
+
+void ChangeVisibleRows(int delta) {
+    WindowB().SetI16(wb::visibleRows, static_cast<int16_t>(WindowB().I16(wb::visibleRows) + delta));
+}
+
 }  // namespace
+
+bool IsCompanionWindow() {
+    return WindowC().size() >= 8 && std::memcmp(WindowC().data(), "$par", 4) == 0 &&
+           (WindowC().Byte(wc::options) & kCompanionOption);
+}
+
+int16_t CreateCompanionWindow(uint8_t* ownerBlock, int afterOpen, const uint8_t* panelName) {
+    int16_t owner = 0;
+    uint8_t show = 0;
+    std::vector<uint8_t> copy;
+    if (afterOpen) {
+        owner = CurrentNumber();
+        show = WindowC().Byte(wc::show);
+        WindowC().SetByte(wc::show, 'y');
+        const ElementParts& w = CurrentPointers().window;
+        copy.assign(2 + w.a.size() + w.b.size() + w.c.size() + w.d.size(), 0);
+        ByteView(copy.data(), copy.size()).CopyIn(2, w.a.data(), copy.size() - 2);
+    } else {
+        const CompositeBlock b(ownerBlock, kPartDSizeWord);
+        copy.assign(b.Bytes().data(), b.Bytes().data() + b.Bytes().size());
+    }
+    if (copy.size() > kMaxOwnerCopy) return 0;  // rule 3
+    const CompositeBlock c(copy.data(), kPartDSizeWord);
+    const int16_t ownerRows = c.PartB().I16(wb::companion);
+    if (ownerRows > 0) c.PartB().SetI16(wb::visibleRows, static_cast<int16_t>(c.PartB().I16(wb::visibleRows) + ownerRows));
+    c.PartB().SetI16(wb::virtualColumns, c.PartB().I16(wb::visibleColumns));
+    c.PartB().SetI16(wb::virtualRows, c.PartB().I16(wb::visibleRows));
+    c.PartB().SetI16(wb::cellWidth, 1);
+    c.PartB().SetI16(wb::cellHeight, 1);
+    c.PartB().SetI16(wb::companion, 0);
+    c.PartB().SetI16(wb::number, 0);
+    c.PartC().CopyIn(wc::name, kCompanionName, kNameLength);
+    c.PartC().Sub(wc::panel, kNameLength).Fill(0);
+    c.PartC().SetByte(wc::options, static_cast<uint8_t>(c.PartC().Byte(wc::options) | kCompanionOption));
+    c.PartC().SetByte(wc::scrollBars, 'n');
+    c.PartC().SetByte(wc::background, 0);
+    if (afterOpen) c.PartC().SetByte(wc::show, 'y');
+    if (OpenWindow(copy.data()) != RC_OK) {
+        if (afterOpen) {
+            SelectWindowByNumber(owner);
+            WindowC().SetByte(wc::show, show);
+        }
+        return 0;
+    }
+    const int16_t companion = CurrentNumber();
+    int16_t rows = ownerRows;
+    if (afterOpen) {
+        if (panelName && panelName[0] > ' ' && LoadPanel(panelName) == RC_OK) {
+            const int16_t height = CurrentPointers().properties.b.I16(2);
+            WindowC().CopyIn(wc::panel, panelName, kNameLength);
+            ChangeVisibleRows(height);
+            rows = height;
+        }
+        WindowC().SetByte(wc::show, show);
+        if (show != 'y') CreatePanelWindow();
+        uint8_t name[kNameLength];
+        CompanionNameOf(owner, name);
+        WindowC().CopyIn(wc::name, name, kNameLength);
+        SelectWindowByNumber(owner);
+        if (rows > 0) WindowB().SetI16(wb::companion, rows);
+        WindowC().SetByte(wc::show, show);
+        DetachOwnerParts(WindowB(), WindowC(), companion, rows);
+    } else {
+        const CompositeBlock b(ownerBlock, kPartDSizeWord);
+        DetachOwnerParts(b.PartB(), b.PartC(), companion, rows);
+    }
+    return companion;
+}
+
+void NameCompanionWindow() {
+    const int16_t owner = CurrentNumber(), parent = WindowB().I16(wb::parent);
+    if (parent <= 0 || SelectWindowByNumber(parent) != 0) return;
+    if (IsCompanionWindow()) {
+        uint8_t name[kNameLength];
+        CompanionNameOf(owner, name);
+        WindowC().CopyIn(wc::name, name, kNameLength);
+    }
+    SelectWindowByNumber(owner);
+}
+
+int16_t LoadCompanionPanel(uint8_t* windowBlock) {
+    const int16_t owner = CurrentNumber(), parent = WindowB().I16(wb::parent);
+    const int16_t word = WindowB().I16(wb::companion);
+    if (word == 0 || parent <= 0) return RC_NOT_DONE;
+    const int oldRows = std::max<int16_t>(word, 0);
+    const CompositeBlock b(windowBlock, kPartDSizeWord);
+    int rows = b.PartB().I16(wb::visibleRows);
+    if (rows == 0) {
+        uint8_t panel[kNameLength] = {};
+        b.PartC().CopyOut(wc::panel, panel, kNameLength);
+        WindowB().SetI16(wb::companion, 1);
+        if (SelectWindowByNumber(parent) != 0) return RC_NOT_DONE;
+        if (LoadPanel(panel) != RC_OK) {
+            rows = -1;
+        } else {
+            rows = CurrentPointers().properties.b.I16(2);
+            WindowC().CopyIn(wc::panel, panel, kNameLength);
+        }
+        SelectWindowByNumber(owner);
+    }
+    WindowB().SetI16(wb::companion, static_cast<int16_t>(rows));
+    rows = std::max(rows, 0);
+    if (SelectWindowByNumber(parent) == 0) {
+        ChangeVisibleRows(rows - oldRows);
+        PlacePanelWindow(0);
+    }
+    SelectWindowByNumber(owner);
+    WindowB().SetI16(wb::positionRow, static_cast<int16_t>(rows / 4));
+    PlacePanelWindow(0);
+    return RC_OK;
+}
+
+int16_t SelectCompanionWindow() {
+    if (WindowB().I16(wb::companion) < 1) return RC_NOT_DONE;
+    uint8_t name[kNameLength];
+    CompanionNameOf(CurrentNumber(), name);
+    return ActivateWindow(name);
+}
+
+int16_t SelectCompanionOwner() {
+    if (!IsCompanionWindow()) return RC_NOT_DONE;
+    const ByteView c = WindowC();
+    int number = 0;
+    for (size_t i = 5; i < 8; ++i) {
+        if (c.Byte(i) < '0' || c.Byte(i) > '9') return RC_NOT_DONE;
+        number = 10 * number + (c.Byte(i) - '0');
+    }
+    if (SelectWindowByNumber(static_cast<int16_t>(number)) != 0) return RC_NOT_DONE;
+    uint8_t name[kNameLength];
+    WindowC().CopyOut(wc::name, name, kNameLength);
+    return ActivateWindow(name);
+}
+
+int16_t RemoveCompanionPanel() {
+    const int16_t owner = CurrentNumber(), parent = WindowB().I16(wb::parent);
+    const int16_t rows = WindowB().I16(wb::companion);
+    if (rows < 1 || parent <= 0) return RC_NOT_DONE;
+    ClearWindowPanels(parent);
+    SelectWindowByNumber(owner);
+    WindowB().SetI16(wb::positionRow, 0);
+    WindowB().SetI16(wb::companion, -1);
+    PlacePanelWindow(0);
+    if (SelectWindowByNumber(parent) == 0) {
+        ChangeVisibleRows(-rows);
+        PlacePanelWindow(0);
+    }
+    SelectWindowByNumber(owner);
+    return RC_OK;
+}
+
+void CopyCaptionToParent() {
+    const int16_t owner = CurrentNumber(), parent = WindowB().I16(wb::parent);
+    const ElementParts& w = CurrentPointers().window;
+    const size_t length = std::min<size_t>({ClampSize(w.a.I16(8)), w.d.size(), kMaxCaptionText});
+    std::vector<uint8_t> caption(w.d.data(), w.d.data() + length);
+    if (parent <= 0 || SelectWindowByNumber(parent) != 0) return;
+    if (IsCompanionWindow()) StoreWindowCaption(caption.data(), caption.size());
+    SelectWindowByNumber(owner);
+}
+
+void ApplyShowModeToParent(uint8_t letter) {
+    const int16_t owner = CurrentNumber(), parent = WindowB().I16(wb::parent);
+    if (parent <= 0 || SelectWindowByNumber(parent) != 0) return;
+    if (IsCompanionWindow()) ApplyShowMode(letter);
+    SelectWindowByNumber(owner);
+}
 
 void UseOwnerWindow(int on) {
     if (on) {
         companionState.ownerNumber = 0;
-        const ByteView b = T().window.b;
+        const ByteView b = WindowB();
         if (b.empty() || b.I16(wb::companion) == 0 || b.I16(wb::parent) <= 0) return;
         const int16_t number = b.I16(wb::number);
         if (SelectWindowByNumber(b.I16(wb::parent)) == 0) companionState.ownerNumber = number;

@@ -61,6 +61,11 @@ constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     t[GET_GROUP] = &HandleGetGroup;
     t[NEXT_GROUP] = &HandleNextGroup;
     t[DELETE_GROUP] = &HandleDeleteGroup;
+    // Companion windows
+    t[RESIZE_COMPANION] = &HandleResizeCompanion;
+    t[SELECT_COMPANION] = &HandleSelectCompanion;
+    t[SELECT_COMPANION_OWNER] = &HandleSelectCompanionOwner;
+    t[DETACH_COMPANION] = &HandleDetachCompanion;
     // Menus
     t[SET_MENU] = &HandleSetMenu;
     t[LOAD_MENU] = &HandleLoadMenu;

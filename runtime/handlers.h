@@ -66,6 +66,12 @@ int16_t HandleGetGroup(uint8_t* block);
 int16_t HandleNextGroup(uint8_t* block);
 int16_t HandleDeleteGroup(uint8_t* block);
 
+// Companion windows (handlers_companion.cpp)
+int16_t HandleResizeCompanion(uint8_t* block);
+int16_t HandleSelectCompanion(uint8_t* block);
+int16_t HandleSelectCompanionOwner(uint8_t* block);
+int16_t HandleDetachCompanion(uint8_t* block);
+
 // Menus (handlers_menu.cpp)
 int16_t HandleSetMenu(uint8_t* block);
 int16_t HandleLoadMenu(uint8_t* block);

@@ -17,7 +17,6 @@
 namespace kiv {
 namespace {
 
-CurrentPointerTable& T() { return CurrentPointers(); }
 
 constexpr int16_t kMenuMark = -1;
 constexpr size_t kMemberLength = 14, kMemberMark = 16;
@@ -49,7 +48,7 @@ size_t ItemCount(const ElementRecord& def, const ItemLayout& l) {
     return std::min(ClampSize(def.PartB().I16(0)), def.PartD().size() / l.Size());
 }
 
-bool HasShowLetterY() { return T().window.c.Byte(wc::show) == 'y'; }
+bool HasShowLetterY() { return CurrentPointers().window.c.Byte(wc::show) == 'y'; }
 
 uint8_t* MenuObjectOf(int16_t owner, const uint8_t* name) {
     for (uint8_t* o = NextNamedGlobalObject(nullptr); o; o = NextNamedGlobalObject(o)) {
@@ -102,10 +101,10 @@ void ConvertLabels(ByteView items, const ItemLayout& l, size_t count, bool toDis
 // menu built, and the window marked as having it.
 void AttachToWindow(uint8_t* object) {
     const ByteView name = StoreObjectView(object).Sub(4, kNameLength);
-    T().window.b.SetI16(wb::menuFlag, -1);
-    T().window.c.CopyIn(wc::menu, name.data(), name.size());
+    CurrentPointers().window.b.SetI16(wb::menuFlag, -1);
+    CurrentPointers().window.c.CopyIn(wc::menu, name.data(), name.size());
     SelectWindowMenu();
-    T().menu.c.SetByte(kMenuChangedFlag, 1);
+    CurrentPointers().menu.c.SetByte(kMenuChangedFlag, 1);
     if (!HasShowLetterY()) BuildWindowMenu();
 }
 
@@ -120,18 +119,18 @@ long FindItem(const ElementRecord& def, const ItemLayout& l, int id) {
 }  // namespace
 
 uint8_t* SelectWindowMenu() {
-    T().menu = {};
-    if (T().window.c.empty()) return nullptr;
+    CurrentPointers().menu = {};
+    if (CurrentPointers().window.c.empty()) return nullptr;
     uint8_t name[kNameLength] = {};
-    T().window.c.CopyOut(wc::menu, name, kNameLength);
+    CurrentPointers().window.c.CopyOut(wc::menu, name, kNameLength);
     if (name[0] <= ' ') return nullptr;
-    uint8_t* object = MenuObjectOf(T().window.b.I16(wb::number), name);
-    if (object) SelectElementParts(T().menu, StoreObjectView(object).From(kMenuDefinitionAt));
+    uint8_t* object = MenuObjectOf(CurrentPointers().window.b.I16(wb::number), name);
+    if (object) SelectElementParts(CurrentPointers().menu, StoreObjectView(object).From(kMenuDefinitionAt));
     return object;
 }
 
 size_t FindSubtreeEnd(size_t position, size_t itemSize) {
-    const ByteView d = T().menu.d;
+    const ByteView d = CurrentPointers().menu.d;
     if (itemSize == 0) return position;
     std::vector<int> ids = {d.I16(position)};
     size_t at = position + itemSize;
@@ -145,12 +144,12 @@ size_t FindSubtreeEnd(size_t position, size_t itemSize) {
 
 int16_t SetMenu(uint8_t* block) {
     const CompositeBlock in(block, kPartDSizeWord);
-    if (in.PartC().size() < kNameLength || T().window.c.empty()) return RC_NOT_DONE;
-    uint8_t* object = MenuObjectOf(T().window.b.I16(wb::number), in.PartC().data());
+    if (in.PartC().size() < kNameLength || CurrentPointers().window.c.empty()) return RC_NOT_DONE;
+    uint8_t* object = MenuObjectOf(CurrentPointers().window.b.I16(wb::number), in.PartC().data());
     const ElementRecord old = object ? DefinitionOf(object) : ElementRecord(ByteView());
     const size_t d = std::max(old.PartD().size(), Even(in.PartD().size()));
     std::vector<uint8_t> o(kMenuFixedSize + d, 0);
-    StoreI16(&o[2], T().window.b.I16(wb::number));
+    StoreI16(&o[2], CurrentPointers().window.b.I16(wb::number));
     std::memcpy(&o[4], in.PartC().data(), kNameLength);
     StoreI16(&o[12], kMenuMark);
     StoreI16(&o[kMemberMark], kMenuMark);
@@ -174,8 +173,8 @@ int16_t SetMenu(uint8_t* block) {
 }
 
 int16_t LoadMenu(const uint8_t* name) {
-    if (T().window.c.empty()) return RC_NOT_DONE;
-    uint8_t* object = MenuObjectOf(T().window.b.I16(wb::number), name);
+    if (CurrentPointers().window.c.empty()) return RC_NOT_DONE;
+    uint8_t* object = MenuObjectOf(CurrentPointers().window.b.I16(wb::number), name);
     const uint16_t length = FindMemberLength(name);
     if (length == 0) {
         if (!object) return RC_NOT_DONE;
@@ -192,7 +191,7 @@ int16_t LoadMenu(const uint8_t* name) {
         ClampSize(def.Word(0)) < 8 || def.Table().size() < ClampSize(def.Word(0)))
         return RC_NOT_DONE;
     StoreU16(&o[0], static_cast<uint16_t>(o.size()));
-    StoreI16(&o[2], T().window.b.I16(wb::number));
+    StoreI16(&o[2], CurrentPointers().window.b.I16(wb::number));
     std::memcpy(&o[4], name, kNameLength);
     StoreI16(&o[12], kMenuMark);
     object = StoreMenuObject(object, o);
@@ -299,7 +298,7 @@ int16_t EditMenuItem(uint8_t* block, int op) {
     StoreI16(&o[kMenuDefinitionAt + 2 + kMenuTableSize], static_cast<int16_t>(newCount));
     if (!StoreMenuObject(object, o)) return RC_NO_MEMORY;
     SelectWindowMenu();
-    T().menu.c.SetByte(kMenuChangedFlag, 1);
+    CurrentPointers().menu.c.SetByte(kMenuChangedFlag, 1);
     return RC_OK;
 }
 
@@ -330,19 +329,19 @@ int16_t GetMenuItemRecord(uint8_t* block) {
 }
 
 int16_t DropWindowMenu() {
-    if (T().window.b.empty() || T().window.b.I16(wb::menuFlag) == 0) return RC_OK;
+    if (CurrentPointers().window.b.empty() || CurrentPointers().window.b.I16(wb::menuFlag) == 0) return RC_OK;
     if (uint8_t* object = SelectWindowMenu()) DeleteObject(object);
-    T().menu = {};
+    CurrentPointers().menu = {};
     if (!HasShowLetterY()) RemoveWindowMenu();
-    T().window.b.SetI16(wb::menuFlag, 0);
-    T().window.c.Sub(wc::menu, kNameLength).Fill(0);
+    CurrentPointers().window.b.SetI16(wb::menuFlag, 0);
+    CurrentPointers().window.c.Sub(wc::menu, kNameLength).Fill(0);
     return RC_OK;
 }
 
 int FindMenuItemByKey(int key) {
     if (key == 0 || !SelectWindowMenu()) return 0;
-    const ElementRecord def(ByteView(T().menu.a.data() - 2, 2 + T().menu.a.size() + T().menu.b.size() +
-                                                              T().menu.c.size() + T().menu.d.size()));
+    const ElementRecord def(ByteView(CurrentPointers().menu.a.data() - 2, 2 + CurrentPointers().menu.a.size() + CurrentPointers().menu.b.size() +
+                                                              CurrentPointers().menu.c.size() + CurrentPointers().menu.d.size()));
     const ItemLayout l = LayoutOf(def);
     const size_t count = ItemCount(def, l);
     for (size_t i = 0; i < count; ++i) {
@@ -355,10 +354,10 @@ int FindMenuItemByKey(int key) {
 
 int IsMenuCommandChecked() {
     if (!SelectWindowMenu()) return 0;
-    const ElementRecord def(ByteView(T().menu.a.data() - 2, 2 + T().menu.a.size() + T().menu.b.size() +
-                                                              T().menu.c.size() + T().menu.d.size()));
+    const ElementRecord def(ByteView(CurrentPointers().menu.a.data() - 2, 2 + CurrentPointers().menu.a.size() + CurrentPointers().menu.b.size() +
+                                                              CurrentPointers().menu.c.size() + CurrentPointers().menu.d.size()));
     const ItemLayout l = LayoutOf(def);
-    const long found = FindItem(def, l, T().CommandId);
+    const long found = FindItem(def, l, CurrentPointers().CommandId);
     return found >= 0 && def.PartD().Byte(static_cast<size_t>(found) + l.part1) == 'o' ? 1 : 0;
 }
 

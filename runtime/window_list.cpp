@@ -6,10 +6,12 @@
 
 #include "runtime/blocks.h"
 #include "runtime/call_trace.h"
+#include "runtime/companion_window.h"
 #include "runtime/config.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_record.h"
+#include "runtime/menu_object.h"
 #include "runtime/national.h"
 #include "runtime/object_store.h"
 #include "runtime/panel_object.h"
@@ -428,10 +430,20 @@ int16_t OpenWindow(uint8_t* block) {
         b.PartC().CopyOut(wc::panel, panel, kNameSize);
         return OpenPanelWindow(panel, nullptr, b.PartB().I16(wb::parent), b.PartC().Byte(wc::show));
     }
+    // A status-bar window asks for its companion, which is made first.
+    int16_t companion = 0;
+    if (b.PartB().size() > 36 && std::memcmp(b.PartC().data(), "$par", 4) != 0) {
+        if ((b.PartC().Byte(wc::options) & 0x20) && b.PartB().I16(wb::companion) == 0)
+            b.PartB().SetI16(wb::companion, -1);
+        if (b.PartB().I16(wb::companion) != 0) companion = CreateCompanionWindow(block, 0, nullptr);
+    }
     const int16_t number = AllocateWindowNumber(block);
-    if (number == 0) return RC_NOT_DONE;
-    const int16_t stored = SetWindowRecord(block, true);
-    if (stored != RC_OK) return stored;
+    const int16_t stored = number == 0 ? RC_NOT_DONE : SetWindowRecord(block, true);
+    if (stored != RC_OK) {
+        // A refused owner leaves no companion behind.
+        if (companion) CloseWindow(companion);
+        return stored;
+    }
     uint8_t* record = NextWindowRecord(nullptr);
     ElementRecord r = RecordView(record);
     ByteView rb = r.PartB(), rc = r.PartC();
@@ -440,13 +452,15 @@ int16_t OpenWindow(uint8_t* block) {
     if (rb.I16(wb::virtualRows) == 0) rb.SetI16(wb::virtualRows, rb.I16(wb::visibleRows));
     rc.SetByte(wc::paint, 1);
     if (rc.Byte(wc::show) == 'm' && rb.I16(wb::menuFlag) == 0) rc.SetByte(wc::show, 0);
-    // A status-bar window asks for its companion, which the companion window makes.
-    if (b.PartB().size() > 36 && (rc.Byte(wc::options) & 0x20) && std::memcmp(rc.data(), "$par", 4) != 0 &&
-        rb.I16(wb::companion) == 0)
-        rb.SetI16(wb::companion, -1);
     SelectWindowRecord(record);
     if (rc.Byte(wc::show) != kNoSystemWindow) CreatePanelWindow();
+    if (rb.I16(wb::menuFlag) != 0 && rc.Byte(wc::menu) >= '!') {
+        uint8_t menu[kNameSize];
+        rc.CopyOut(wc::menu, menu, kNameSize);
+        LoadMenu(menu);
+    }
     SetRuntimeModeAtOpen();
+    if (companion) NameCompanionWindow();
     return RC_OK;
 }
 
@@ -517,8 +531,19 @@ int16_t OpenPanelWindow(const uint8_t* panel, const uint8_t* moveBlock, int16_t 
 
     r = RecordView(CurrentWindowRecord());
     r.PartC().SetByte(wc::show, show);
-    if (pc.Byte(57) >= '!' || (r.PartC().Byte(wc::options) & 0x20)) r.PartB().SetI16(wb::companion, -1);
+    if (pc.Byte(57) >= '!' || (r.PartC().Byte(wc::options) & 0x20)) {
+        r.PartB().SetI16(wb::companion, -1);
+        uint8_t companionPanel[kNameSize] = {};
+        pc.CopyOut(57, companionPanel, kNameSize);
+        CreateCompanionWindow(nullptr, 1, companionPanel);
+    }
     if (show != kNoSystemWindow) CreatePanelWindow();
+    r = RecordView(CurrentWindowRecord());
+    if (r.PartB().I16(wb::menuFlag) != 0 && r.PartC().Byte(wc::menu) >= '!') {
+        uint8_t menu[kNameSize];
+        r.PartC().CopyOut(wc::menu, menu, kNameSize);
+        LoadMenu(menu);
+    }
     return RC_OK;
 }
 
@@ -578,6 +603,8 @@ int16_t ActivateWindow(const uint8_t* name) {
 
 int16_t CloseWindow(int16_t number) {
     if (SelectWindowByNumber(number) != 0) return RC_NOT_DONE;
+    const int16_t companion = CurrentPointers().window.b.I16(wb::companion) != 0
+                                  ? CurrentPointers().window.b.I16(wb::parent) : 0;
     if (CurrentPointers().window.c.Byte(wc::show) != kNoSystemWindow) {
         windowListState.closingWindow = number;
         SelectClosingWindowHandle();
@@ -587,6 +614,16 @@ int16_t CloseWindow(int16_t number) {
     DiscardWindowRecord(number);
     if (uint8_t* newest = NextWindowRecord(nullptr)) SelectWindowRecord(newest);
     else ClearCurrentWindow();
+    // The companion goes with its owner; only a real companion, never itself.
+    if (companion > 0 && companion != number && SelectWindowByNumber(companion) == 0) {
+        if (IsCompanionWindow()) {
+            uint8_t name[kNameSize];
+            CurrentPointers().window.c.CopyOut(wc::name, name, kNameSize);
+            ActivateWindow(name);
+            return CloseWindow(companion);
+        }
+        if (uint8_t* newest = NextWindowRecord(nullptr)) SelectWindowRecord(newest);
+    }
     return RC_OK;
 }
 

@@ -1,0 +1,155 @@
+// Companion windows through the dispatcher: made by OPEN-WINDOW for a
+// status-bar window, named after their owner, carrying the owner's menu,
+// resized, selected both ways, detached, and closed with their owner; an
+// owner that cannot open leaves none behind; a menu named by a window is
+// loaded when it opens.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/companion_window.h"
+#include "runtime/menu_object.h"
+#include "tests/runtime/panel_test_support.h"
+
+namespace kiv {
+namespace {
+
+using test::Block;
+using test::Call;
+
+Block StatusBarWindow(const std::string& name) {
+    Block w = test::WindowBlock(name, 40, 10);
+    w.C(wc::options) = 0x20;
+    return w;
+}
+
+std::string CurrentName() {
+    const ByteView n = CurrentPointers().window.c.Sub(wc::name, 8);
+    return std::string(n.data(), n.data() + n.size());
+}
+
+std::vector<std::string> WindowNames() {
+    std::vector<std::string> names;
+    for (uint8_t* r = NextWindowRecord(nullptr); r; r = NextWindowRecord(r))
+        names.push_back(std::string(r + 2 + kWindowTableSize + kWindowPartBSize,
+                                    r + 2 + kWindowTableSize + kWindowPartBSize + 8));
+    return names;
+}
+
+class Companions : public test::RuntimeTest {
+protected:
+    // Opens "MAIN" with a status bar; leaves the owner current.
+    void OpenOwner() {
+        Block w = StatusBarWindow("MAIN");
+        ASSERT_EQ(Call(OPEN_WINDOW, w), 0);
+        owner_ = CurrentPointers().window.b.I16(wb::number);
+        companion_ = CurrentPointers().window.b.I16(wb::parent);
+        ASSERT_GT(companion_, 0);
+    }
+    ByteView Owner() {
+        SelectWindowByNumber(owner_);
+        return CurrentPointers().window.b;
+    }
+    ByteView Companion() {
+        SelectWindowByNumber(companion_);
+        return CurrentPointers().window.b;
+    }
+    int16_t owner_ = 0, companion_ = 0;
+};
+
+TEST_F(Companions, AStatusBarWindowGetsACompanionNamedAfterIt) {
+    OpenOwner();
+    EXPECT_EQ(CurrentName(), "MAIN    ");
+    const std::string companionName = "$par" + std::string(3 - std::to_string(owner_).size() + 1, '0') +
+                                      std::to_string(owner_);
+    EXPECT_EQ(WindowNames(), (std::vector<std::string>{"MAIN    ", companionName}));
+    EXPECT_EQ(Owner().I16(wb::companion), -1);
+    EXPECT_EQ(CurrentPointers().window.c.Byte(wc::type), 'n');
+    EXPECT_EQ(CurrentPointers().window.c.Byte(wc::options) & 0x20, 0);
+    EXPECT_EQ(Companion().I16(wb::cellWidth), 1);
+    EXPECT_TRUE(IsCompanionWindow());
+    EXPECT_EQ(CurrentPointers().window.c.Byte(wc::scrollBars), 'n');
+
+    // The menu calls work on the companion.
+    SelectWindowByNumber(owner_);
+    Block menu({0, 2, 18, 0, 6, 2, 14, 4, 10}, 0);
+    menu.SetC(0, "MENU    ");
+    ASSERT_EQ(Call(SET_MENU, menu), 0);
+    EXPECT_EQ(CurrentName(), "MAIN    ");  // the owner stays current
+    EXPECT_EQ(Owner().I16(wb::menuFlag), 0);
+    EXPECT_EQ(Companion().I16(wb::menuFlag), -1);
+    SelectWindowByNumber(owner_);
+    Block get({0, 2, 18, 0, 0, 0, 0, 0, 0}, 0);
+    EXPECT_EQ(Call(GET_MENU, get), 0);
+
+    // Closing the owner closes its companion.
+    EXPECT_EQ(Call(CLOSE_WINDOW), 0);
+    EXPECT_TRUE(WindowNames().empty());
+}
+
+TEST_F(Companions, AnOwnerThatCannotOpenLeavesNoCompanion) {
+    Block plain = test::WindowBlock("MAIN", 40, 10);
+    ASSERT_EQ(Call(OPEN_WINDOW, plain), 0);
+    Block twin = StatusBarWindow("MAIN");  // the same name without ?DUP is refused
+    EXPECT_EQ(Call(OPEN_WINDOW, twin), 1);
+    EXPECT_EQ(WindowNames(), std::vector<std::string>{"MAIN    "});
+}
+
+TEST_F(Companions, ResizeSelectAndDetach) {
+    OpenOwner();
+    SelectWindowByNumber(owner_);
+    EXPECT_EQ(Call(SELECT_COMPANION), 1);  // no companion panel yet
+    const int16_t rows = Companion().I16(wb::visibleRows);
+
+    struct Case {
+        int16_t height;
+        int companionRows, ownerRow;
+    } cases[] = {{8, 8, 2}, {4, 4, 1}, {12, 12, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        SelectWindowByNumber(owner_);
+        Block w = test::WindowBlock("MAIN", 40, c.height);
+        ASSERT_EQ(Call(RESIZE_COMPANION, w), 0);
+        EXPECT_EQ(Owner().I16(wb::companion), c.height);
+        EXPECT_EQ(CurrentPointers().window.b.I16(wb::positionRow), c.ownerRow);
+        EXPECT_EQ(Companion().I16(wb::visibleRows), rows + c.companionRows);
+    }
+    SelectWindowByNumber(owner_);
+    EXPECT_EQ(Call(SELECT_COMPANION), 0);
+    EXPECT_TRUE(IsCompanionWindow());
+    EXPECT_EQ(Call(SELECT_COMPANION_OWNER), 0);
+    EXPECT_EQ(CurrentName(), "MAIN    ");
+    EXPECT_EQ(Call(SELECT_COMPANION_OWNER), 1);  // the owner is no companion
+
+    EXPECT_EQ(Call(DETACH_COMPANION), 0);
+    EXPECT_EQ(Owner().I16(wb::companion), -1);
+    EXPECT_EQ(CurrentPointers().window.b.I16(wb::positionRow), 0);
+    EXPECT_EQ(Companion().I16(wb::visibleRows), rows);
+    SelectWindowByNumber(owner_);
+    EXPECT_EQ(Call(DETACH_COMPANION), 1);
+
+    Block plain = test::WindowBlock("OTHER", 40, 10);
+    ASSERT_EQ(Call(OPEN_WINDOW, plain), 0);
+    Block w = test::WindowBlock("OTHER", 40, 3);
+    EXPECT_EQ(Call(RESIZE_COMPANION, w), 1);
+}
+
+TEST_F(Companions, AWindowThatNamesAMenuGetsItWhenItOpens) {
+    ASSERT_EQ(CreateLib("menus.pan"), 0);
+    Block menu({0, 2, 18, 0, 6, 2, 14, 4, 10}, 0);
+    menu.SetC(0, "MENU    ");
+    ASSERT_EQ(Call(SET_MENU, menu), 0);
+    ASSERT_EQ(Call(WRITE_MENU), 0);
+    Fresh();
+    ASSERT_EQ(OpenLib("menus.pan"), 0);
+    Block w = test::WindowBlock("MAIN", 40, 10);
+    w.SetB(13, -1);
+    w.SetC(wc::menu, "MENU    ");
+    ASSERT_EQ(Call(OPEN_WINDOW, w), 0);
+    EXPECT_NE(SelectWindowMenu(), nullptr);
+    EXPECT_EQ(scripted::CallsNamed({"BuildWindowMenu"}).size(), 1u);
+}
+
+}  // namespace
+}  // namespace kiv
