@@ -68,6 +68,18 @@ while IFS= read -r line; do
 done < commands.sh
 cat expected expected | diff -u - shown
 
+# The installed first example answers each library's version text, and each
+# library's file carries the release of that text.
+cobc -x -fstatic-call -o first_calls "$usr/share/doc/kivpanels/first_calls.cob" \
+    $(pkg-config --cflags --libs kivpanels) -ldm6local >> cobc.log 2>&1 || { cat cobc.log; fail "first_calls"; }
+env "${run_env[@]}" LD_LIBRARY_PATH="$lib" ./first_calls > first_calls.out 2>&1 || { cat first_calls.out; fail "first_calls ran"; }
+for pair in "KIV:libkiv.so" "DM6LOCAL:libdm6local.so"; do
+    answered=$(awk -v who="${pair%%:*}" '$1 == who && $2 == "version:" { print $3 }' first_calls.out)
+    [ -n "$answered" ] || fail "first_calls shows no ${pair%%:*} version"
+    [ -f "$lib/${pair#*:}.${answered%.*}" ] || fail "${pair%%:*} answers $answered but $lib has no ${pair#*:}.${answered%.*}"
+done
+[ "$(awk '$1 == "KIV" && $2 == "version:" { print $3 }' first_calls.out)" = "$text" ] || fail "KIV answers another version than the package's $text"
+
 # The CMake package: the installed cobc rule and library targets.
 mkdir cmake_user && cat > cmake_user/CMakeLists.txt <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
