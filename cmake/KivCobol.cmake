@@ -21,12 +21,13 @@ endif()
 find_program(COBC cobc REQUIRED)
 find_library(KIV_LIBCOB cob REQUIRED)
 
-function(kiv_add_cobol_program target)
-  cmake_parse_arguments(P "" "OUTPUT_NAME" "SOURCES;LIBRARIES;COPYBOOK_DIRS;DEPENDS;OPTIONS" ${ARGN})
-  if(NOT P_SOURCES)
-    message(FATAL_ERROR "kiv_add_cobol_program(${target}): no SOURCES")
-  endif()
-
+# kiv_cobol_objects(<variable> TARGET name SOURCES file.cob... [MAIN]
+#                   [COPYBOOK_DIRS dirs...] [DEPENDS files...] [OPTIONS ...])
+# The rule for one object per source (cobc -c -fstatic-call), for a C or C++
+# target to link with libcob; MAIN makes the first source the main program.
+# Sets <variable> to the objects.
+function(kiv_cobol_objects variable)
+  cmake_parse_arguments(P "MAIN" "TARGET" "SOURCES;COPYBOOK_DIRS;DEPENDS;OPTIONS" ${ARGN})
   set(copy "")
   set(deps ${P_DEPENDS})
   foreach(d ${P_COPYBOOK_DIRS} ${KIVPANELS_COPYBOOK_DIR})
@@ -37,11 +38,14 @@ function(kiv_add_cobol_program target)
   endforeach()
 
   set(objects "")
-  set(main -x)
+  set(main "")
+  if(P_MAIN)
+    set(main -x)
+  endif()
   foreach(s ${P_SOURCES})
     cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE s)
     cmake_path(GET s STEM stem)
-    set(object ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.cobol/${stem}.o)
+    set(object ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${P_TARGET}.cobol/${stem}.o)
     add_custom_command(OUTPUT ${object}
       COMMAND ${COBC} -c ${main} -fstatic-call ${P_OPTIONS} ${copy} -o ${object} ${s}
       DEPENDS ${s} ${deps}
@@ -50,7 +54,16 @@ function(kiv_add_cobol_program target)
     list(APPEND objects ${object})
     set(main "")
   endforeach()
+  set(${variable} ${objects} PARENT_SCOPE)
+endfunction()
 
+function(kiv_add_cobol_program target)
+  cmake_parse_arguments(P "" "OUTPUT_NAME" "SOURCES;LIBRARIES;COPYBOOK_DIRS;DEPENDS;OPTIONS" ${ARGN})
+  if(NOT P_SOURCES)
+    message(FATAL_ERROR "kiv_add_cobol_program(${target}): no SOURCES")
+  endif()
+  kiv_cobol_objects(objects TARGET ${target} MAIN SOURCES ${P_SOURCES} COPYBOOK_DIRS ${P_COPYBOOK_DIRS}
+                    DEPENDS ${P_DEPENDS} OPTIONS ${P_OPTIONS})
   add_executable(${target} ${objects})
   set_target_properties(${target} PROPERTIES LINKER_LANGUAGE C ENABLE_EXPORTS ON)
   if(P_OUTPUT_NAME)
