@@ -11,6 +11,7 @@
 #include "runtime/call_trace.h"
 #include "runtime/panel_object.h"
 #include "tests/runtime/panel_test_support.h"
+#include "tests/support/display_sequence.h"
 
 namespace kiv {
 namespace {
@@ -177,6 +178,9 @@ TEST_F(WindowListTest, SetWindowChangesTheRecordButNotItsNumberOrHandles) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SetWindowCaption"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "PlacePanelWindow(0)"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "ApplyShowMode(a)"), calls.end());
+    // The caption drawn again, the window placed for its new size, the new
+    // show letter applied, in that order and nothing else.
+    scripted::ExpectSequence({"SetWindowCaption", "PlacePanelWindow(0)", "ApplyShowMode(a)"});
     EXPECT_EQ(C().Byte(wc::show), kLocalBuild ? 'a' : 0);  // the one-shot letter
 }
 
