@@ -143,6 +143,21 @@ LRESULT OnNcLeftButtonDown(HWND hwnd, Window& w, WPARAM hit, LPARAM lParam) {
     return 0;
 }
 
+// A right click on the caption or the icon shows the system menu there.
+void OnContextMenu(HWND hwnd, Window& w, LPARAM lParam) {
+    POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    int hit = HitTest(w, pt);
+    if ((hit != HTCAPTION && hit != HTSYSMENU) || !(w.style & WS_SYSMENU)) return;
+    MenuLoopStart menu;
+    menu.owner = hwnd;
+    menu.popupMode = true;
+    menu.popup = GetSystemMenu(hwnd, FALSE);
+    menu.system = true;
+    menu.at = pt;
+    menu.tpmFlags = TPM_RIGHTBUTTON;
+    RunMenuLoop(menu);
+}
+
 LRESULT OnWindowPosChanged(HWND hwnd, LPARAM lParam) {
     auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
     Window* w = Win(hwnd);
@@ -248,8 +263,13 @@ extern "C" LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         if (w->owner) return Send(w->owner, WM_HELP, wParam, lParam);
         return TRUE;
     case WM_CONTEXTMENU:
-        if (IsChildWindow(*w)) Send(w->parent, WM_CONTEXTMENU, wParam, lParam);
+        if (IsChildWindow(*w)) {
+            Send(w->parent, WM_CONTEXTMENU, wParam, lParam);
+        } else {
+            OnContextMenu(hwnd, *w, lParam);
+        }
         return 0;
+    case WM_NCRBUTTONUP: Send(hwnd, WM_CONTEXTMENU, hwnd, lParam); return 0;
     case WM_RBUTTONUP: {
         POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ClientToScreen(hwnd, &pt);

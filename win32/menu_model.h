@@ -54,6 +54,7 @@ struct MenuLoopStart {
     HWND owner = 0;
     bool popupMode = false;  // TrackPopupMenu
     HMENU popup = 0;         // TrackPopupMenu's menu
+    bool system = false;     // the popup is the window's system menu
     POINT at{0, 0};
     UINT tpmFlags = 0;
     bool keyboard = false;   // Alt or F10: the bar item highlighted, nothing open

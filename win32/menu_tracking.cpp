@@ -141,7 +141,7 @@ void Loop::BuildBar() {
 
 void Loop::Begin() {
     if (!bar_) {
-        OpenLevel(start_.popup, false, RECT{start_.at.x, start_.at.y, start_.at.x, start_.at.y}, true, 0);
+        OpenLevel(start_.popup, start_.system, RECT{start_.at.x, start_.at.y, start_.at.x, start_.at.y}, true, 0);
         if (levels_.empty()) done_ = true;
         return;
     }

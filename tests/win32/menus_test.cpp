@@ -409,6 +409,23 @@ TEST_F(MenuTest, AltSpaceOpensTheSystemMenuAndItsCommandIsASystemCommand) {
     EXPECT_FALSE(IsWindow(w)) << "Close closed the window";
 }
 
+TEST_F(MenuTest, ARightClickOnTheCaptionShowsTheSystemMenu) {
+    HWND w = MakeMain(0);
+    std::vector<WPARAM> sys;
+    Handlers()[WM_SYSCOMMAND] = [&](HWND h, UINT m, WPARAM wp, LPARAM lp) {
+        sys.push_back(wp & 0xFFF0);
+        return DefWindowProcA(h, m, wp, lp);
+    };
+    RECT r;
+    GetWindowRect(w, &r);
+    POINT caption{r.left + 100, r.top + GetSystemMetrics(SM_CXFRAME) + 8};
+    Script({[] { w32::headless::Click(Button::Left, PopupItem(6, 1)); }});  // Close, below the separator
+    w32::headless::Click(Button::Right, caption);
+    Pump();
+    EXPECT_EQ(sys, std::vector<WPARAM>{SC_CLOSE});
+    EXPECT_FALSE(IsWindow(w));
+}
+
 TEST_F(MenuTest, TrackPopupMenuIsAnsweredByAClick) {
     HWND w = MakeMain(0);
     HMENU popup = CreatePopupMenu();

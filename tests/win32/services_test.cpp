@@ -63,20 +63,17 @@ Bytes IconFile(uint32_t type = 1, int hotX = 0, int hotY = 0) {
 
 // The cursor file wrapped as the only frame of an animated cursor.
 Bytes AnimatedFile(const Bytes& cursor) {
-    Bytes b;
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xFF); };
-    uint32_t icon = 8 + static_cast<uint32_t>(cursor.size()) + (cursor.size() & 1);
-    tag("RIFF");
-    u32(4 + 8 + 4 + icon);
-    tag("ACON");
-    tag("LIST");
-    u32(4 + icon);
-    tag("fram");
-    tag("icon");
-    u32(static_cast<uint32_t>(cursor.size()));
-    b.insert(b.end(), cursor.begin(), cursor.end());
-    if (cursor.size() & 1) b.push_back(0);
+    size_t padded = cursor.size() + (cursor.size() & 1);
+    Bytes b(12 + 12 + 8 + padded, 0);
+    std::memcpy(&b[0], "RIFF", 4);
+    Put32(b, 4, static_cast<uint32_t>(b.size() - 8));
+    std::memcpy(&b[8], "ACON", 4);
+    std::memcpy(&b[12], "LIST", 4);
+    Put32(b, 16, static_cast<uint32_t>(4 + 8 + padded));
+    std::memcpy(&b[20], "fram", 4);
+    std::memcpy(&b[24], "icon", 4);
+    Put32(b, 28, static_cast<uint32_t>(cursor.size()));
+    std::memcpy(&b[32], cursor.data(), cursor.size());
     return b;
 }
 
@@ -174,12 +171,14 @@ TEST_F(ServicesTest, BadHeadersAreRefused) {
         std::string path = Write("bad", b);
         EXPECT_EQ(LoadCursorFromFileA(path.c_str()), 0u);
         EXPECT_EQ(ExtractIconA(0, path.c_str(), 0), 1u);
-        // Cut short anywhere, the good file is refused too.
     }
+    // Cut short anywhere, the good file is refused too.
     Bytes good = IconFile();
     for (size_t n = 0; n < good.size(); n += 7) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(LoadCursorFromFileA(Write("short", Bytes(good.begin(), good.begin() + static_cast<long>(n))).c_str()), 0u);
+        Bytes cut = good;
+        cut.resize(n);
+        EXPECT_EQ(LoadCursorFromFileA(Write("short", cut).c_str()), 0u);
     }
     // Animated cursors: sizes that reach past their container.
     Bytes ani = AnimatedFile(IconFile(2));
