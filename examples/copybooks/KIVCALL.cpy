@@ -4,7 +4,8 @@
       *>     CALL "kiv" USING KIV-CODE-BLOCK block
       *> The composite blocks have copybooks of their own: KIVLIB
       *> (libraries), KIVWIN (windows), KIVPANEL (panels), KIVFIELD
-      *> (fields).
+      *> (fields), KIVSTAT (static items), KIVGROUP (groups), KIVFONT
+      *> (fonts), KIVCOLR (colours), KIVMENU and KIVMITEM (menus).
       *> Name the operation with its condition name, for example
       *>     SET KIV-GET-VERSION TO TRUE
       *> Codes without an operation in this version answer 1.

@@ -1,9 +1,11 @@
 // Reads the blocks a COBOL program built with the copybooks KIVLIB, KIVWIN,
-// KIVPANEL and KIVFIELD the way the runtime reads them, and says where the
-// copybooks and the runtime disagree.
+// KIVPANEL, KIVFIELD, KIVSTAT, KIVGROUP, KIVFONT, KIVCOLR, KIVMENU and
+// KIVMITEM the way the runtime reads them, and says where the copybooks and
+// the runtime disagree.
 //
 // kiv_block_layout_probe(kind, block) with kind two letters: the block (L
-// library, W window, P panel, F field), then '0' for a block just set to its
+// library, W window, P panel, F field, S static item, G group, T font, C
+// colour, M menu, I menu item), then '0' for a block just set to its
 // VALUEs or '1' for one whose named items the program filled with their own
 // offset in their part plus 100 (a name: its first byte). Answers the number
 // of disagreements and prints each to standard error.
@@ -13,7 +15,11 @@
 
 #include "runtime/blocks.h"
 #include "runtime/field_record.h"
+#include "runtime/font_colour_tables.h"
+#include "runtime/group_record.h"
+#include "runtime/menu_object.h"
 #include "runtime/panel_object.h"
+#include "runtime/static_items.h"
 #include "runtime/window_list.h"
 
 namespace {
@@ -209,6 +215,131 @@ void ProbeField(uint8_t* block, bool filled) {
     ExpectClean("field", "letters", b.PartC(), {{"field name", kiv::fc::fieldName, 30}});
 }
 
+const std::vector<Item> kStaticNumbers = {
+    {"id", kiv::sb::id, 2},         {"row", kiv::sb::row, 2},       {"column", kiv::sb::column, 2},
+    {"width", kiv::sb::width, 2},   {"height", kiv::sb::height, 2}, {"font id", kiv::sb::font, 2},
+};
+const std::vector<Item> kStaticLetters = {
+    {"colour", kiv::sc::colour, 1}, {"kind", kiv::sc::kind, 1}, {"align", kiv::sc::align, 1},
+    {"line style", kiv::sc::lineStyle, 1},
+};
+const std::vector<Item> kGroupNumbers = {
+    {"id", kiv::gb::id, 2},         {"row", kiv::gb::row, 2},       {"column", kiv::gb::column, 2},
+    {"width", kiv::gb::width, 2},   {"height", kiv::gb::height, 2}, {"member count", kiv::gb::memberCount, 2},
+};
+const std::vector<Item> kGroupLetters = {
+    {"name", 0, 1},  {"tab", kiv::gc::tab, 1}, {"highlight", kiv::gc::highlight, 1}, {"kind", kiv::gc::kind, 1},
+    {"area colour", kiv::gc::areaColour, 1}, {"frame", kiv::gc::frame, 1},
+};
+const std::vector<Item> kFontNumbers = {
+    {"id", 0, 2}, {"width", 2, 2}, {"height", 4, 2}, {"handle", kiv::kFontHandle, 4},
+};
+const std::vector<Item> kFontLetters = {
+    {"pitch", 0, 1}, {"weight", 1, 1}, {"italic", 2, 1}, {"strike-out", 3, 1}, {"underline", 4, 1},
+};
+const std::vector<Item> kColourLetters = {
+    {"fore slot", 0, 1}, {"fore kind", 1, 1}, {"fore system", 2, 1}, {"fore red", 4, 1},
+    {"fore green", 5, 1}, {"fore blue", 6, 1}, {"back slot", 8, 1}, {"back kind", 9, 1},
+    {"back system", 10, 1}, {"back red", 12, 1}, {"back green", 13, 1}, {"back blue", 14, 1},
+};
+// A menu item as the runtime's layout words place it: the first item of the
+// menu block, or the parts of an item block.
+const std::vector<Item> kItemNumbers = {{"item id", 0, 2}, {"item parent", 2, 2}, {"item key", 4, 2}};
+
+void ProbeStatic(uint8_t* block, bool filled) {
+    const kiv::CompositeBlock b(block, kiv::kPartDSizeWord);
+    if (filled) {
+        ExpectFilled("static", b.PartB(), kStaticNumbers);
+        ExpectFilled("static", b.PartC(), kStaticLetters);
+        return;
+    }
+    ExpectTable("static", b, {10, 12, 4, 80, 0});
+    ExpectClean("static", "numbers", b.PartB(), {});
+    ExpectClean("static", "letters", b.PartC(), {});
+    ExpectClean("static", "text", b.PartD(), {});
+}
+
+void ProbeGroup(uint8_t* block, bool filled) {
+    const kiv::CompositeBlock b(block, kiv::kPartDSizeWord);
+    if (filled) {
+        ExpectFilled("group", b.PartB(), kGroupNumbers);
+        ExpectFilled("group", b.PartC(), kGroupLetters);
+        ExpectFilled("group", b.PartD(), {{"first member", 0, 2}});
+        return;
+    }
+    ExpectTable("group", b, {12, 14, 48, 240, 0, 0});
+    ExpectClean("group", "numbers", b.PartB(), {});
+    ExpectClean("group", "letters", b.PartC(), {});
+    ExpectClean("group", "members", b.PartD(), {});
+}
+
+void ProbeFont(uint8_t* block, bool filled) {
+    const kiv::CompositeBlock b(block, kiv::kPartDSizeWord);
+    if (filled) {
+        ExpectFilled("font", b.PartB(), kFontNumbers);
+        ExpectFilled("font", b.PartC(), kFontLetters);
+        ExpectFilled("font", b.PartD(), {{"face", 0, 1}});
+        return;
+    }
+    ExpectTable("font", b, {8, 10, 6, 30});
+    ExpectClean("font", "numbers", b.PartB(), {});
+    ExpectClean("font", "letters", b.PartC(), {});
+    ExpectClean("font", "face", b.PartD(), {{"face", 0, 30}});
+}
+
+void ProbeColour(uint8_t* block, bool filled) {
+    const kiv::CompositeBlock b(block, kiv::kPartDSizeWord);
+    if (filled) {
+        ExpectFilled("colour", b.PartB(), {{"id", 0, 2}});
+        ExpectFilled("colour", b.PartC(), kColourLetters);
+        ExpectFilled("colour", b.PartD(), {{"data", 0, 1}});
+        return;
+    }
+    ExpectTable("colour", b, {8, 2, 16, 20});
+    ExpectClean("colour", "numbers", b.PartB(), {});
+    ExpectClean("colour", "letters", b.PartC(), {});
+    ExpectClean("colour", "data", b.PartD(), {});
+}
+
+void ProbeMenu(uint8_t* block, bool filled) {
+    const kiv::CompositeBlock b(block, kiv::kPartDSizeWord);
+    // Where the runtime finds an item's parts and its label.
+    const size_t part1 = kiv::ClampSize(b.Word(4)), part2 = kiv::ClampSize(b.Word(5));
+    const size_t part3 = kiv::ClampSize(b.Word(6)), label = kiv::ClampSize(b.Word(8));
+    const size_t item = part1 + part2 + part3;
+    if (filled) {
+        ExpectFilled("menu", b.PartB(), {{"item count", 0, 2}});
+        ExpectFilled("menu", b.PartC(), {{"name", 0, 1}, {"changed", kiv::kMenuChangedFlag, 1}});
+        const ByteView first = b.PartD().Sub(0, item);
+        ExpectFilled("menu", first, kItemNumbers);
+        ExpectFilled("menu", first, {{"item type", part1, 1}, {"item state", part1 + 1, 1},
+                                     {"item data", part1 + part2, 1}, {"item label", item - label, 1}});
+        return;
+    }
+    ExpectTable("menu", b, {18, 2, 18, 720, 6, 2, 28, 8, 20});
+    ExpectClean("menu", "numbers", b.PartB(), {});
+    ExpectClean("menu", "letters", b.PartC(), {{"name", 0, 8}});
+    std::vector<Item> labels;
+    for (size_t at = 0; item > 0 && at + item <= b.PartD().size(); at += item)
+        labels.push_back({"label", at + item - label, static_cast<int>(label)});
+    ExpectClean("menu", "items", b.PartD(), labels);
+}
+
+void ProbeMenuItem(uint8_t* block, bool filled) {
+    const kiv::CompositeBlock b(block, kiv::kPartDSizeWord);
+    const size_t labelAt = kiv::ClampSize(b.Word(4));
+    if (filled) {
+        ExpectFilled("menu item", b.PartB(), kItemNumbers);
+        ExpectFilled("menu item", b.PartC(), {{"type", 0, 1}, {"state", 1, 1}});
+        ExpectFilled("menu item", b.PartD(), {{"data", 0, 1}, {"label", labelAt, 1}});
+        return;
+    }
+    ExpectTable("menu item", b, {12, 6, 2, 28, 8, 20});
+    ExpectClean("menu item", "numbers", b.PartB(), {});
+    ExpectClean("menu item", "letters", b.PartC(), {});
+    ExpectClean("menu item", "texts", b.PartD(), {{"label", labelAt, 20}});
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int kiv_block_layout_probe(const char* kind, uint8_t* block) {
@@ -219,6 +350,12 @@ extern "C" __attribute__((visibility("default"))) int kiv_block_layout_probe(con
         case 'W': ProbeWindow(block, filled); break;
         case 'P': ProbePanel(block, filled); break;
         case 'F': ProbeField(block, filled); break;
+        case 'S': ProbeStatic(block, filled); break;
+        case 'G': ProbeGroup(block, filled); break;
+        case 'T': ProbeFont(block, filled); break;
+        case 'C': ProbeColour(block, filled); break;
+        case 'M': ProbeMenu(block, filled); break;
+        case 'I': ProbeMenuItem(block, filled); break;
         default: Fail("probe", "block kind", kind[0], 'L');
     }
     return failures;

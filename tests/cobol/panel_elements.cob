@@ -1,0 +1,349 @@
+      *> A panel's static items and a group, a window's menu, a font and
+      *> a colour, defined through kiv and through dm6local, written to
+      *> a library and the font library, and read back in a new session:
+      *> SET-, GET- and NEXT-STATIC-ITEM, SET- and GET-GROUP, SET-MENU,
+      *> WRITE-MENU, LOAD-MENU, GET-MENU, GET-MENU-ITEM, SET-FONT,
+      *> GET-FONT, DEFINE-COLOUR, GET-COLOUR and the two table saves.
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. PANEL-ELEMENTS.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+       COPY KIVCALL.
+       COPY KIVLIB.
+       COPY KIVPANEL.
+       COPY KIVFIELD.
+       COPY KIVSTAT.
+       COPY KIVGROUP.
+       COPY KIVMENU.
+       COPY KIVMITEM.
+       COPY KIVFONT.
+       COPY KIVCOLR.
+
+       01  WS-WHICH                    PIC 9.
+       01  WS-COUNT                    PIC 9(4).
+       COPY TESTWS.
+       LINKAGE SECTION.
+       01  CALL-BLOCK.
+           05  CALL-RESULT             PIC S9(4) COMP-5.
+       PROCEDURE DIVISION.
+           PERFORM VARYING WS-WHICH FROM 1 BY 1 UNTIL WS-WHICH > 2
+               IF WS-WHICH = 1
+                   MOVE "kiv" TO WS-ENTRY
+               ELSE
+                   MOVE "dm6local" TO WS-ENTRY
+               END-IF
+               PERFORM STORE-ELEMENTS
+               PERFORM READ-ELEMENTS-BACK
+           END-PERFORM
+           IF WS-FAILURES > 0
+               DISPLAY "FAILURES: " WS-FAILURES
+               MOVE 1 TO RETURN-CODE
+           ELSE
+               DISPLAY "panel elements stored and read back in both "
+                   "libraries"
+               MOVE 0 TO RETURN-CODE
+           END-IF
+           STOP RUN.
+
+       STORE-ELEMENTS.
+           PERFORM FILL-LIBRARY-BLOCK
+           SET KIV-LIB-READ-WRITE TO TRUE
+           SET KIV-CREATE-LIBRARY TO TRUE
+           MOVE "CREATE-LIBRARY" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+
+           INITIALIZE KIV-PANEL-BLOCK ALL TO VALUE
+           MOVE 60 TO KIV-PAN-WIDTH
+           MOVE 18 TO KIV-PAN-HEIGHT
+           MOVE "ELEMENTS" TO KIV-PAN-NAME
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
+           SET KIV-SET-PANEL TO TRUE
+           MOVE "SET-PANEL" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+
+      *> Two radio buttons, fields 1 and 2, for the group.
+           PERFORM VARYING WS-COUNT FROM 1 BY 1 UNTIL WS-COUNT > 2
+               INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE
+               MOVE "PAYMENT" TO KIV-FLD-NAME
+               MOVE WS-COUNT(4:1) TO KIV-FLD-NAME(8:1)
+               COMPUTE KIV-FLD-ROW = 3 + WS-COUNT
+               MOVE 4 TO KIV-FLD-COLUMN
+               MOVE 1 TO KIV-FLD-WIDTH KIV-FLD-DATA-LENGTH
+               SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FIELD-BLOCK
+               SET KIV-SET-FIELD TO TRUE
+               MOVE "SET-FIELD" TO WS-LABEL
+               PERFORM CALL-AND-EXPECT-0
+           END-PERFORM
+
+           INITIALIZE KIV-STATIC-BLOCK ALL TO VALUE
+           MOVE 1 TO KIV-STA-ROW
+           MOVE 2 TO KIV-STA-COLUMN
+           MOVE 80 TO KIV-STA-WIDTH
+           MOVE "Customer" TO KIV-STA-TEXT
+           MOVE 8 TO KIV-STA-TEXT-SIZE KIV-STA-TEXT-LENGTH
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-STATIC-BLOCK
+           SET KIV-SET-STATIC-ITEM TO TRUE
+           MOVE "SET-STATIC-ITEM text" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           INITIALIZE KIV-STATIC-BLOCK ALL TO VALUE
+           MOVE 7 TO KIV-STA-ID
+           MOVE 2 TO KIV-STA-ROW
+           MOVE 1 TO KIV-STA-COLUMN
+           MOVE 300 TO KIV-STA-WIDTH
+           SET KIV-STA-LINE TO TRUE
+           MOVE X"C4" TO KIV-STA-TEXT
+           MOVE 1 TO KIV-STA-TEXT-SIZE KIV-STA-TEXT-LENGTH
+           MOVE "SET-STATIC-ITEM line" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+
+           INITIALIZE KIV-GROUP-BLOCK ALL TO VALUE
+           MOVE 3 TO KIV-GRP-ID
+           MOVE 4 TO KIV-GRP-ROW
+           MOVE 2 TO KIV-GRP-COLUMN
+           MOVE 200 TO KIV-GRP-WIDTH
+           MOVE 20 TO KIV-GRP-HEIGHT
+           MOVE 2 TO KIV-GRP-MEMBER-COUNT
+           MOVE 1 TO KIV-GRP-MEMBER-ID(1)
+           MOVE 2 TO KIV-GRP-MEMBER-ID(2)
+           MOVE 4 TO KIV-GRP-MEMBER-BYTES
+           MOVE "Pay" TO KIV-GRP-TITLE(5:3)
+           MOVE 3 TO KIV-GRP-TITLE-LENGTH
+           MOVE 8 TO KIV-GRP-MEMBERS-SIZE
+           MOVE "a" TO KIV-GRP-KIND
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-GROUP-BLOCK
+           SET KIV-SET-GROUP TO TRUE
+           MOVE "SET-GROUP" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+
+           INITIALIZE KIV-MENU-BLOCK ALL TO VALUE
+           MOVE "MAINMENU" TO KIV-MNU-NAME
+           MOVE 2 TO KIV-MNU-ITEM-COUNT
+           MOVE 10 TO KIV-MNU-ITEM-ID(1)
+           MOVE "s" TO KIV-MNU-ITEM-TYPE(1)
+           MOVE "File" TO KIV-MNU-ITEM-LABEL(1)
+           MOVE 11 TO KIV-MNU-ITEM-ID(2)
+           MOVE 10 TO KIV-MNU-ITEM-PARENT(2)
+           MOVE "Open" TO KIV-MNU-ITEM-LABEL(2)
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-MENU-BLOCK
+           SET KIV-SET-MENU TO TRUE
+           MOVE "SET-MENU" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           INITIALIZE KIV-MENU-ITEM-BLOCK ALL TO VALUE
+           MOVE 12 TO KIV-MIT-ID
+           MOVE 10 TO KIV-MIT-PARENT
+           MOVE "Save" TO KIV-MIT-LABEL
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-MENU-ITEM-BLOCK
+           SET KIV-SET-MENU-ITEM TO TRUE
+           MOVE "SET-MENU-ITEM" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-RESULT-BLOCK
+           SET KIV-WRITE-MENU TO TRUE
+           MOVE "WRITE-MENU" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+
+      *> The same font twice is one font.
+           PERFORM 2 TIMES
+               INITIALIZE KIV-FONT-BLOCK ALL TO VALUE
+               MOVE 8 TO KIV-FNT-WIDTH
+               MOVE 16 TO KIV-FNT-HEIGHT
+               MOVE "f" TO KIV-FNT-PITCH
+               MOVE "Courier New" TO KIV-FNT-FACE
+               SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FONT-BLOCK
+               SET KIV-SET-FONT TO TRUE
+               MOVE "SET-FONT" TO WS-LABEL
+               PERFORM CALL-AND-EXPECT-0
+               MOVE "font id" TO WS-LABEL
+               MOVE KIV-FNT-ID TO WS-GOT
+               MOVE 1 TO WS-WANT
+               PERFORM CHECK-VALUE
+           END-PERFORM
+           INITIALIZE KIV-COLOUR-BLOCK ALL TO VALUE
+           MOVE "r" TO KIV-CLR-FORE-KIND KIV-CLR-BACK-KIND
+           MOVE 200 TO KIV-CLR-FORE-RED
+           MOVE 40 TO KIV-CLR-BACK-BLUE
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-COLOUR-BLOCK
+           SET KIV-DEFINE-COLOUR TO TRUE
+           MOVE "DEFINE-COLOUR" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           MOVE "colour id" TO WS-LABEL
+           MOVE KIV-CLR-ID TO WS-GOT
+           MOVE 11 TO WS-WANT
+           PERFORM CHECK-VALUE
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-RESULT-BLOCK
+           SET KIV-SAVE-FONT-TABLE TO TRUE
+           MOVE "SAVE-FONT-TABLE" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           SET KIV-SAVE-COLOUR-TABLE TO TRUE
+           MOVE "SAVE-COLOUR-TABLE" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+
+           SET KIV-WRITE-PANEL TO TRUE
+           MOVE "WRITE-PANEL" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           SET KIV-CLOSE-LIBRARY TO TRUE
+           MOVE "CLOSE-LIBRARY" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           SET KIV-END-SESSION TO TRUE
+           MOVE "END-SESSION" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0.
+
+       READ-ELEMENTS-BACK.
+           PERFORM FILL-LIBRARY-BLOCK
+           SET KIV-OPEN-LIBRARY TO TRUE
+           MOVE "OPEN-LIBRARY" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           MOVE "ELEMENTS" TO KIV-NAME
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-NAME-BLOCK
+           SET KIV-LOAD-PANEL TO TRUE
+           MOVE "LOAD-PANEL" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+
+      *> By its position, all of its text.
+           INITIALIZE KIV-STATIC-BLOCK ALL TO VALUE
+           MOVE 1 TO KIV-STA-ROW
+           MOVE 2 TO KIV-STA-COLUMN
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-STATIC-BLOCK
+           SET KIV-GET-STATIC-ITEM TO TRUE
+           MOVE "GET-STATIC-ITEM" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           MOVE "static text length" TO WS-LABEL
+           MOVE KIV-STA-TEXT-LENGTH TO WS-GOT
+           MOVE 8 TO WS-WANT
+           PERFORM CHECK-VALUE
+           MOVE "static text" TO WS-LABEL
+           MOVE KIV-STA-TEXT(1:8) TO WS-TEXT-GOT
+           MOVE "Customer" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT
+      *> In row and column order: the text, then the line by its id.
+           INITIALIZE KIV-STATIC-BLOCK ALL TO VALUE
+           SET KIV-STA-FROM-START TO TRUE
+           SET KIV-NEXT-STATIC-ITEM TO TRUE
+           MOVE "NEXT-STATIC-ITEM" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           MOVE 0 TO KIV-STA-TEXT-LENGTH
+           PERFORM CALL-AND-EXPECT-0
+           MOVE "second static id" TO WS-LABEL
+           MOVE KIV-STA-ID TO WS-GOT
+           MOVE 7 TO WS-WANT
+           PERFORM CHECK-VALUE
+           MOVE "second static width" TO WS-LABEL
+           MOVE KIV-STA-WIDTH TO WS-GOT
+           MOVE 300 TO WS-WANT
+           PERFORM CHECK-VALUE
+           MOVE "line character" TO WS-LABEL
+           MOVE KIV-STA-TEXT(1:1) TO WS-TEXT-GOT
+           MOVE X"C4" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT
+           PERFORM CALL-RUNTIME
+           MOVE "NEXT-STATIC-ITEM at the end" TO WS-LABEL
+           MOVE CALL-RESULT TO WS-GOT
+           MOVE 1 TO WS-WANT
+           PERFORM CHECK-VALUE
+
+      *> Both counts 0: all of part D and the counts come back.
+           INITIALIZE KIV-GROUP-BLOCK ALL TO VALUE
+           MOVE 3 TO KIV-GRP-ID
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-GROUP-BLOCK
+           SET KIV-GET-GROUP TO TRUE
+           MOVE "GET-GROUP" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           MOVE "group members" TO WS-LABEL
+           MOVE KIV-GRP-MEMBER-COUNT TO WS-GOT
+           MOVE 2 TO WS-WANT
+           PERFORM CHECK-VALUE
+           MOVE "second member" TO WS-LABEL
+           MOVE KIV-GRP-MEMBER-ID(2) TO WS-GOT
+           MOVE 2 TO WS-WANT
+           PERFORM CHECK-VALUE
+           MOVE "title length" TO WS-LABEL
+           MOVE KIV-GRP-TITLE-LENGTH TO WS-GOT
+           MOVE 3 TO WS-WANT
+           PERFORM CHECK-VALUE
+           MOVE "group title" TO WS-LABEL
+           MOVE KIV-GRP-TITLE(5:3) TO WS-TEXT-GOT
+           MOVE "Pay" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT
+           MOVE "group kind" TO WS-LABEL
+           MOVE KIV-GRP-KIND TO WS-TEXT-GOT
+           MOVE "a" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT
+
+           MOVE "MAINMENU" TO KIV-NAME
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-NAME-BLOCK
+           SET KIV-LOAD-MENU TO TRUE
+           MOVE "LOAD-MENU" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           INITIALIZE KIV-MENU-BLOCK ALL TO VALUE
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-MENU-BLOCK
+           SET KIV-GET-MENU TO TRUE
+           MOVE "GET-MENU" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           MOVE "menu items" TO WS-LABEL
+           MOVE KIV-MNU-ITEM-COUNT TO WS-GOT
+           MOVE 3 TO WS-WANT
+           PERFORM CHECK-VALUE
+      *> The new item stands under its parent, behind its sibling.
+           MOVE "third item" TO WS-LABEL
+           MOVE KIV-MNU-ITEM-LABEL(3) TO WS-TEXT-GOT
+           MOVE "Save" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT
+           INITIALIZE KIV-MENU-ITEM-BLOCK ALL TO VALUE
+           MOVE 11 TO KIV-MIT-ID
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-MENU-ITEM-BLOCK
+           SET KIV-GET-MENU-ITEM TO TRUE
+           MOVE "GET-MENU-ITEM" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           MOVE "item parent" TO WS-LABEL
+           MOVE KIV-MIT-PARENT TO WS-GOT
+           MOVE 10 TO WS-WANT
+           PERFORM CHECK-VALUE
+           MOVE "item label" TO WS-LABEL
+           MOVE KIV-MIT-LABEL TO WS-TEXT-GOT
+           MOVE "Open" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT
+
+           INITIALIZE KIV-FONT-BLOCK ALL TO VALUE
+           MOVE 1 TO KIV-FNT-ID
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FONT-BLOCK
+           SET KIV-GET-FONT TO TRUE
+           MOVE "GET-FONT" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           MOVE "font height" TO WS-LABEL
+           MOVE KIV-FNT-HEIGHT TO WS-GOT
+           MOVE 16 TO WS-WANT
+           PERFORM CHECK-VALUE
+           MOVE "font face" TO WS-LABEL
+           MOVE KIV-FNT-FACE TO WS-TEXT-GOT
+           MOVE "Courier New" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT
+           INITIALIZE KIV-COLOUR-BLOCK ALL TO VALUE
+           MOVE 11 TO KIV-CLR-ID
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-COLOUR-BLOCK
+           SET KIV-GET-COLOUR TO TRUE
+           MOVE "GET-COLOUR" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           MOVE "foreground red" TO WS-LABEL
+           MOVE KIV-CLR-FORE-RED TO WS-GOT
+           MOVE 200 TO WS-WANT
+           PERFORM CHECK-VALUE
+           MOVE "background blue" TO WS-LABEL
+           MOVE KIV-CLR-BACK-BLUE TO WS-GOT
+           MOVE 40 TO WS-WANT
+           PERFORM CHECK-VALUE
+
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-RESULT-BLOCK
+           SET KIV-END-SESSION TO TRUE
+           MOVE "END-SESSION" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0.
+
+       FILL-LIBRARY-BLOCK.
+           INITIALIZE KIV-LIBRARY-BLOCK ALL TO VALUE
+           IF WS-WHICH = 1
+               MOVE "kivelements.pan" TO KIV-LIB-FILE-NAME
+           ELSE
+               MOVE "dm6elements.pan" TO KIV-LIB-FILE-NAME
+           END-IF
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-LIBRARY-BLOCK.
+
+       COPY TESTCALL.
+       COPY TESTCHK.
