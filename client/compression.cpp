@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "client/client_log.h"
 #include "client/socket_io.h"
 #include "client/wire.h"
@@ -51,40 +55,81 @@ size_t EqualPrefix(const uint8_t* a, const uint8_t* b, size_t n) {
     return i;
 }
 
-// Bytes equal to data[0] from the start, at most n.
+// Bit i: a[i] == b[i], for 16 bytes.
+uint32_t EqualMask16(const uint8_t* a, const uint8_t* b) {
+#if defined(__SSE2__)
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+#else
+    uint32_t mask = 0;
+    for (int i = 0; i < 16; ++i) mask |= uint32_t{a[i] == b[i]} << i;
+    return mask;
+#endif
+}
+
+// Bytes equal to data[0] from the start, at most n (1 <= n); 16 at a time.
 size_t SameByteCount(const uint8_t* data, size_t n) {
-    uint8_t same[8];
-    std::memset(same, data[0], 8);
+    uint8_t same[16];
+    std::memset(same, data[0], sizeof same);
     size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        size_t k = EqualPrefix(data + i, same, 8);
-        if (k < 8) return i + k;
+    for (; i + 16 <= n; i += 16) {
+        if (uint32_t differ = ~EqualMask16(data + i, same) & 0xFFFF)
+            return i + static_cast<size_t>(std::countr_zero(differ));
     }
     while (i < n && data[i] == data[0]) ++i;
     return i;
 }
 
-// The first q in [from, end) where FindByteRun answers a run, else end. A run
-// at q needs data[q + k] == data[q + k + 1] for k = 0..4; where that fails at
-// the largest k, no run can start at q..q + k either, so the search jumps on.
-size_t NextRunStart(const uint8_t* data, size_t from, size_t end, size_t length) {
-    size_t q = from;
-    while (q < end && q + kMinRun <= length) {
-        int k = static_cast<int>(kMinRun) - 2;
-        while (k >= 0 && data[q + k] == data[q + k + 1]) --k;
-        if (k < 0) return q;
-        q += static_cast<size_t>(k) + 1;
-    }
-    return end;
-}
-
-}  // namespace
-
-size_t FindByteRun(const uint8_t* data, size_t remaining) {
+size_t RunLengthAt(const uint8_t* data, size_t remaining) {
     if (remaining == 0) return 0;
     size_t n = SameByteCount(data, std::min(remaining, kMaxRecordLength));
     return n >= kMinRun ? n : 0;
 }
+
+// Bit i: data[i] == data[i + 1], for the 64 positions from data (65 bytes read).
+uint64_t EqualNeighbours64(const uint8_t* data) {
+    return uint64_t{EqualMask16(data, data + 1)} | uint64_t{EqualMask16(data + 16, data + 17)} << 16 |
+           uint64_t{EqualMask16(data + 32, data + 33)} << 32 | uint64_t{EqualMask16(data + 48, data + 49)} << 48;
+}
+
+struct Run {
+    size_t start;   // where the literal before it ends
+    size_t length;  // 0: none at start
+};
+
+// The first run that starts in [from, end), or none at end when there is none
+// before it (a run may still start at end). A run start is five equal
+// neighbours: 64 neighbours are compared at once, which settles 60 starts and,
+// for a run found, most of its length.
+Run NextRun(const uint8_t* data, size_t from, size_t end, size_t length) {
+    constexpr size_t kWindow = 64, kSettled = kWindow - (kMinRun - 2);
+    size_t q = from;
+    for (; q < end && q + kWindow + 1 <= length; q += kSettled) {
+        uint64_t e = EqualNeighbours64(data + q);
+        uint64_t pairs = e & e >> 1;
+        uint64_t starts = pairs & pairs >> 2 & e >> 4 & (~uint64_t{0} >> (kMinRun - 2));
+        if (!starts) continue;
+        size_t at = static_cast<size_t>(std::countr_zero(starts));
+        if (q + at >= end) break;
+        size_t n = static_cast<size_t>(std::countr_one(e >> at)) + 1;
+        size_t limit = std::min(length - (q + at), kMaxRecordLength);
+        if (n > kWindow - at) n = kWindow - at + SameByteCount(data + q + kWindow, limit - (kWindow - at));
+        return {q + at, std::min(n, limit)};
+    }
+    // Where a neighbour differs at the largest k, no run starts at q..q + k.
+    while (q < end && q + kMinRun <= length) {
+        int k = static_cast<int>(kMinRun) - 2;
+        while (k >= 0 && data[q + k] == data[q + k + 1]) --k;
+        if (k < 0) return {q, RunLengthAt(data + q, length - q)};
+        q += static_cast<size_t>(k) + 1;
+    }
+    return {end, end < length ? RunLengthAt(data + end, length - end) : 0};
+}
+
+}  // namespace
+
+size_t FindByteRun(const uint8_t* data, size_t remaining) { return RunLengthAt(data, remaining); }
 
 size_t FindChangedSpanEnd(const uint8_t* saved, const uint8_t* data, size_t remaining) {
     size_t n = 1;
@@ -95,25 +140,26 @@ size_t FindChangedSpanEnd(const uint8_t* saved, const uint8_t* data, size_t rema
 size_t CompressArgument(const uint8_t* data, size_t length, std::vector<uint8_t>& out) {
     const size_t L = length;
     out.resize(L);
+    uint8_t* o = out.data();
     size_t s = 0, p = 0;
     while (p < L) {
         // The literal reaches to the next run, at most 30,000 bytes on.
-        size_t q = NextRunStart(data, p, std::min(L, p + kMaxRecordLength), L);
-        size_t run = q < L ? FindByteRun(data + q, L - q) : 0;
+        Run run = NextRun(data, p, std::min(L, p + kMaxRecordLength), L);
+        size_t q = run.start;
         if (q > p) {
             size_t n = q - p;
             if (s + 3 >= L || s + 3 + n > L) return 0;  // rule 1
-            PutRecordHead(&out[s], kArgPlain, n);
-            std::memcpy(&out[s + 3], data + p, n);
+            PutRecordHead(o + s, kArgPlain, n);
+            std::memcpy(o + s + 3, data + p, n);
             s += 3 + n;
         }
         p = q;
-        if (run) {
+        if (run.length) {
             if (s + 4 >= L) return 0;
-            PutRecordHead(&out[s], kArgRunLength, run);
-            out[s + 3] = data[p];
+            PutRecordHead(o + s, kArgRunLength, run.length);
+            o[s + 3] = data[p];
             s += 4;
-            p += run;
+            p += run.length;
         }
         if (s >= L && p < L) return 0;
     }
