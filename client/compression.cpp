@@ -68,14 +68,14 @@ uint32_t EqualMask16(const uint8_t* a, const uint8_t* b) {
 #endif
 }
 
-// Bytes equal to data[0] from the start, at most n (1 <= n); 16 at a time.
+// Bytes equal to data[0] from the start, at most n; 8 at a time.
 size_t SameByteCount(const uint8_t* data, size_t n) {
-    uint8_t same[16];
-    std::memset(same, data[0], sizeof same);
+    const uint64_t same = data[0] * 0x0101010101010101ULL;
     size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        if (uint32_t differ = ~EqualMask16(data + i, same) & 0xFFFF)
-            return i + static_cast<size_t>(std::countr_zero(differ));
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x;
+        std::memcpy(&x, data + i, 8);
+        if (uint64_t d = x ^ same) return i + static_cast<size_t>(std::countr_zero(d) / 8);
     }
     while (i < n && data[i] == data[0]) ++i;
     return i;

@@ -133,6 +133,23 @@ TEST(CompressionTest, RunLengthAgreesWithTheStepByStepEncoding) {
     }
 }
 
+// Runs are looked for many neighbours at a time: a run at every place of a
+// window and across its edges, of the shortest lengths and longer than it,
+// must come out as the step-by-step encoding has it.
+TEST(CompressionTest, RunLengthFindsRunsAtEveryPlace) {
+    for (size_t length : {70u, 130u, 200u}) {
+        for (size_t runLength : {5u, 6u, 7u, 63u, 64u, 65u, 90u}) {
+            for (size_t at = 0; at + runLength <= length; ++at) {
+                Bytes in(length);
+                for (size_t i = 0; i < length; ++i) in[i] = static_cast<uint8_t>('a' + i % 7);  // no equal neighbours
+                for (size_t i = at; i < at + runLength; ++i) in[i] = '#';
+                EXPECT_EQ(RunLength(in), ReferenceRunLength(in))
+                    << length << " bytes, a run of " << runLength << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(CompressionTest, SpansAndRunsAreMeasuredFromTheFirstByte) {
     Bytes runs = Cat({Bytes(6, 'a'), Text("b")});
     EXPECT_EQ(talv::FindByteRun(runs.data(), runs.size()), 6u);
