@@ -228,6 +228,8 @@ int ConnectAndHandshake(int& socket, uint32_t& flags, std::string& serverName, i
         if (!ClientSlot(fd, slotFlags)) return 0;
     } else if (!OpenServerSocket(fd, serverName)) {
         return 0;
+    } else if (index >= 0) {
+        AllowReadAhead(fd);  // only the client reads a table server's connection
     }
     uint32_t replyFlags = 0;
     if (!SendHandshake(fd, preamble, HandshakeRequestFlags(serverName)) ||

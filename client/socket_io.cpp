@@ -30,9 +30,11 @@ struct ClientMessageBuffer {
 ClientMessageBuffer gMessage;
 constexpr size_t kKeptBufferLimit = 65536;  // a larger message buffer is released
 
-// Bytes received beyond what a receive asked for, per socket. Reading ahead lets
-// a whole reply arrive in one receive instead of one per field.
+// Bytes received beyond what a receive asked for, on the sockets that may read
+// ahead. Reading ahead lets a whole reply arrive in one receive instead of one
+// per field.
 struct ReadAhead {
+    bool allowed = false;
     std::vector<uint8_t> bytes;
     size_t pos = 0;
 };
@@ -106,20 +108,26 @@ size_t TakeReadAhead(int socket, uint8_t* out, size_t n) {
     size_t k = std::min(n, r.bytes.size() - r.pos);
     if (k) std::memcpy(out, r.bytes.data() + r.pos, k);
     r.pos += k;
-    if (r.pos == r.bytes.size()) gReadAhead.erase(it);
+    if (r.pos == r.bytes.size()) {
+        r.bytes.clear();
+        r.pos = 0;
+    }
     return k;
 }
 
-// One receive of at most kPieceLimit bytes: what the caller wants goes to out,
-// the rest is kept for the next receive. The result is recv's.
+// One receive of at most kPieceLimit bytes. On a socket that may read ahead,
+// what the caller wants goes to out and the rest is kept for the next receive;
+// on any other only what is wanted is taken. The result is recv's.
 ssize_t ReceivePiece(int socket, uint8_t* out, size_t want, int flags) {
-    if (want >= kPieceLimit) return recv(socket, out, kPieceLimit, flags);
-    ReadAhead& r = gReadAhead[socket];
+    auto it = gReadAhead.find(socket);
+    if (want >= kPieceLimit || it == gReadAhead.end() || !it->second.allowed)
+        return recv(socket, out, std::min(want, kPieceLimit), flags);
+    ReadAhead& r = it->second;
     r.bytes.resize(kPieceLimit);
     r.pos = 0;
     ssize_t got = recv(socket, r.bytes.data(), kPieceLimit, flags);
     if (got <= 0) {
-        gReadAhead.erase(socket);
+        r.bytes.clear();
         return got;
     }
     r.bytes.resize(static_cast<size_t>(got));
@@ -303,6 +311,10 @@ size_t ReadWaitingBytes(int socket, uint8_t* out, size_t max) {
         got += static_cast<size_t>(r);
     }
     return got;
+}
+
+void AllowReadAhead(int socket) {
+    if (socket != kNoSocket) gReadAhead[socket].allowed = true;
 }
 
 void ForgetReadAhead(int socket) { gReadAhead.erase(socket); }

@@ -38,8 +38,13 @@ int ReceiveLong(int socket, uint32_t& value);   // BE32
 int ClientDiscardData(int socket, uint64_t n);
 // What has arrived and not been taken yet, at most max bytes, without waiting.
 size_t ReadWaitingBytes(int socket, uint8_t* out, size_t max);
-// Receives read ahead of what was asked are kept per socket; a socket that is
-// closed or new has none (CloseSocketIfOpen forgets them).
+// A receive takes only the bytes still missing, so that what the caller has not
+// been handed stays in the socket, where a host's poll or select sees it. On a
+// socket allowed to read ahead (a connection only the client itself reads) a
+// receive takes up to 30,000 bytes and keeps what was not asked for the next.
+// A socket that is closed or new reads nothing ahead (CloseSocketIfOpen and
+// new sockets forget it).
+void AllowReadAhead(int socket);
 void ForgetReadAhead(int socket);
 
 // Receive time-out in seconds; 0 or less waits without limit.

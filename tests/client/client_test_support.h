@@ -135,4 +135,10 @@ private:
 
 inline Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
 }  // namespace talv_test

@@ -16,11 +16,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
+using talv_test::Cat;
 
 // Encodes into a block of exactly the argument's size, so that a write past it
 // is a write past the allocation (caught under AddressSanitizer).

@@ -3,6 +3,7 @@
 // form of IntCallRemoteProgram, remote commands, copies both ways, version
 // checks, and the connection functions of a host program.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <utime.h>
 
 #include <cstring>
@@ -30,6 +31,7 @@ namespace {
 
 using talv_test::Bytes;
 using talv_test::CallerAreas;
+using talv_test::Cat;
 using talv_test::ClientWorkDir;
 using talv_test::Conversation;
 using talv_test::FakeServer;
@@ -283,6 +285,49 @@ TEST_F(ExportTest, AHostProgramHoldsItsOwnConnection) {
     Await([](const Session& x) { return x.closedByClient; });
     EXPECT_EQ(ConnectToRPCServer("LOCAL", server_.port()), 0);
     EXPECT_EQ(server_.SessionCount(), 1u);
+}
+
+// A host that waits on its socket with poll before each GetDataFromRPCServer:
+// every message the server sent must still make the socket readable until the
+// host has taken it, also when several arrive together.
+TEST_F(ExportTest, AHostPollingItsSocketSeesEveryWaitingMessage) {
+    Init();
+    const Bytes first = talv_test::PanelDataMessage(1, Text("first")),
+                second = talv_test::PanelDataMessage(2, Text("second")),
+                third = talv_test::PanelDataMessage(3, Text("third"));
+    const std::vector<Bytes> payloads = {Cat({{1, 0}, Text("first")}), Cat({{2, 0}, Text("second")}),
+                                         Cat({{3, 0}, Text("third")})};
+    const struct Case {
+        const char* what;
+        std::vector<Bytes> writes;  // each in one send, straight after the handshake
+    } cases[] = {
+        {"all three in one send", {Cat({first, second, third})}},
+        {"one by one", {first, second, third}},
+        {"the second split across sends",
+         {Cat({first, Bytes(second.begin(), second.begin() + 3)}), Cat({Bytes(second.begin() + 3, second.end()), third})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.SetConversation([&](Conversation& talk) {
+            for (const Bytes& w : c.writes) talk.SendRaw(w);
+        });
+        int socket = ConnectToRPCServer("localhost", server_.port());
+        ASSERT_GT(socket, 2);
+        for (const Bytes& want : payloads) {
+            pollfd p{socket, POLLIN, 0};
+            ASSERT_EQ(poll(&p, 1, 5000), 1) << "a message waits, but the socket is not readable";
+            uint32_t length = 0;
+            uint32_t block = GetDataFromRPCServer(socket, &length);
+            ASSERT_NE(block, 0u);
+            const auto* bytes = static_cast<const uint8_t*>(GlobalLock(block));
+            EXPECT_EQ(Bytes(bytes, bytes + length), want);
+            GlobalUnlock(block);
+            GlobalFree(block);
+        }
+        pollfd p{socket, POLLIN, 0};
+        EXPECT_EQ(poll(&p, 1, 0), 0) << "nothing more waits";
+        DisconnectFromRPCServer(socket);
+    }
 }
 
 TEST_F(ExportTest, GetDataFromRPCServerRefusesWhatIsNoPanelMessage) {
