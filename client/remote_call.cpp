@@ -96,6 +96,19 @@ int SaveCopy(SavedCopy& slot, kiv::ByteView area, uint32_t length, bool whole) {
     return kCallDone;
 }
 
+// A returned value that did not fit was cut to its area (or, past the
+// arguments passed, dropped): the caller's program gets less than the server
+// sent, so the log says which value and by how much.
+void LogCutValue(std::string_view programName, int k, uint32_t length, size_t area, int passed) {
+    std::string text = "The value returned for argument " + std::to_string(k + 1) + " of " + std::string(programName) +
+                       " is " + std::to_string(length) + " bytes, ";
+    if (k < passed)
+        text += "longer than its area of " + std::to_string(area) + " bytes; the rest was dropped";
+    else
+        text += "but the call passed " + std::to_string(passed) + "; it was dropped";
+    LogClientError(text + " in StandardCallClientReceive");
+}
+
 int ReceiveClosingMark(int socket) {
     uint8_t mark;
     if (!ReceiveByte(socket, mark)) return kCallReceiveFailed;
@@ -183,6 +196,7 @@ int StandardCallClientReceive(int socket, uint32_t flags, std::string_view progr
         }
         if (r == 0) return kCallReceiveFailed;
         bool whole = k < arguments.count() && length <= area.size();
+        if (!whole) LogCutValue(programName, k, length, area.size(), arguments.count());
         if (k < arguments.count() && arguments.Length(k) == 0)
             arguments.SetLength(k, static_cast<uint32_t>(std::min<size_t>(length, area.size())));
         if (keepCopies && k < kSavedCopySlots) {

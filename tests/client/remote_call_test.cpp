@@ -192,6 +192,7 @@ struct HostileCase {
     int result;
     std::vector<Bytes> areas;       // what the areas begin with afterwards (zeros after)
     std::vector<uint32_t> entries;  // the entries' lengths afterwards
+    std::string log;                // the error log afterwards
 };
 
 TEST_F(RemoteCallTest, RepliesNeverWritePastTheCallersAreas) {
@@ -199,7 +200,9 @@ TEST_F(RemoteCallTest, RepliesNeverWritePastTheCallersAreas) {
     auto bytes = [](std::initializer_list<uint8_t> b) { return Bytes(b); };
     const HostileCase cases[] = {
         {"plain value longer than its area", {10, 4}, {},
-         {{Text("0123456789ABCDEF")}, {tail}}, 0, {Text("0123456789"), tail}, {10, 4}},
+         {{Text("0123456789ABCDEF")}, {tail}}, 0, {Text("0123456789"), tail}, {10, 4},
+         "The value returned for argument 1 of PROG is 16 bytes, longer than its area of 10 bytes; the rest was "
+         "dropped in StandardCallClientReceive\r\n"},
         {"run longer than the argument", {10, 4}, {},
          {{Text("ignored"), Encoding::kRunLength, 10, bytes({0x21, 0x00, 0xC8, 'A'})}, {tail}}, 0,
          {Bytes(10, 'A'), tail}, {10, 4}},
@@ -211,10 +214,18 @@ TEST_F(RemoteCallTest, RepliesNeverWritePastTheCallersAreas) {
            bytes({0, 0, 0, 8, 0, 4, 'w', 'x', 'y', 'z', 0xFF, 0xFF, 0xFF, 0xF0, 0, 2, 'q', 'q', 0, 0, 0, 0, 0, 0})},
           {tail}},
          0, {bytes({0, 0, 0, 0, 0, 0, 0, 0, 'w', 'x'}), tail}, {10, 4}},
-        {"more values than arguments", {4}, {}, {{tail}, {Text("extra value")}, {Text("more")}}, 0, {tail}, {4}},
+        {"more values than arguments", {4}, {}, {{tail}, {Text("extra value")}, {Text("more")}}, 0, {tail}, {4},
+         "The value returned for argument 2 of PROG is 11 bytes, but the call passed 1; it was dropped in "
+         "StandardCallClientReceive\r\n"
+         "The value returned for argument 3 of PROG is 4 bytes, but the call passed 1; it was dropped in "
+         "StandardCallClientReceive\r\n"},
         {"zero length with room", {0, 4}, {8}, {{Text("a long returned value")}, {tail}}, 0,
-         {Text("a long r"), tail}, {8, 4}},
-        {"zero length with no room", {0, 4}, {0}, {{Text("value")}, {tail}}, 0, {Bytes{}, tail}, {0, 4}},
+         {Text("a long r"), tail}, {8, 4},
+         "The value returned for argument 1 of PROG is 21 bytes, longer than its area of 8 bytes; the rest was "
+         "dropped in StandardCallClientReceive\r\n"},
+        {"zero length with no room", {0, 4}, {0}, {{Text("value")}, {tail}}, 0, {Bytes{}, tail}, {0, 4},
+         "The value returned for argument 1 of PROG is 5 bytes, longer than its area of 0 bytes; the rest was "
+         "dropped in StandardCallClientReceive\r\n"},
         {"zero length that fits", {0}, {32}, {{Text("fits")}}, 0, {Text("fits")}, {4}},
     };
     for (const HostileCase& c : cases) {
@@ -239,6 +250,8 @@ TEST_F(RemoteCallTest, RepliesNeverWritePastTheCallersAreas) {
             EXPECT_EQ(areas.EntryLength(i), c.entries[i]) << c.what << " entry " << i;
         }
         EXPECT_TRUE(areas.GuardsIntact()) << c.what;
+        EXPECT_EQ(dir_.ErrorLog(), c.log) << c.what;
+        std::remove(dir_.File("errors.log").c_str());
         talv::CloseSocketIfOpen(socket_);
     }
 }
