@@ -19,7 +19,7 @@
 namespace talv {
 namespace {
 
-AutoVersionControlEntries gEntries{SendClientFilesToServer, ReceiveServerFilesToClient};
+AutoVersionControlEntries autoVersionControlEntries{SendClientFilesToServer, ReceiveServerFilesToClient};
 
 int RunEntry(int (*entry)(int), int socket) {
     if (entry) return entry(socket);
@@ -192,15 +192,15 @@ AutoVersionControlEntries DefaultAutoVersionControlEntries() {
     return {SendClientFilesToServer, ReceiveServerFilesToClient};
 }
 
-void SetAutoVersionControlEntries(const AutoVersionControlEntries& entries) { gEntries = entries; }
+void SetAutoVersionControlEntries(const AutoVersionControlEntries& entries) { autoVersionControlEntries = entries; }
 
 int RunAutoVersionControl(int socket, unsigned flags) {
     auto both = [flags](uint32_t a, uint32_t b) { return (flags & a) && (flags & b); };
     if (both(kHsAvcSource, kHsServerTakesFiles)) {
-        if (int r = RunEntry(gEntries.sendClientFilesToServer, socket)) return r;
+        if (int r = RunEntry(autoVersionControlEntries.sendClientFilesToServer, socket)) return r;
     }
     if (both(kHsAvcDestination, kHsServerSendsFiles)) {
-        if (int r = RunEntry(gEntries.receiveServerFilesToClient, socket)) return r;
+        if (int r = RunEntry(autoVersionControlEntries.receiveServerFilesToClient, socket)) return r;
     }
     return 0;
 }

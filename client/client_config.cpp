@@ -23,33 +23,43 @@ constexpr size_t kStringAreaFirst = 1000;
 constexpr size_t kStringAreaStep = 5000;
 constexpr size_t kMaxRemotePrograms = 1000;
 
+// What ClientInit read, and from which file.
+struct Configuration {
+    std::string iniFileName;  // as found; "" is looked for again
+    ClientSettings settings;
+    bool read = false;  // ClientInit has succeeded
+};
+Configuration configuration;
+
 // The names of both tables, zero-ended, one after the other. Entries refer to
 // names by offset, so growing the area moves nothing that points into it.
 struct StringArea {
     std::vector<char> bytes;  // size() is the capacity
     size_t used = 0;
 };
+StringArea stringArea;
 
 struct RemoteProgram {
     size_t nameOffset;
     int serverIndex;
 };
+using RemoteProgramTable = std::vector<RemoteProgram>;
+RemoteProgramTable remoteProgramTable;
 
-struct ClientTables {
-    StringArea strings;
-    std::vector<RemoteProgram> programs;  // RemoteProgramTable
-    std::vector<size_t> servers;          // ServerTable: offsets of the names
-};
+// Offsets of the distinct server names; a server's index is its position.
+using ServerTable = std::vector<size_t>;
+ServerTable serverTable;
 
-ClientSettings gSettings;
-ClientTables gTables;
-std::string gIniFileName;
-bool gSettingsRead = false;
+void ClearTables() {
+    stringArea = StringArea{};
+    remoteProgramTable.clear();
+    serverTable.clear();
+}
 
-const char* NameAt(size_t offset) { return gTables.strings.bytes.data() + offset; }
+const char* NameAt(size_t offset) { return stringArea.bytes.data() + offset; }
 
 size_t StoreName(std::string_view name) {
-    StringArea& a = gTables.strings;
+    StringArea& a = stringArea;
     size_t at = a.used;
     std::copy(name.begin(), name.end(), a.bytes.begin() + static_cast<std::ptrdiff_t>(at));
     a.bytes[at + name.size()] = 0;
@@ -59,20 +69,20 @@ size_t StoreName(std::string_view name) {
 
 // Grows the StringArea until `more` bytes fit behind what it holds.
 bool MakeRoom(size_t more) {
-    while (gTables.strings.bytes.size() < gTables.strings.used + more)
+    while (stringArea.bytes.size() < stringArea.used + more)
         if (!ResizeStringArea()) return false;
     return true;
 }
 
 int FindServer(std::string_view upperName) {
-    for (size_t i = 0; i < gTables.servers.size(); ++i)
-        if (upperName == NameAt(gTables.servers[i])) return static_cast<int>(i);
+    for (size_t i = 0; i < serverTable.size(); ++i)
+        if (upperName == NameAt(serverTable[i])) return static_cast<int>(i);
     return -1;
 }
 
 int FindProgram(std::string_view upperName) {
-    for (size_t i = 0; i < gTables.programs.size(); ++i)
-        if (upperName == NameAt(gTables.programs[i].nameOffset)) return static_cast<int>(i);
+    for (size_t i = 0; i < remoteProgramTable.size(); ++i)
+        if (upperName == NameAt(remoteProgramTable[i].nameOffset)) return static_cast<int>(i);
     return -1;
 }
 
@@ -222,13 +232,13 @@ int AddProgramLine(const std::string& line) {
         while (from < line.size() && static_cast<unsigned char>(line[from]) < '!') ++from;
         server = line.substr(from, line.find(',', from) - from);
     }
-    if (server.empty()) server = gSettings.defaultServer;
+    if (server.empty()) server = configuration.settings.defaultServer;
     if (server.empty()) {
         LogClientError("The following [RemoteProgram] entry does not specify a server:\r\n" + program +
                        "\r\nPlease add a server name or a DefaultServer entry in the [ClientConfig] section");
         return 0;
     }
-    if (!ProgramNameHasExtension(program)) program += gSettings.defaultExtension;
+    if (!ProgramNameHasExtension(program)) program += configuration.settings.defaultExtension;
     UpperCaseText(server);
     if (server == "127.0.0.1") return 1;
     return AddRemoteProgram(program, server);
@@ -237,25 +247,25 @@ int AddProgramLine(const std::string& line) {
 }  // namespace
 
 std::string GetIniFileName() {
-    if (!gIniFileName.empty()) return gIniFileName;
+    if (!configuration.iniFileName.empty()) return configuration.iniFileName;
     std::vector<char> cwd(4096);
     if (getcwd(cwd.data(), cwd.size())) {
         std::string here = InDirectory(cwd.data());
-        if (Readable(here)) return gIniFileName = here;
+        if (Readable(here)) return configuration.iniFileName = here;
     }
     std::string system = InDirectory(WindowsDirectory());
-    if (Readable(system)) gIniFileName = system;
-    return gIniFileName;
+    if (Readable(system)) configuration.iniFileName = system;
+    return configuration.iniFileName;
 }
 
 int ClientInit() {
-    if (gSettingsRead) return 1;
+    if (configuration.read) return 1;
     std::string file = GetIniFileName();
-    gSettings = ReadSettings(file);
-    ApplySettings(gSettings);
-    gTables = ClientTables{};
+    configuration.settings = ReadSettings(file);
+    ApplySettings(configuration.settings);
+    ClearTables();
     try {
-        gTables.strings.bytes.resize(kStringAreaFirst);
+        stringArea.bytes.resize(kStringAreaFirst);
     } catch (const std::bad_alloc&) {
         LogClientError("Cannot allocate memory for string storage in ClientInit");
         return 0;
@@ -266,18 +276,18 @@ int ClientInit() {
         return 0;
     }
     std::vector<std::string> programs = SectionLines(lines, "[REMOTEPROGRAMS]");
-    if (gSettings.serverCountMax < static_cast<int>(programs.size()))
-        gSettings.serverCountMax = static_cast<int>(programs.size());
+    if (configuration.settings.serverCountMax < static_cast<int>(programs.size()))
+        configuration.settings.serverCountMax = static_cast<int>(programs.size());
     try {
-        gTables.programs.reserve(programs.size());
-        gTables.servers.reserve(programs.size());
+        remoteProgramTable.reserve(programs.size());
+        serverTable.reserve(programs.size());
     } catch (const std::bad_alloc&) {
         LogClientError("Cannot allocate memory for program names in ClientInit");
         return 0;
     }
     for (const std::string& line : programs)
         if (!AddProgramLine(line)) return 0;
-    gSettingsRead = true;
+    configuration.read = true;
     return 1;
 }
 
@@ -292,16 +302,16 @@ int ReadIniSectionLines(std::string_view upperHeader, std::vector<std::string>& 
     return 1;
 }
 
-const ClientSettings& GetClientSettings() { return gSettings; }
+const ClientSettings& GetClientSettings() { return configuration.settings; }
 
 int GetServerName(std::string_view programName, std::string& serverName) {
     int i = FindProgram(UpperCased(programName));
     if (i >= 0) {
-        serverName = NameAt(gTables.servers[static_cast<size_t>(gTables.programs[static_cast<size_t>(i)].serverIndex)]);
+        serverName = NameAt(serverTable[static_cast<size_t>(remoteProgramTable[static_cast<size_t>(i)].serverIndex)]);
         return 1;
     }
-    if (!gSettings.defaultServer.empty()) {
-        serverName = gSettings.defaultServer;
+    if (!configuration.settings.defaultServer.empty()) {
+        serverName = configuration.settings.defaultServer;
         return 1;
     }
     LogClientError(
@@ -319,7 +329,7 @@ int GetServerSub(std::string& serverName) {
 int AddRemoteProgram(std::string_view programName, std::string_view serverName) {
     std::string program = UpperCased(programName);
     std::string server = UpperCased(serverName);
-    if (gTables.programs.size() >= kMaxRemotePrograms) {
+    if (remoteProgramTable.size() >= kMaxRemotePrograms) {
         LogClientError("Too many programs in the [RemotePrograms] section in AddRemoteProgram");
         return 0;
     }
@@ -327,10 +337,10 @@ int AddRemoteProgram(std::string_view programName, std::string_view serverName) 
     size_t nameOffset = StoreName(program);
     int index = FindServer(server);
     if (index < 0) {
-        index = static_cast<int>(gTables.servers.size());
-        gTables.servers.push_back(StoreName(server));
+        index = static_cast<int>(serverTable.size());
+        serverTable.push_back(StoreName(server));
     }
-    gTables.programs.push_back({nameOffset, index});
+    remoteProgramTable.push_back({nameOffset, index});
     return 1;
 }
 
@@ -340,18 +350,18 @@ int ChangePrgServer(std::string_view programName, std::string_view serverName) {
     std::string server(serverName);
     int index = GetServerSub(server);
     if (index < 0) {
-        if (static_cast<int>(gTables.servers.size()) >= gSettings.serverCountMax) return 0;
+        if (static_cast<int>(serverTable.size()) >= configuration.settings.serverCountMax) return 0;
         if (!MakeRoom(server.size() + 2)) return 0;
-        index = static_cast<int>(gTables.servers.size());
-        gTables.servers.push_back(StoreName(server));
+        index = static_cast<int>(serverTable.size());
+        serverTable.push_back(StoreName(server));
     }
-    gTables.programs[static_cast<size_t>(program)].serverIndex = index;
+    remoteProgramTable[static_cast<size_t>(program)].serverIndex = index;
     return 1;
 }
 
 int ResizeStringArea() {
     try {
-        gTables.strings.bytes.resize(gTables.strings.bytes.size() + kStringAreaStep);
+        stringArea.bytes.resize(stringArea.bytes.size() + kStringAreaStep);
     } catch (const std::bad_alloc&) {
         LogClientError("Cannot allocate additional memory for string storage in ResizeStringArea");
         return 0;
@@ -359,22 +369,20 @@ int ResizeStringArea() {
     return 1;
 }
 
-int GetServerCount() { return static_cast<int>(gTables.servers.size()); }
+int GetServerCount() { return static_cast<int>(serverTable.size()); }
 
 std::string GetServerTableName(int index) {
     if (index < 0 || index >= GetServerCount()) return "";
-    return NameAt(gTables.servers[static_cast<size_t>(index)]);
+    return NameAt(serverTable[static_cast<size_t>(index)]);
 }
 
-int GetServerCountMax() { return gSettings.serverCountMax; }
+int GetServerCountMax() { return configuration.settings.serverCountMax; }
 
-const std::string& GetDefaultExtension() { return gSettings.defaultExtension; }
+const std::string& GetDefaultExtension() { return configuration.settings.defaultExtension; }
 
 void ForgetClientConfig() {
-    gSettings = ClientSettings{};
-    gTables = ClientTables{};
-    gIniFileName.clear();
-    gSettingsRead = false;
+    configuration = Configuration{};
+    ClearTables();
 }
 
 }  // namespace talv

@@ -10,8 +10,6 @@
 namespace talv {
 namespace {
 
-std::string gErrorLogName;
-
 // Running sums of one direction of the LogTotal lines. The sums are 64-bit so
 // that a busy interval cannot wrap them or the percentage.
 struct CompressionSums {
@@ -19,13 +17,23 @@ struct CompressionSums {
     uint64_t sent = 0;
     int calls = 0;
 };
-CompressionSums gSendSums, gReceiveSums;
+// LogTotal's sums of calls sent and of replies received.
+struct CompressionTotals {
+    CompressionSums sending, returning;
+};
+CompressionTotals compressionTotals;
 
 void ShowOnStandardError(std::string_view text, std::string_view title) {
     std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
                  static_cast<int>(text.size()), text.data());
 }
-void (*gShowMessage)(std::string_view, std::string_view) = ShowOnStandardError;
+// The error log: its name, read on first use, and where a text goes when it
+// cannot be written.
+struct ErrorLog {
+    std::string name;
+    void (*showMessage)(std::string_view, std::string_view) = ShowOnStandardError;
+};
+ErrorLog errorLog;
 
 bool AppendLine(const std::string& fileName, std::string_view text) {
     if (fileName.empty()) return false;
@@ -69,42 +77,41 @@ void LogStatistics(const char* detailFormat, const char* totalFormat, Compressio
 }  // namespace
 
 void LogClientError(std::string_view text) {
-    if (gErrorLogName.empty()) {
+    if (errorLog.name.empty()) {
         char name[255] = {};
         GetPrivateProfileStringA("ServerConfig", "LogFileName", "", name, sizeof name,
                                  GetIniFileName().c_str());
-        gErrorLogName = name;
+        errorLog.name = name;
     }
-    if (UpperCased(gErrorLogName) == "NULL") return;
-    if (!AppendLine(gErrorLogName, text)) ShowClientMessage(text, "Talverin Error - No Log File Named");
+    if (UpperCased(errorLog.name) == "NULL") return;
+    if (!AppendLine(errorLog.name, text)) ShowClientMessage(text, "Talverin Error - No Log File Named");
 }
 
 void LogSendStatistics(std::string_view programName, int argumentCount, uint32_t totalBytes,
                        uint32_t bytesSent) {
     LogStatistics("Calling %s with %d arguments, %u bytes compressed to %u bytes",
-                  "Current sending compression percentage is %u", gSendSums, programName, argumentCount,
+                  "Current sending compression percentage is %u", compressionTotals.sending, programName, argumentCount,
                   totalBytes, bytesSent);
 }
 
 void LogReceiveStatistics(std::string_view programName, int argumentCount, uint32_t totalBytes,
                           uint32_t bytesReceived) {
     LogStatistics("    %s returned %d arguments, %u bytes compressed to %u bytes",
-                  "Current return compression percentage is %u", gReceiveSums, programName, argumentCount,
+                  "Current return compression percentage is %u", compressionTotals.returning, programName, argumentCount,
                   totalBytes, bytesReceived);
 }
 
 void WriteDataLogLine(std::string_view text) { AppendLine(GetClientSettings().dataLog, text); }
 
-void ShowClientMessage(std::string_view text, std::string_view title) { gShowMessage(text, title); }
+void ShowClientMessage(std::string_view text, std::string_view title) { errorLog.showMessage(text, title); }
 
 void SetClientMessageBox(void (*show)(std::string_view, std::string_view)) {
-    gShowMessage = show ? show : ShowOnStandardError;
+    errorLog.showMessage = show ? show : ShowOnStandardError;
 }
 
 void ForgetClientLogs() {
-    gErrorLogName.clear();
-    gSendSums = CompressionSums{};
-    gReceiveSums = CompressionSums{};
+    errorLog.name.clear();
+    compressionTotals = CompressionTotals{};
 }
 
 }  // namespace talv

@@ -9,11 +9,13 @@
 //                returned value may fill (BINARY-LONG UNSIGNED); else not read
 // Rules of a reply:
 //   1. A returned value goes into the area; what does not fit is read from the
-//      connection and dropped, never written past the area.
+//      connection and dropped, never written past the area, and the error log
+//      names the argument with both lengths.
 //   2. An entry of length 0 is sent empty; its reply fills at most the area size
 //      and the length becomes the number of bytes written. An area size of 0
 //      (an older caller) therefore receives nothing.
-//   3. Returned values beyond the entries passed are read and dropped.
+//   3. Returned values beyond the entries passed are read and dropped (and
+//      logged).
 // Example: an entry for a 100-byte field at 0x00007F0012345678 is
 //   78 56 34 12 00 7F 00 00  64 00 00 00  00 00 00 00
 // Header only; owns nothing.

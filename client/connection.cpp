@@ -23,10 +23,15 @@
 namespace talv {
 namespace {
 
-int gPort = 5000;
-bool gRetryOnConnect = false;
-bool gUseKeepAlive = false;
-bool gSocketsStarted = false;
+// The connection settings, process-wide: the port of new connections, the
+// connect options, and whether sockets were started.
+struct ConnectionSettings {
+    int port = 5000;
+    bool retryOnConnect = false;
+    bool useKeepAlive = false;
+    bool socketsStarted = false;
+};
+ConnectionSettings connectionSettings;
 
 constexpr int kRetryPauseMs = 10;  // between refused connects, to spare the CPU
 constexpr uint8_t kDisconnectMessage[] = {kMessageMark, kOpDisconnect, kMessageMark};
@@ -65,30 +70,36 @@ bool ResolveAddress(std::string_view serverName, in_addr& address) {
     return true;
 }
 
-// One connect attempt on a fresh socket; the socket, or -1 with the error noted.
-int ConnectOnce(const sockaddr_in& address) {
-    int fd = NewStreamSocket();
+enum class Attempt {
+    kConnected,
+    kFailed,    // the error is noted for the caller to report
+    kReported,  // the failure is already in the log
+};
+
+// One connect attempt on a fresh socket, which is fd when connected.
+Attempt ConnectOnce(const sockaddr_in& address, int& fd) {
+    fd = NewStreamSocket();
     if (fd < 0) {
         NoteSocketError(errno);
         ReportSocketError("Socket error encountered while creating new socket");
-        return -2;
+        return Attempt::kReported;
     }
-    if (gUseKeepAlive) {
+    if (connectionSettings.useKeepAlive) {
         int on = 1;
         if (setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0) {
             LogClientError("Could not set SO_KEEPALIVE on socket");
             close(fd);
-            return -2;
+            return Attempt::kReported;
         }
     }
     int r;
     do {
         r = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     } while (r != 0 && errno == EINTR);
-    if (r == 0) return fd;
+    if (r == 0) return Attempt::kConnected;
     NoteSocketError(errno);
     close(fd);
-    return kNoSocket;
+    return Attempt::kFailed;
 }
 
 void LogServerNotLocated(std::string_view serverName, bool askToCorrect) {
@@ -160,40 +171,41 @@ int ReceiveHandshakeReply(int socket, uint32_t& flags) {
 int InitializeSockets() {
     // Linux sockets need no start; TCP/IP 0 only records that none was made.
     int tcpIp = static_cast<int>(GetPrivateProfileIntA("ServerConfig", "TCP/IP", 1, GetIniFileName().c_str()));
-    if (tcpIp != 0) gSocketsStarted = true;
+    if (tcpIp != 0) connectionSettings.socketsStarted = true;
     return 1;
 }
 
-int SocketsStarted() { return gSocketsStarted ? 1 : 0; }
+int SocketsStarted() { return connectionSettings.socketsStarted ? 1 : 0; }
 
-void SetServerPort(int port) { gPort = port; }
-int GetServerPort() { return gPort; }
+void SetServerPort(int port) { connectionSettings.port = port; }
+int GetServerPort() { return connectionSettings.port; }
 
 void SetConnectOptions(bool retryOnConnect, bool useKeepAlive) {
-    gRetryOnConnect = retryOnConnect;
-    gUseKeepAlive = useKeepAlive;
+    connectionSettings.retryOnConnect = retryOnConnect;
+    connectionSettings.useKeepAlive = useKeepAlive;
 }
 
 int OpenServerSocket(int& socket, std::string_view serverName) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(gPort));
+    address.sin_port = htons(static_cast<uint16_t>(connectionSettings.port));
     if (!ResolveAddress(serverName, address.sin_addr)) {
         LogServerNotLocated(serverName, false);
         return 0;
     }
     int64_t start = ClientNowMs();
-    int fd = ConnectOnce(address);
-    while (fd == kNoSocket && gRetryOnConnect && LastSocketError() == kSocketErrorRefused &&
-           ClientNowMs() - start < int64_t{GetReceiveTimeOut()} * 1000) {
+    int fd = kNoSocket;
+    Attempt attempt = ConnectOnce(address, fd);
+    while (attempt == Attempt::kFailed && connectionSettings.retryOnConnect &&
+           LastSocketError() == kSocketErrorRefused && ClientNowMs() - start < int64_t{GetReceiveTimeOut()} * 1000) {
         poll(nullptr, 0, kRetryPauseMs);
-        fd = ConnectOnce(address);
+        attempt = ConnectOnce(address, fd);
     }
-    if (fd >= 0) {
+    if (attempt == Attempt::kConnected) {
         socket = fd;
         return 1;
     }
-    if (fd == kNoSocket) {
+    if (attempt == Attempt::kFailed) {
         if (LastSocketError() == kSocketErrorUnreachable) {
             LogServerNotLocated(serverName, true);
         } else {
@@ -303,10 +315,7 @@ void CloseSocketIfOpen(int socket) {
 }
 
 void ForgetConnectionSettings() {
-    gPort = 5000;
-    gRetryOnConnect = false;
-    gUseKeepAlive = false;
-    gSocketsStarted = false;
+    connectionSettings = ConnectionSettings{};
 }
 
 }  // namespace talv

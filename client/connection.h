@@ -1,9 +1,10 @@
 // Connections to Talverin servers: opening a TCP connection (keep-alive, connect
 // retry within TimeOut), the handshake every new connection begins with, one kept
 // connection per server and process with a probe before reuse, and closing.
-// Owns the port and the connect options. Calls the socket I/O, TaskData, the
-// tables of the configuration, the error log, and the automatic version control
-// seam (auto_version_control.h).
+// Owns the connection settings: the port, the connect options and whether
+// sockets were started. Calls the socket I/O, TaskData, the tables of the
+// configuration, the error log, and the automatic version control seam
+// (auto_version_control.h).
 //
 // Handshake, client to server (one send):
 //   [0xFF preamble 0xFF]  only when a preamble is given

@@ -32,7 +32,7 @@ std::string FinalTarget(const std::string& hostName) {
     return hostName.substr(0, slash + 1) + to;
 }
 
-std::atomic<unsigned> gReplacementCounter{0};
+std::atomic<unsigned> replacementCounter{0};
 
 }  // namespace
 
@@ -114,7 +114,7 @@ bool ReplacementFile::Create(const std::string& target) {
     if (base.empty()) return false;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temporary_ = dir + "." + base + ".talv" + std::to_string(getpid()) + "-" +
-                     std::to_string(gReplacementCounter++);
+                     std::to_string(replacementCounter++);
         fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST) break;
     }

@@ -1,7 +1,8 @@
 // The local side of file transfers: the version of a local file, names sent by
 // the server checked against the directory they must stay in, the fixed-width
 // name fields of the wire, and a file that replaces its target only when it is
-// complete. Owns nothing beyond the open files of its objects; calls POSIX.
+// complete. Owns the open files of its objects and a counter that keeps the
+// names of new files apart; calls POSIX.
 //
 // Rules a transfer keeps:
 //   1. A file received from the server is written to a new file beside its

@@ -22,7 +22,10 @@ bool KeepsSavedCopies(uint32_t flags) {
 }
 
 // The encoders' output blocks, kept between calls (one exchange at a time).
-std::vector<uint8_t> gRunLengthBlock, gDeltaBlock;
+struct EncoderBlocks {
+    std::vector<uint8_t> runLength, delta;
+};
+EncoderBlocks encoderBlocks;
 
 struct EncodedArgument {
     uint8_t method;
@@ -40,11 +43,11 @@ EncodedArgument EncodeArgument(const TaskData& td, uint32_t flags, int position,
     if (deltaAllowed) {
         const SavedCopy& saved = td.savedCopies[static_cast<size_t>(position)];
         if (saved.present && saved.bytes.size() == length)
-            d = DeltaEncodeArgument(saved.bytes.data(), data, length, gDeltaBlock);
+            d = DeltaEncodeArgument(saved.bytes.data(), data, length, encoderBlocks.delta);
     }
-    size_t r = CompressArgument(data, length, gRunLengthBlock);
-    if (r && (!d || r < d)) return {kArgRunLength, gRunLengthBlock.data(), r};
-    if (d) return {kArgDelta, gDeltaBlock.data(), d};
+    size_t r = CompressArgument(data, length, encoderBlocks.runLength);
+    if (r && (!d || r < d)) return {kArgRunLength, encoderBlocks.runLength.data(), r};
+    if (d) return {kArgDelta, encoderBlocks.delta.data(), d};
     return plain;
 }
 

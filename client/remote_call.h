@@ -1,9 +1,9 @@
 // A remote call: the OP-CALL request with the caller's arguments, each plain,
 // run-length encoded or as changes against the saved copy of its position, and
-// the reply whose arguments go back into the caller's areas. Owns nothing; the
-// saved copies live in TaskData. Calls the socket I/O, compression, TaskData, the
-// configuration (AutoDisconnect), the connection (close after a reply) and the
-// logs.
+// the reply whose arguments go back into the caller's areas. Keeps the
+// encoders' two output blocks between calls; the saved copies live in TaskData.
+// Calls the socket I/O, compression, TaskData, the configuration
+// (AutoDisconnect), the connection (close after a reply) and the logs.
 //
 // Request: 0x7F 0x22 BE16 name length, name, BE16 count, BE32 total length,
 //          per argument: method byte, BE32 length, body; 0x7F.

@@ -22,7 +22,7 @@ struct ScrambleState {
     uint32_t x = 0, y = 0, z = 0;
     std::unique_ptr<ScrambleTables> tables;  // allocated on the first key message
 };
-ScrambleState gScramble;
+ScrambleState scrambleState;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -35,26 +35,26 @@ int HexDigit(char c) {
 
 int DecodeScrambleKey(ScrambleKey& key, const uint8_t* block, size_t size) {
     if (!block || size < key.size()) return 0;
-    for (size_t i = 0; i < key.size(); ++i) key[i] = block[i] ^ gScramble.mask[i];
+    for (size_t i = 0; i < key.size(); ++i) key[i] = block[i] ^ scrambleState.mask[i];
     return 1;
 }
 
 void SeedScrambleGenerator(const ScrambleKey& key) {
-    gScramble.x = kiv::LoadU32(&key[1]);
-    gScramble.y = kiv::LoadU32(&key[6]);
-    gScramble.z = kiv::LoadU32(&key[11]);
+    scrambleState.x = kiv::LoadU32(&key[1]);
+    scrambleState.y = kiv::LoadU32(&key[6]);
+    scrambleState.z = kiv::LoadU32(&key[11]);
 }
 
 uint32_t NextScrambleValue() {
-    uint32_t t = (gScramble.y + gScramble.x) ^ gScramble.z;
-    gScramble.x = gScramble.y;
-    gScramble.y = t;
+    uint32_t t = (scrambleState.y + scrambleState.x) ^ scrambleState.z;
+    scrambleState.x = scrambleState.y;
+    scrambleState.y = t;
     return t;
 }
 
 void BuildScrambleTables(const ScrambleKey& key) {
-    if (!gScramble.tables) gScramble.tables = std::make_unique<ScrambleTables>();
-    ScrambleTables& t = *gScramble.tables;
+    if (!scrambleState.tables) scrambleState.tables = std::make_unique<ScrambleTables>();
+    ScrambleTables& t = *scrambleState.tables;
     SeedScrambleGenerator(key);
     // Sorting key and value together fixes the order of equal keys: the smaller
     // byte value first.
@@ -68,23 +68,23 @@ void BuildScrambleTables(const ScrambleKey& key) {
             t.inverse[k][p] = static_cast<uint8_t>(j);
         }
     }
-    gScramble.key = key;
+    scrambleState.key = key;
 }
 
 void ScrambleBuffer(uint8_t* bytes, size_t length) {
     if (!ScramblingOn() || !bytes) return;
-    for (size_t i = 0; i < length; ++i) bytes[i] = gScramble.tables->forward[i & 0xFF][bytes[i]];
+    for (size_t i = 0; i < length; ++i) bytes[i] = scrambleState.tables->forward[i & 0xFF][bytes[i]];
 }
 
 void UnscrambleBuffer(uint8_t* bytes, size_t length) {
     if (!ScramblingOn() || !bytes) return;
-    for (size_t i = 0; i < length; ++i) bytes[i] = gScramble.tables->inverse[i & 0xFF][bytes[i]];
+    for (size_t i = 0; i < length; ++i) bytes[i] = scrambleState.tables->inverse[i & 0xFF][bytes[i]];
 }
 
-bool ScramblingOn() { return gScramble.tables && gScramble.key[0] != 0; }
+bool ScramblingOn() { return scrambleState.tables && scrambleState.key[0] != 0; }
 
 void SetScrambleMaskText(std::string_view hex) {
-    gScramble.mask = kBuiltInMask;
+    scrambleState.mask = kBuiltInMask;
     if (hex.size() != 32) return;
     ScrambleMask m{};
     for (size_t i = 0; i < m.size(); ++i) {
@@ -92,11 +92,11 @@ void SetScrambleMaskText(std::string_view hex) {
         if (hi < 0 || lo < 0) return;
         m[i] = static_cast<uint8_t>(hi << 4 | lo);
     }
-    gScramble.mask = m;
+    scrambleState.mask = m;
 }
 
-const ScrambleMask& GetScrambleMask() { return gScramble.mask; }
+const ScrambleMask& GetScrambleMask() { return scrambleState.mask; }
 
-void ForgetScrambleState() { gScramble = ScrambleState{}; }
+void ForgetScrambleState() { scrambleState = ScrambleState{}; }
 
 }  // namespace talv

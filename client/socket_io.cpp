@@ -27,7 +27,7 @@ struct ClientMessageBuffer {
     std::vector<uint8_t> bytes;
     bool buffering = false;
 };
-ClientMessageBuffer gMessage;
+ClientMessageBuffer clientMessageBuffer;
 constexpr size_t kKeptBufferLimit = 65536;  // a larger message buffer is released
 
 // Bytes received beyond what a receive asked for, on the sockets that may read
@@ -38,17 +38,23 @@ struct ReadAhead {
     std::vector<uint8_t> bytes;
     size_t pos = 0;
 };
-std::unordered_map<int, ReadAhead> gReadAhead;
-
-int gTimeOutSeconds = 0;
-int gLastSocketError = 0;
-int (*gPump)() = nullptr;
+using ReadAheadTable = std::unordered_map<int, ReadAhead>;
+ReadAheadTable readAheadTable;
 
 int64_t SteadyNowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
-int64_t (*gClock)() = SteadyNowMs;
+
+// How receives wait: the time-out, the pump of window messages, the clock.
+struct ReceiveWait {
+    int timeOutSeconds = 0;
+    int (*pump)() = nullptr;
+    int64_t (*clock)() = SteadyNowMs;
+};
+ReceiveWait receiveWait;
+
+int lastSocketError = 0;  // as the platform numbers it
 
 struct ErrnoMapping {
     int errnoValue;
@@ -102,8 +108,8 @@ Wait WaitReadable(int socket, int64_t start, int timeOutSeconds) {
 
 // Up to n bytes already read ahead for the socket.
 size_t TakeReadAhead(int socket, uint8_t* out, size_t n) {
-    auto it = gReadAhead.find(socket);
-    if (it == gReadAhead.end()) return 0;
+    auto it = readAheadTable.find(socket);
+    if (it == readAheadTable.end()) return 0;
     ReadAhead& r = it->second;
     size_t k = std::min(n, r.bytes.size() - r.pos);
     if (k) std::memcpy(out, r.bytes.data() + r.pos, k);
@@ -119,8 +125,8 @@ size_t TakeReadAhead(int socket, uint8_t* out, size_t n) {
 // what the caller wants goes to out and the rest is kept for the next receive;
 // on any other only what is wanted is taken. The result is recv's.
 ssize_t ReceivePiece(int socket, uint8_t* out, size_t want, int flags) {
-    auto it = gReadAhead.find(socket);
-    if (want >= kPieceLimit || it == gReadAhead.end() || !it->second.allowed)
+    auto it = readAheadTable.find(socket);
+    if (want >= kPieceLimit || it == readAheadTable.end() || !it->second.allowed)
         return recv(socket, out, std::min(want, kPieceLimit), flags);
     ReadAhead& r = it->second;
     r.bytes.resize(kPieceLimit);
@@ -137,11 +143,11 @@ ssize_t ReceivePiece(int socket, uint8_t* out, size_t want, int flags) {
 }  // namespace
 
 void BeginClientMessage() {
-    gMessage.bytes.clear();
-    gMessage.buffering = false;
+    clientMessageBuffer.bytes.clear();
+    clientMessageBuffer.buffering = false;
     try {
-        gMessage.bytes.reserve(kFirstBufferSize);
-        gMessage.buffering = true;
+        clientMessageBuffer.bytes.reserve(kFirstBufferSize);
+        clientMessageBuffer.buffering = true;
     } catch (const std::bad_alloc&) {
         LogClientError("Cannot access client data buffer, sending unbuffered data");
     }
@@ -149,9 +155,9 @@ void BeginClientMessage() {
 
 int ClientSendData(int socket, const void* bytes, size_t n) {
     const auto* b = static_cast<const uint8_t*>(bytes);
-    if (!gMessage.buffering) return SendAll(socket, b, n);
+    if (!clientMessageBuffer.buffering) return SendAll(socket, b, n);
     try {
-        gMessage.bytes.insert(gMessage.bytes.end(), b, b + n);
+        clientMessageBuffer.bytes.insert(clientMessageBuffer.bytes.end(), b, b + n);
     } catch (const std::bad_alloc&) {
         LogClientError("Cannot reallocate memory in ClientSendData");
         return 0;
@@ -174,11 +180,11 @@ int SendLong(int socket, uint32_t value) {
 }
 
 int FlushClientMessage(int socket) {
-    if (!gMessage.buffering) return 1;  // already sent piece by piece
-    gMessage.buffering = false;
-    int ok = gMessage.bytes.empty() ? 1 : SendAll(socket, gMessage.bytes.data(), gMessage.bytes.size());
-    gMessage.bytes.clear();
-    if (gMessage.bytes.capacity() > kKeptBufferLimit) gMessage.bytes = std::vector<uint8_t>();
+    if (!clientMessageBuffer.buffering) return 1;  // already sent piece by piece
+    clientMessageBuffer.buffering = false;
+    int ok = clientMessageBuffer.bytes.empty() ? 1 : SendAll(socket, clientMessageBuffer.bytes.data(), clientMessageBuffer.bytes.size());
+    clientMessageBuffer.bytes.clear();
+    if (clientMessageBuffer.bytes.capacity() > kKeptBufferLimit) clientMessageBuffer.bytes = std::vector<uint8_t>();
     return ok;
 }
 
@@ -190,7 +196,7 @@ int ClientReceiveData(int socket, void* buffer, size_t n) {
     int64_t start = ClientNowMs();
     if (socket == kNoSocket) return 0;
     auto* out = static_cast<uint8_t*>(buffer);
-    const int timeOut = gTimeOutSeconds;
+    const int timeOut = receiveWait.timeOutSeconds;
     size_t got = TakeReadAhead(socket, out, n);
     while (got < n) {
         size_t want = n - got < kPieceLimit ? n - got : kPieceLimit;
@@ -244,21 +250,21 @@ int ClientDiscardData(int socket, uint64_t n) {
     return 1;
 }
 
-void SetReceiveTimeOut(int seconds) { gTimeOutSeconds = seconds; }
-int GetReceiveTimeOut() { return gTimeOutSeconds; }
+void SetReceiveTimeOut(int seconds) { receiveWait.timeOutSeconds = seconds; }
+int GetReceiveTimeOut() { return receiveWait.timeOutSeconds; }
 
-int PumpMessageWhileWaiting() { return gPump ? gPump() : 0; }
-void SetClientMessagePump(int (*pump)()) { gPump = pump; }
+int PumpMessageWhileWaiting() { return receiveWait.pump ? receiveWait.pump() : 0; }
+void SetClientMessagePump(int (*pump)()) { receiveWait.pump = pump; }
 
-int64_t ClientNowMs() { return gClock(); }
-void SetClientClock(int64_t (*nowMs)()) { gClock = nowMs ? nowMs : SteadyNowMs; }
+int64_t ClientNowMs() { return receiveWait.clock(); }
+void SetClientClock(int64_t (*nowMs)()) { receiveWait.clock = nowMs ? nowMs : SteadyNowMs; }
 
-int LastSocketError() { return gLastSocketError; }
+int LastSocketError() { return lastSocketError; }
 
 void NoteSocketError(int errnoValue) {
-    gLastSocketError = errnoValue;
+    lastSocketError = errnoValue;
     for (const ErrnoMapping& m : kSocketErrors)
-        if (m.errnoValue == errnoValue) gLastSocketError = m.socketError;
+        if (m.errnoValue == errnoValue) lastSocketError = m.socketError;
 }
 
 std::string FormatClientNumber(int value) { return std::to_string(value); }
@@ -266,7 +272,7 @@ std::string FormatClientNumber(int value) { return std::to_string(value); }
 void ReportSocketError(std::string_view text) {
     std::string line(text);
     line += "\r\nError Code:\t";
-    line += FormatClientNumber(gLastSocketError);
+    line += FormatClientNumber(lastSocketError);
     LogClientError(line);
 }
 
@@ -314,18 +320,16 @@ size_t ReadWaitingBytes(int socket, uint8_t* out, size_t max) {
 }
 
 void AllowReadAhead(int socket) {
-    if (socket != kNoSocket) gReadAhead[socket].allowed = true;
+    if (socket != kNoSocket) readAheadTable[socket].allowed = true;
 }
 
-void ForgetReadAhead(int socket) { gReadAhead.erase(socket); }
+void ForgetReadAhead(int socket) { readAheadTable.erase(socket); }
 
 void ForgetSocketIo() {
-    gMessage = ClientMessageBuffer{};
-    gReadAhead.clear();
-    gTimeOutSeconds = 0;
-    gLastSocketError = 0;
-    gPump = nullptr;
-    gClock = SteadyNowMs;
+    clientMessageBuffer = ClientMessageBuffer{};
+    readAheadTable.clear();
+    receiveWait = ReceiveWait{};
+    lastSocketError = 0;
 }
 
 }  // namespace talv

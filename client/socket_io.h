@@ -1,9 +1,9 @@
 // Moving bytes over a connection: the ClientMessageBuffer that lets one protocol
 // message leave in one send, exact receives with the receive time-out, the
 // window-message pump while waiting, and the reports of socket errors and of
-// data the peer sent where something else was due. Owns the buffer, the
-// time-out, the last socket error, the pump hook and the clock. Calls POSIX
-// sockets and the error log.
+// data the peer sent where something else was due. Owns the buffer, the bytes
+// read ahead per socket, the time-out, the last socket error, the pump hook and
+// the clock. Calls POSIX sockets and the error log.
 //
 // Socket errors are logged as the platform's socket error numbers
 // ("Error Code:\t10061" for a refused connect): errno values with a socket
@@ -77,7 +77,7 @@ void ReportUnexpectedBytes(int socket, const uint8_t* bytes, size_t n);
 // lines (499 bytes in all at the most) and logs it as text.
 void LogServerText(int socket, std::string_view header);
 
-// Forgets the buffer and the hooks, as at process start.
+// Forgets all of it, as at process start.
 void ForgetSocketIo();
 
 }  // namespace talv

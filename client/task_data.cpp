@@ -17,7 +17,9 @@ struct TaskDataEntry {
     int processId = 0;
     std::unique_ptr<TaskData> record;
 };
-std::array<TaskDataEntry, kTaskDataProcesses> gTaskTable;
+// The TaskData records of at most 100 processes, found by process id.
+using TaskDataTable = std::array<TaskDataEntry, kTaskDataProcesses>;
+TaskDataTable taskDataTable;
 
 int CurrentProcessId() { return static_cast<int>(getpid()); }
 
@@ -38,7 +40,7 @@ ServerConnection* ServerEntry(TaskData& td, int index) {
 
 TaskData* FindTaskData(int processId) {
     if (processId == 0) processId = CurrentProcessId();
-    for (TaskDataEntry& e : gTaskTable)
+    for (TaskDataEntry& e : taskDataTable)
         if (e.record && e.processId == processId) return e.record.get();
     return nullptr;
 }
@@ -46,7 +48,7 @@ TaskData* FindTaskData(int processId) {
 TaskData* AddTaskData(int processId) {
     if (!InitializeSockets()) return nullptr;
     if (processId == 0) processId = CurrentProcessId();
-    for (TaskDataEntry& e : gTaskTable) {
+    for (TaskDataEntry& e : taskDataTable) {
         if (e.record) continue;
         TaskData* td = InitTaskDataHandle();
         if (!td) return nullptr;
@@ -100,7 +102,7 @@ int GetServerSocket(int& socket, int index, uint32_t& flags) {
 }
 
 void ForgetTaskData() {
-    for (TaskDataEntry& e : gTaskTable) e = TaskDataEntry{};
+    for (TaskDataEntry& e : taskDataTable) e = TaskDataEntry{};
 }
 
 }  // namespace talv

@@ -35,10 +35,10 @@ struct ThinClientState {
     HMODULE library = 0;
     ProcessDM6DataEntry entry = nullptr;
 };
-ThinClientState gClient;
+ThinClientState thinClient;
 
 void Debug(const char* text) {
-    if (gClient.debug) ShowClientMessage(text, "Debug Message");
+    if (thinClient.debug) ShowClientMessage(text, "Debug Message");
 }
 
 // A byte that, read as a signed 8-bit number, is 32 or less ends a word.
@@ -55,26 +55,26 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 // Ends the run: the library freed, the socket closed, the window destroyed
 // (whose destruction posts the quit message).
 void StopRun() {
-    if (gClient.library) FreeLibrary(gClient.library);
-    gClient.library = 0;
-    gClient.entry = nullptr;
-    CloseSocketIfOpen(gClient.socket);
-    gClient.socket = kNoSocket;
-    if (gClient.window) DestroyWindow(gClient.window);
+    if (thinClient.library) FreeLibrary(thinClient.library);
+    thinClient.library = 0;
+    thinClient.entry = nullptr;
+    CloseSocketIfOpen(thinClient.socket);
+    thinClient.socket = kNoSocket;
+    if (thinClient.window) DestroyWindow(thinClient.window);
 }
 
 bool LoadOutsideLibrary() {
     try {
-        gClient.panelBuffer.assign(kPanelBufferSize, 0);
+        thinClient.panelBuffer.assign(kPanelBufferSize, 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    gClient.library = LoadLibraryA(kLibraryName);
-    if (!gClient.library) return false;
-    FARPROC proc = GetProcAddress(gClient.library, kEntryName);
+    thinClient.library = LoadLibraryA(kLibraryName);
+    if (!thinClient.library) return false;
+    FARPROC proc = GetProcAddress(thinClient.library, kEntryName);
     if (!proc) return false;
     // Through void (*)(): a function pointer of another type is what the entry is.
-    gClient.entry = reinterpret_cast<ProcessDM6DataEntry>(reinterpret_cast<void (*)()>(proc));
+    thinClient.entry = reinterpret_cast<ProcessDM6DataEntry>(reinterpret_cast<void (*)()>(proc));
     return true;
 }
 
@@ -90,11 +90,11 @@ int ParseClientCommandLine(std::string_view commandLine) {
         if (end == at) break;
         std::string_view word(line.data() + at, end - at);
         if (SameIgnoringCase(word, "-D")) {
-            gClient.debug = true;
+            thinClient.debug = true;
         } else if (!SameIgnoringCase(word, "-NOSAVE")) {
-            if (!gClient.payload.empty()) gClient.payload += ' ';
-            gClient.payload += word;
-            if (gClient.payload.size() > kPayloadLimit) gClient.payload.resize(kPayloadLimit);
+            if (!thinClient.payload.empty()) thinClient.payload += ' ';
+            thinClient.payload += word;
+            if (thinClient.payload.size() > kPayloadLimit) thinClient.payload.resize(kPayloadLimit);
         }
         at = end;
     }
@@ -130,32 +130,32 @@ int RegisterClientWindowClass(HINSTANCE instance) {
 }
 
 int CreateClientWindowAndConnect(HINSTANCE instance) {
-    gClient.window = CreateWindowA(kClientWindowClass, kClientWindowClass, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+    thinClient.window = CreateWindowA(kClientWindowClass, kClientWindowClass, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, instance, nullptr);
-    if (!gClient.window) {
+    if (!thinClient.window) {
         ShowClientMessage("Could not create the main window", "Error Message");
         UnregisterClassA(kClientWindowClass, instance);
         return 0;
     }
     Debug("Created Main Window");
-    ShowWindow(gClient.window, SW_HIDE);
-    UpdateWindow(gClient.window);
+    ShowWindow(thinClient.window, SW_HIDE);
+    UpdateWindow(thinClient.window);
     const std::string ini = GetIniFileName();
     char server[kServerNameLimit + 1] = {};
     GetPrivateProfileStringA("ClientConfig", "DefaultServer", "", server, sizeof server, ini.c_str());
     const int port = static_cast<int>(GetPrivateProfileIntA("ServerConfig", "Port", 5000, ini.c_str()));
-    std::string payload = gClient.payload;
+    std::string payload = thinClient.payload;
     const bool accepted = CheckCommandLinePayload(payload);
-    gClient.socket = ConnectToRPCServer(server, port, accepted ? payload : "");
-    if (gClient.socket != 0 && gClient.socket != kNoSocket) {
+    thinClient.socket = ConnectToRPCServer(server, port, accepted ? payload : "");
+    if (thinClient.socket != 0 && thinClient.socket != kNoSocket) {
         Debug("Connected to server");
-        PostMessageA(gClient.window, WM_SERVER_MESSAGE, 0, 0);
+        PostMessageA(thinClient.window, WM_SERVER_MESSAGE, 0, 0);
         return 1;
     }
-    gClient.socket = kNoSocket;
+    thinClient.socket = kNoSocket;
     ShowClientMessage("Could not connect to server", "Talverin Error");
-    DestroyWindow(gClient.window);
-    gClient.window = 0;
+    DestroyWindow(thinClient.window);
+    thinClient.window = 0;
     UnregisterClassA(kClientWindowClass, instance);
     return 0;
 }
@@ -163,13 +163,13 @@ int CreateClientWindowAndConnect(HINSTANCE instance) {
 LRESULT CALLBACK ClientWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_DESTROY:
-        if (hwnd == gClient.window) {
-            gClient.window = 0;
+        if (hwnd == thinClient.window) {
+            thinClient.window = 0;
             PostQuitMessage(0);
         }
         return 0;
     case WM_SERVER_MESSAGE:
-        if (hwnd == gClient.window) OnServerMessage();
+        if (hwnd == thinClient.window) OnServerMessage();
         return DefWindowProcA(hwnd, message, wParam, lParam);
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -178,7 +178,7 @@ LRESULT CALLBACK ClientWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 void OnServerMessage() {
     uint32_t length = 0;
-    HGLOBAL message = GetDataFromRPCServer(gClient.socket, length);
+    HGLOBAL message = GetDataFromRPCServer(thinClient.socket, length);
     if (!message) {
         ShowClientMessage("Get from server failed", "Talverin Error");
         PostQuitMessage(0);
@@ -189,7 +189,7 @@ void OnServerMessage() {
 }
 
 void ProcessRPCMessage(HGLOBAL message, uint32_t length) {
-    if (!gClient.entry && !LoadOutsideLibrary()) {
+    if (!thinClient.entry && !LoadOutsideLibrary()) {
         GlobalFree(message);
         ShowClientMessage("Failed to load dm6unbuf.dll", "Talverin Error");
         StopRun();
@@ -204,9 +204,9 @@ void ProcessRPCMessage(HGLOBAL message, uint32_t length) {
     const auto* bytes = static_cast<const uint8_t*>(GlobalLock(message));
     const uint16_t type = kiv::LoadU16(bytes);
     const size_t payloadLength = length - 2;
-    std::memcpy(gClient.panelBuffer.data(), bytes + 2, payloadLength);
+    std::memcpy(thinClient.panelBuffer.data(), bytes + 2, payloadLength);
     GlobalUnlock(message);
-    uint8_t* buffer = gClient.panelBuffer.data();
+    uint8_t* buffer = thinClient.panelBuffer.data();
 
     int result = kProcessResultNoReply;
     int16_t replyLength = 0;
@@ -217,7 +217,7 @@ void ProcessRPCMessage(HGLOBAL message, uint32_t length) {
     } else {
         if (ScramblingOn()) UnscrambleBuffer(buffer, payloadLength);
         replyLength = static_cast<int16_t>(payloadLength);
-        result = gClient.entry(static_cast<int16_t>(type), buffer, &replyLength);
+        result = thinClient.entry(static_cast<int16_t>(type), buffer, &replyLength);
     }
     GlobalFree(message);
 
@@ -228,14 +228,14 @@ void ProcessRPCMessage(HGLOBAL message, uint32_t length) {
             stop = true;
         } else {
             if (ScramblingOn()) ScrambleBuffer(buffer, static_cast<size_t>(replyLength));
-            if (!SendDataToRPCServer(gClient.socket, buffer, static_cast<uint32_t>(replyLength))) {
+            if (!SendDataToRPCServer(thinClient.socket, buffer, static_cast<uint32_t>(replyLength))) {
                 LogClientError("Cannot send data in ProcessRPCMessage");
                 stop = true;
             }
         }
     }
     if (stop) StopRun();
-    else PostMessageA(gClient.window, WM_SERVER_MESSAGE, 0, 0);
+    else PostMessageA(thinClient.window, WM_SERVER_MESSAGE, 0, 0);
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int) {
@@ -252,10 +252,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int
     return static_cast<int>(msg.wParam);
 }
 
-bool ClientDebugOn() { return gClient.debug; }
-const std::string& ConnectPayload() { return gClient.payload; }
-HWND ClientWindow() { return gClient.window; }
+bool ClientDebugOn() { return thinClient.debug; }
+const std::string& ConnectPayload() { return thinClient.payload; }
+HWND ClientWindow() { return thinClient.window; }
 
-void ForgetThinClient() { gClient = ThinClientState{}; }
+void ForgetThinClient() { thinClient = ThinClientState{}; }
 
 }  // namespace talv

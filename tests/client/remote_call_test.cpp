@@ -205,15 +205,15 @@ TEST_F(RemoteCallTest, RepliesNeverWritePastTheCallersAreas) {
          "dropped in StandardCallClientReceive\r\n"},
         {"run longer than the argument", {10, 4}, {},
          {{Text("ignored"), Encoding::kRunLength, 10, bytes({0x21, 0x00, 0xC8, 'A'})}, {tail}}, 0,
-         {Bytes(10, 'A'), tail}, {10, 4}},
+         {Bytes(10, 'A'), tail}, {10, 4}, ""},
         {"literal past the argument", {10, 4}, {},
          {{{}, Encoding::kRunLength, 4, bytes({0x22, 0x00, 0x08, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'})}, {tail}}, 0,
-         {Text("abcd"), tail}, {10, 4}},
+         {Text("abcd"), tail}, {10, 4}, ""},
         {"change past the end", {10, 4}, {},
          {{{}, Encoding::kDelta, 10,
            bytes({0, 0, 0, 8, 0, 4, 'w', 'x', 'y', 'z', 0xFF, 0xFF, 0xFF, 0xF0, 0, 2, 'q', 'q', 0, 0, 0, 0, 0, 0})},
           {tail}},
-         0, {bytes({0, 0, 0, 0, 0, 0, 0, 0, 'w', 'x'}), tail}, {10, 4}},
+         0, {bytes({0, 0, 0, 0, 0, 0, 0, 0, 'w', 'x'}), tail}, {10, 4}, ""},
         {"more values than arguments", {4}, {}, {{tail}, {Text("extra value")}, {Text("more")}}, 0, {tail}, {4},
          "The value returned for argument 2 of PROG is 11 bytes, but the call passed 1; it was dropped in "
          "StandardCallClientReceive\r\n"
@@ -226,7 +226,7 @@ TEST_F(RemoteCallTest, RepliesNeverWritePastTheCallersAreas) {
         {"zero length with no room", {0, 4}, {0}, {{Text("value")}, {tail}}, 0, {Bytes{}, tail}, {0, 4},
          "The value returned for argument 1 of PROG is 5 bytes, longer than its area of 0 bytes; the rest was "
          "dropped in StandardCallClientReceive\r\n"},
-        {"zero length that fits", {0}, {32}, {{Text("fits")}}, 0, {Text("fits")}, {4}},
+        {"zero length that fits", {0}, {32}, {{Text("fits")}}, 0, {Text("fits")}, {4}, ""},
     };
     for (const HostileCase& c : cases) {
         talv_test::ResetClient();

@@ -95,7 +95,9 @@ TEST_F(ThinClientTest, TheCommandLineAndItsCheckNumber) {
         EXPECT_EQ(talv::ConnectPayload(), c.payload) << c.line;
         std::string payload = talv::ConnectPayload();
         EXPECT_EQ(talv::CheckCommandLinePayload(payload), c.accepted ? 1 : 0) << c.line;
-        if (c.accepted) EXPECT_EQ(payload, c.rest) << c.line;
+        if (c.accepted) {
+            EXPECT_EQ(payload, c.rest) << c.line;
+        }
     }
 }
 
