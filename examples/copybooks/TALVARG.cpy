@@ -10,9 +10,11 @@
       *                     After the call TALV-ARG-LENGTH holds the
       *                     bytes returned.
       * A returned value never goes past the item: what does not fit is
-      * dropped. Pass the number of entries BY VALUE as a 16-bit count
-      * and TALV-ARGUMENTS BY REFERENCE. For more than 30 arguments:
+      * dropped, and the error log names the argument and both lengths.
+      * Pass the number of entries BY VALUE as a 16-bit count and
+      * TALV-ARGUMENTS BY REFERENCE. For more than 30 arguments:
       *   COPY TALVARG REPLACING ==30== BY ==60==.
+      * A program's own connection and its panel messages: TALVMSG.
       *****************************************************************
        01  TALV-ARGUMENTS.
            05  TALV-ARG OCCURS 30 TIMES.

@@ -4,12 +4,14 @@
 // only when the program ended with 0 and every check held.
 //
 //   talverin_test_host cobol WORKDIR PROGRAM
-//       the COBOL program of the remote calls (tests/cobol/remote_calls.cob)
+//       the COBOL program of the remote calls (tests/cobol/remote_calls.cob);
+//       it finds the server's port in the environment as TALV_TEST_PORT
 //   talverin_test_host thin WORKDIR PROGRAM [ARG...]
 //       the program dm6cl32 relaying a scripted panel conversation; the
 //       outside library must be on its search path
 //   talverin_test_host thin-without-library WORKDIR PROGRAM [ARG...]
 //       the same where the outside library cannot be found
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +92,14 @@ void PrepareCobol(FakeServer& server, const std::string& dir) {
     });
     server.SetServerFile("REPORT.TXT", ServerFile{Text(kReport), 1, ""});
     server.SetServerFile("VERSIONED.DAT", ServerFile{Bytes(10, 'v'), 1, "SRV\\VERSIONED.DAT"});
+    // The program's own connection (preamble PANELS) gets a panel message and
+    // answers it; its calls' connections get no conversation.
+    server.SetConversation([](Conversation& talk) {
+        if (talk.Preamble() != "PANELS") return;
+        talk.SendPanel(7, Text("request from the server"));
+        talk.ReceivePanelReply();
+    });
+    setenv("TALV_TEST_PORT", std::to_string(server.port()).c_str(), 1);
     WriteText(dir + "/talverin.ini",
               Ini(server.port(), "[RemotePrograms]\nECHO=localhost\n[ManualVersionControl]\nDefaultDir=\n"));
     WriteText(dir + "/VERSIONED.DAT", std::string(20, 'l'));
@@ -111,6 +121,11 @@ void CheckCobol(FakeServer& server, const std::string& dir) {
     Check(programs == std::vector<std::string>{"ECHO"}, "one call, named as the program gave it");
     Check(commands == 1, "one remote command");
     Check(queries == std::vector<std::string>{"VERSIONED.DAT"}, "a version query only for a file that exists");
+    std::vector<std::string> replies;
+    for (const Session& s : server.Sessions())
+        if (s.preamble == "PANELS")
+            for (const Bytes& r : s.panelReplies) replies.emplace_back(r.begin(), r.end());
+    Check(replies == std::vector<std::string>{"answer from COBOL"}, "the program answered the panel message once");
 }
 
 std::array<uint8_t, 16> kKey = {1, 9, 8, 7, 6, 5, 4, 3, 2, 1, 2, 3, 4, 5, 6, 7};

@@ -1,14 +1,23 @@
       *> Calls a Talverin server (the fake one of the tests, started by
       *> the test host with talverin.ini beside this program) through
       *> libdm6cl32.so: CallServer, RemoteCommand, RemoteCopy in both
-      *> directions, a refused copy, IntVersionCheck, and argument
-      *> checks. Checks the returned arguments and status texts; the
-      *> host checks the server's side and the files.
+      *> directions, a refused copy, IntVersionCheck, argument checks,
+      *> and a connection of its own that takes a panel message as a
+      *> memory handle, reads it, frees it and answers. Checks the
+      *> returned arguments and status texts; the host checks the
+      *> server's side and the files.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. REMOTE-CALLS.
        DATA DIVISION.
        WORKING-STORAGE SECTION.
        COPY TALVARG.
+       COPY TALVMSG.
+       01  PORT-TEXT                   PIC X(5).
+       01  PORT-NUMBER                 USAGE BINARY-LONG.
+       01  SERVER-Z                    PIC X(10) VALUE Z"localhost".
+       01  PREAMBLE-Z                  PIC X(7) VALUE Z"PANELS".
+       01  PANEL-ANSWER                PIC X(17)
+                                       VALUE "answer from COBOL".
        01  ARG-COUNT                   USAGE BINARY-SHORT UNSIGNED.
        01  CALL-RESULT                 USAGE BINARY-LONG.
        01  PROG-NAME                   PIC X(5) VALUE Z"ECHO".
@@ -26,12 +35,17 @@
        01  WS-RESULT-WANT              USAGE BINARY-LONG.
        01  WS-STATUS-WANT              PIC 9(4).
        01  WS-SHOW                     PIC -9(4).
+       LINKAGE SECTION.
+       01  PANEL-MESSAGE.
+           05  PANEL-TYPE              USAGE BINARY-SHORT UNSIGNED.
+           05  PANEL-TEXT              PIC X(100).
        PROCEDURE DIVISION.
            PERFORM CALL-A-PROGRAM
            PERFORM RUN-A-COMMAND
            PERFORM COPY-FILES
            PERFORM CHECK-VERSIONS
            PERFORM REFUSE-SHORT-CALLS
+           PERFORM TAKE-A-PANEL-MESSAGE
            IF WS-FAILURES = 0
                DISPLAY "remote calls: all checks passed"
            END-IF
@@ -169,6 +183,63 @@
            MOVE 110 TO WS-RESULT-WANT
            MOVE 9999 TO WS-STATUS-WANT
            PERFORM CHECK-RESULT-AND-STATUS.
+
+      *> The server sends type 7, "request from the server"; the block
+      *> is read through its handle, freed, and the message answered.
+       TAKE-A-PANEL-MESSAGE.
+           ACCEPT PORT-TEXT FROM ENVIRONMENT "TALV_TEST_PORT"
+           COMPUTE PORT-NUMBER = FUNCTION NUMVAL(PORT-TEXT)
+           CALL "ConnectToRPCServerEx" USING BY REFERENCE SERVER-Z
+               BY VALUE PORT-NUMBER BY REFERENCE PREAMBLE-Z
+               RETURNING TALV-SOCKET
+           MOVE "ConnectToRPCServerEx" TO WS-LABEL
+           IF TALV-SOCKET = 0
+               DISPLAY "FAIL " WS-LABEL " no connection"
+               ADD 1 TO WS-FAILURES
+               EXIT PARAGRAPH
+           END-IF
+           CALL "GetDataFromRPCServer" USING BY VALUE TALV-SOCKET
+               BY REFERENCE TALV-MSG-LENGTH RETURNING TALV-MSG-HANDLE
+           MOVE "GetDataFromRPCServer" TO WS-LABEL
+           IF TALV-MSG-HANDLE = 0
+               DISPLAY "FAIL " WS-LABEL " no message"
+               ADD 1 TO WS-FAILURES
+               EXIT PARAGRAPH
+           END-IF
+           CALL "GlobalLock" USING BY VALUE TALV-MSG-HANDLE
+               RETURNING TALV-MSG-POINTER
+           SET ADDRESS OF PANEL-MESSAGE TO TALV-MSG-POINTER
+           IF TALV-MSG-LENGTH NOT = 25 OR PANEL-TYPE NOT = 7
+               MOVE TALV-MSG-LENGTH TO WS-SHOW
+               DISPLAY "FAIL " WS-LABEL " length " WS-SHOW
+               ADD 1 TO WS-FAILURES
+           END-IF
+           MOVE PANEL-TEXT(1:TALV-MSG-LENGTH - 2) TO WS-TEXT-GOT
+           MOVE "request from the server" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT
+           CALL "GlobalUnlock" USING BY VALUE TALV-MSG-HANDLE
+           CALL "GlobalFree" USING BY VALUE TALV-MSG-HANDLE
+               RETURNING TALV-FREE-RESULT
+           MOVE "GlobalFree" TO WS-LABEL
+           MOVE 0 TO WS-RESULT-WANT
+           MOVE TALV-FREE-RESULT TO CALL-RESULT
+           PERFORM CHECK-RESULT
+      *> A freed handle has no block behind it any more.
+           CALL "GlobalLock" USING BY VALUE TALV-MSG-HANDLE
+               RETURNING TALV-MSG-POINTER
+           IF TALV-MSG-POINTER NOT = NULL
+               DISPLAY "FAIL the freed handle still locks"
+               ADD 1 TO WS-FAILURES
+           END-IF
+           CALL "SendDataToRPCServer" USING BY VALUE TALV-SOCKET
+               BY REFERENCE PANEL-ANSWER
+               BY VALUE LENGTH OF PANEL-ANSWER
+               RETURNING TALV-SEND-RESULT
+           MOVE "SendDataToRPCServer" TO WS-LABEL
+           MOVE 1 TO WS-RESULT-WANT
+           MOVE TALV-SEND-RESULT TO CALL-RESULT
+           PERFORM CHECK-RESULT
+           CALL "DisconnectFromRPCServer" USING BY VALUE TALV-SOCKET.
 
        CHECK-RESULT-AND-STATUS.
            PERFORM CHECK-RESULT

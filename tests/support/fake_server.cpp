@@ -782,6 +782,8 @@ std::optional<VersionAnswer> Conversation::QueryVersion(const std::string& name)
 
 void Conversation::SendRaw(const Bytes& bytes) { c_.Write(bytes); }
 
+std::string Conversation::Preamble() { return server_.Sessions().at(session_).preamble; }
+
 ServerScrambler::ServerScrambler(const std::array<uint8_t, 16>& key)
     : on_(key[0] != 0), forward_(256), inverse_(256) {
     auto word = [&](int at) {

@@ -262,6 +262,9 @@ public:
     PushRecord Push(const std::string& localName, const Bytes& content, size_t blockSize, long breakAfter = -1);
     std::optional<VersionAnswer> QueryVersion(const std::string& name);
     void SendRaw(const Bytes& bytes);
+    // The preamble the client connected with ("" without one), so that one
+    // server can hold different conversations with different clients.
+    std::string Preamble();
     // Closes the connection once the conversation ends.
     void CloseAfter() { closeAfter_ = true; }
 
