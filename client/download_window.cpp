@@ -8,7 +8,6 @@
 namespace talv {
 namespace {
 
-constexpr DWORD kCentredText = 0x0001;  // SS_CENTER
 constexpr int kTextColumns = 40;
 
 struct DownloadWindowState {
@@ -16,7 +15,7 @@ struct DownloadWindowState {
     HWND text = 0;
     bool classOfOurOwn = false;  // registered here, for this window only
 };
-DownloadWindowState gDownload;
+DownloadWindowState shown;  // the window on the screen, if any
 
 bool EnsureWindowClass(HINSTANCE instance) {
     WNDCLASSA existing;
@@ -27,14 +26,14 @@ bool EnsureWindowClass(HINSTANCE instance) {
     wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = kClientWindowClass;
     if (!RegisterClassA(&wc)) return false;
-    gDownload.classOfOurOwn = true;
+    shown.classOfOurOwn = true;
     return true;
 }
 
 }  // namespace
 
 void ShowDownloadWindow() {
-    if (gDownload.window) return;
+    if (shown.window) return;
     const ClientSettings& s = GetClientSettings();
     HINSTANCE instance = GetModuleHandleA(nullptr);
     if (!EnsureWindowClass(instance)) return;
@@ -44,7 +43,7 @@ void ShowDownloadWindow() {
         CloseDownloadWindow();
         return;
     }
-    gDownload.window = w;
+    shown.window = w;
     TEXTMETRICA tm{};
     HDC dc = GetDC(w);
     GetTextMetricsA(dc, &tm);
@@ -56,23 +55,23 @@ void ShowDownloadWindow() {
     RECT client{};
     GetClientRect(w, &client);
     CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom, w, 0, instance, nullptr);
-    gDownload.text = CreateWindowA("STATIC", s.downloadMessageText.c_str(), WS_CHILD | WS_VISIBLE | kCentredText, 10,
+    shown.text = CreateWindowA("STATIC", s.downloadMessageText.c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER, 10,
                                    10, kTextColumns * tm.tmAveCharWidth, height - 20, w, 0, instance, nullptr);
     ShowWindow(w, SW_SHOW);
     UpdateWindow(w);
 }
 
 void SetDownloadWindowText(std::string_view text) {
-    if (!gDownload.text || !GetClientSettings().downloadMessageText.empty()) return;
-    SetWindowTextA(gDownload.text, std::string(text).c_str());
+    if (!shown.text || !GetClientSettings().downloadMessageText.empty()) return;
+    SetWindowTextA(shown.text, std::string(text).c_str());
 }
 
 void CloseDownloadWindow() {
-    if (gDownload.window) DestroyWindow(gDownload.window);
-    if (gDownload.classOfOurOwn) UnregisterClassA(kClientWindowClass, GetModuleHandleA(nullptr));
-    gDownload = DownloadWindowState{};
+    if (shown.window) DestroyWindow(shown.window);
+    if (shown.classOfOurOwn) UnregisterClassA(kClientWindowClass, GetModuleHandleA(nullptr));
+    shown = DownloadWindowState{};
 }
 
-HWND DownloadWindow() { return gDownload.window; }
+HWND DownloadWindow() { return shown.window; }
 
 }  // namespace talv

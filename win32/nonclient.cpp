@@ -21,6 +21,8 @@ RECT Local(const Window& w, const RECT& inParent) {
     return Offset(inParent, -w.rect.left, -w.rect.top);
 }
 
+}  // namespace
+
 // Where the thumb of a scroll bar lies along its track.
 bool Thumb(const ScrollBarState& s, int trackStart, int trackLength, int& start, int& length) {
     int range = s.max - s.min;
@@ -99,8 +101,6 @@ void PaintScrollBar(HDC hdc, const ScrollBarState& s, RECT r, bool vertical) {
         RaisedBox(hdc, t);
     }
 }
-
-}  // namespace
 
 FrameLayout LayoutFrame(const Window& w) {
     FrameLayout l;

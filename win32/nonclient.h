@@ -27,4 +27,14 @@ void PaintFrame(HWND hwnd, bool active);
 // SB_ code, SB_THUMBTRACK for the thumb, or -1.
 int ScrollBarPart(const Window& w, int bar, POINT inWindow);
 
+// The classic grey drawing, shared with the controls.
+// Where the thumb of a bar lies along its track; false when there is none.
+bool Thumb(const ScrollBarState& s, int trackStart, int trackLength, int& start, int& length);
+void Edge(HDC hdc, RECT r, int topLeft, int bottomRight);  // system colour indexes
+RECT Deflate(RECT r, int n);
+void RaisedBox(HDC hdc, RECT r);  // face filled, two raised edges
+void Line(HDC hdc, int x0, int y0, int x1, int y1);
+void Arrow(HDC hdc, RECT r, int direction);  // 0 up, 1 down, 2 left, 3 right
+void PaintScrollBar(HDC hdc, const ScrollBarState& s, RECT r, bool vertical);
+
 }  // namespace w32

@@ -4,6 +4,7 @@
 #include "win32/clipboard_backend.h"
 #include "win32/dialogs/dialog_answers.h"
 #include "win32/clock.h"
+#include "win32/controls/control_support.h"
 #include "win32/focus.h"
 #include "win32/gdi_objects.h"
 #include "win32/handle_table.h"
@@ -27,6 +28,7 @@ void EnsureWindowSystem() {
     started = true;
     CreateStockObjects();
     CreateDesktop();
+    RegisterControlClasses();
     ConnectHeadlessClipboard();
     LoadScriptFromEnvironment();
 }

@@ -8,6 +8,7 @@
 #include "win32/base_types.h"
 #include "win32/clipboard.h"
 #include "win32/common_dialogs.h"
+#include "win32/controls/controls.h"  // the standard and common controls
 #include "win32/gdi.h"
 #include "win32/kernel.h"
 #include "win32/menus.h"

@@ -47,6 +47,11 @@ struct ScrollBarState {
     int trackPos = 0;
 };
 
+// The private record of a built-in control class, freed with its window.
+struct ControlState {
+    virtual ~ControlState() = default;
+};
+
 struct Window : Object {
     static constexpr Kind kKind = Kind::Window;
     Window() : Object(kKind) {}
@@ -80,6 +85,7 @@ struct Window : Object {
     bool captionActive = false;  // as the last WM_NCACTIVATE asked
 
     std::unique_ptr<Surface> surface;  // top-level windows only
+    std::unique_ptr<ControlState> control;
 };
 
 // A top-level window's surface covers at most this much of the window: more

@@ -206,9 +206,59 @@ TEST_F(AutoVersionControlTest, TheDownloadWindowIsACentredPopupWithItsTitle) {
         EXPECT_NEAR(cy, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
     }
     EXPECT_TRUE(found);
-    talv::SetDownloadWindowText("file.dat");  // without a text child: nothing to do, nothing breaks
     talv::CloseDownloadWindow();
     EXPECT_FALSE(IsWindow(w));
+}
+
+// The centred static child shows the file being copied, or the configured
+// fixed text; the ink is on the screen, not only in the window's text.
+TEST_F(AutoVersionControlTest, TheDownloadWindowShowsItsText) {
+    struct Case {
+        const char* name;
+        const char* fixedText;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the file name", "", "file.dat"},
+        {"the configured text", "Please wait", "Please wait"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        talv_test::ResetClient();
+        w32::headless::Reset();
+        dir_.WriteIni("[AutoVersionControl]\nDownloadMessageText=" + std::string(c.fixedText) + "\n");
+        ASSERT_EQ(talv::ClientInit(), 1);
+        talv::ShowDownloadWindow();
+        HWND w = talv::DownloadWindow();
+        ASSERT_NE(w, 0u);
+        talv::SetDownloadWindowText("file.dat");
+        w32::headless::RunUntilIdle();
+        HWND text = 0;
+        int statics = 0;
+        for (const auto& info : w32::headless::WindowTree()) {
+            if (info.parent != w || info.className != "STATIC") continue;
+            ++statics;
+            if (info.style & SS_CENTER) text = info.hwnd;
+        }
+        EXPECT_EQ(statics, 2);
+        ASSERT_NE(text, 0u);
+        char buffer[64] = {};
+        GetWindowTextA(text, buffer, sizeof buffer);
+        EXPECT_STREQ(buffer, c.shown);
+        RECT r{};
+        GetClientRect(text, &r);
+        int ink = 0;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) ink += w32::headless::ClientPixel(text, x, y) == GetSysColor(COLOR_WINDOWTEXT);
+        EXPECT_GT(ink, 20);
+        // The text is centred: as much ink left of the middle as right of it, roughly.
+        int left = 0;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right / 2; ++x) left += w32::headless::ClientPixel(text, x, y) == GetSysColor(COLOR_WINDOWTEXT);
+        EXPECT_GT(left, ink / 4);
+        EXPECT_LT(left, ink * 3 / 4);
+        talv::CloseDownloadWindow();
+    }
 }
 
 }  // namespace
