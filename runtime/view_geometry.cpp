@@ -329,10 +329,8 @@ long LayOut(int start, bool data, bool write) {
                     if (member) put(m, 0);
                     return;
                 }
-                if (!data && kLocalBuild && member && (m.Letter(fc::layoutFlags) & kLayoutOwnAreaIndex)) {
-                    ++running;
-                    return;
-                }
+                // Without a display such a field is passed over and keeps its index.
+                if (!data && kLocalBuild && member && (m.Letter(fc::layoutFlags) & kLayoutOwnAreaIndex)) return;
                 if (member) put(m, data ? running : running + 1);
                 else if (data) put(m, running);
                 running += size(m);

@@ -378,9 +378,17 @@ int16_t SetWindowRecord(uint8_t* block, bool open) {
     }
     if (repaint) InvalidatePanelArea(0, 0, -1, 0);
     const uint8_t show = nc.Byte(wc::show), was = oc.Byte(wc::show);
-    if (show != was && show != kNoShowStep && was != kNoShowStep) {
+    const bool showApplied = show != was && show != kNoShowStep && was != kNoShowStep;
+    if (showApplied) {
         ApplyShowMode(show);
         if (!kLocalBuild && (show == 'a' || show == 'i')) nc.SetByte(wc::show, 0);
+    }
+    // The companion shows the caption and the show mode; its record may grow,
+    // so this comes last.
+    if (nb.I16(wb::companion) != 0) {
+        SelectWindowByNumber(nb.I16(wb::number));
+        CopyCaptionToParent();
+        if (showApplied) ApplyShowModeToParent(show);
     }
     Reselect(previous);
     if (uint8_t* current = CurrentWindowRecord()) {

@@ -88,6 +88,29 @@ TEST_F(Companions, AStatusBarWindowGetsACompanionNamedAfterIt) {
     EXPECT_TRUE(WindowNames().empty());
 }
 
+TEST_F(Companions, TheCompanionTakesTheOwnersCaptionAndFirstShow) {
+    Block w = StatusBarWindow("MAIN");
+    w.C(wc::show) = 'a';
+    ASSERT_EQ(Call(OPEN_WINDOW, w), 0);
+    // The one-shot show letter is the companion's; without a display the
+    // owner keeps it too.
+    EXPECT_EQ(CurrentPointers().window.c.Byte(wc::show), kLocalBuild ? 'a' : 0);
+    const int16_t owner = CurrentPointers().window.b.I16(wb::number);
+    const int16_t companion = CurrentPointers().window.b.I16(wb::parent);
+
+    Block get = test::WindowBlock("MAIN", 0, 0);
+    ASSERT_EQ(Call(GET_WINDOW, get), 0);
+    Block set = get;
+    set.SetD(0, "Orders");
+    StoreI16(&set.bytes[2 + 2 * 4], 6);  // caption length
+    ASSERT_EQ(Call(SET_WINDOW, set), 0);
+    SelectWindowByNumber(companion);
+    const ElementParts& c = CurrentPointers().window;
+    EXPECT_EQ(std::string(c.d.data(), c.d.data() + 6), "Orders");
+    EXPECT_EQ(c.a.I16(8), 6);
+    SelectWindowByNumber(owner);
+}
+
 TEST_F(Companions, AnOwnerThatCannotOpenLeavesNoCompanion) {
     Block plain = test::WindowBlock("MAIN", 40, 10);
     ASSERT_EQ(Call(OPEN_WINDOW, plain), 0);

@@ -210,6 +210,50 @@ TEST_F(ViewGeometry, DataOffsetsAndAreaIndexesFollowGroupsAndRepeatGroups) {
     EXPECT_EQ(PanelWord(5), 28);
 }
 
+TEST_F(ViewGeometry, AnOwnAreaIndexInARepeatGroupIsKeptWithoutADisplay) {
+    SetField(Data(1, 5, 1, 2));
+    SetField(Data(2, 5, 9, 2).Letter(fc::layoutFlags, kLayoutOwnAreaIndex).Number(fb::areaIndex, 50));
+    SetField(Data(3, 5, 20, 2));
+    for (int id : {1, 2, 3}) FieldById(id).SetNumber(fb::repeatGroupId, 1);
+    AddRepeatGroup(1, 5, 3, 1, {1, 2, 3});
+    SelectPanel(CurrentPanelObject());
+    ASSERT_EQ(AssignAreaIndexes(0), 0);
+    EXPECT_EQ(Area(1), 1);
+    EXPECT_EQ(Area(2), kLocalBuild ? 50 : 2);
+    EXPECT_EQ(Area(3), kLocalBuild ? 2 : 3);
+}
+
+TEST_F(ViewGeometry, ColoursAndTheBackgroundComeFromPanelAndWindow) {
+    ByteView props = CurrentPointers().properties.c;
+    Window().SetI16(wb::cellWidth, 8);
+    Window().SetI16(wb::cellHeight, 16);
+    Window().SetI16(wb::fineWidth, 64);
+    Window().SetI16(wb::fineHeight, 256);
+    CurrentPointers().window.c.SetByte(wc::background, 9);
+    EXPECT_EQ(ResolveColourIndex(5), 5);
+    EXPECT_EQ(ResolveColourIndex(0), 9);  // no panel colour: the window's
+    props.SetByte(38, 7);
+    EXPECT_EQ(ResolveColourIndex(0), 7);
+    CurrentPointers().PrintingFlag = 1;  // printing leaves the panel colour out
+    EXPECT_EQ(ResolveColourIndex(0), 9);
+    CurrentPointers().PrintingFlag = 0;
+
+    props.SetByte(17, 3);
+    EXPECT_EQ(GetFieldColour(0), 3);
+    EXPECT_EQ(GetFieldColour(6), 6);
+    props.SetByte(30, 4);  // system colours: both builds' display kinds (1, 4) leave them to the display
+    EXPECT_EQ(GetFieldColour(6), 0);
+
+    // The panel's rectangle in pixels: 60 x 20 cells from row 2, column 3.
+    CurrentPointers().properties.b.SetI16(0, 60);
+    CurrentPointers().properties.b.SetI16(2, 20);
+    CurrentPointers().properties.b.SetI16(4, 2);
+    CurrentPointers().properties.b.SetI16(6, 3);
+    scripted::DisplayCalls().clear();
+    PaintPanelBackground();
+    EXPECT_EQ(scripted::DisplayCalls(), std::vector<std::string>{"FillFineRectangle(32,24,480,320,7)"});
+}
+
 TEST_F(ViewGeometry, ALayoutPast16BitsIsRefusedWhole) {
     SetField(Data(1, 1, 1, 30000));
     SetField(Data(2, 2, 1, 5000));
