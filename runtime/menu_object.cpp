@@ -338,6 +338,13 @@ int16_t DropWindowMenu() {
     return RC_OK;
 }
 
+int RebuildWindowMenu() {
+    if (CurrentPointers().window.b.I16(wb::menuFlag) == 0 || !SelectWindowMenu()) return 0;
+    CurrentPointers().menu.c.SetByte(kMenuChangedFlag, 1);
+    if (!HasShowLetterY()) BuildWindowMenu();
+    return 0;
+}
+
 int FindMenuItemByKey(int key) {
     if (key == 0 || !SelectWindowMenu()) return 0;
     const ElementRecord def(ByteView(CurrentPointers().menu.a.data() - 2, 2 + CurrentPointers().menu.a.size() + CurrentPointers().menu.b.size() +

@@ -60,6 +60,8 @@ int16_t GetMenuDefinition(uint8_t* block);  // 0; 1 without menu
 int16_t EditMenuItem(uint8_t* block, int op);
 int16_t GetMenuItemRecord(uint8_t* block);  // 0; 1 absent
 int16_t DropWindowMenu();                 // 0
+// A window with a menu bar gets the menu named in its record again.
+int RebuildWindowMenu();                  // 0
 
 // The menu named in the current window record, selected (menu entries); null
 // and the entries cleared when there is none.

@@ -177,8 +177,15 @@ TEST_F(Menus, AMenuWrittenToALibraryLoadsInANewSession) {
     EXPECT_EQ(Call(LOAD_MENU, main), 0);
     EXPECT_EQ(Items(), (std::vector<std::string>{"10/0 File", "11/10 Open", "20/0 Edit", "21/20 Copy"}));
 
+    scripted::DisplayCalls().clear();
+    CurrentPointers().menu.c.SetByte(kMenuChangedFlag, 0);
+    EXPECT_EQ(RebuildWindowMenu(), 0);
+    EXPECT_EQ(CurrentPointers().menu.c.Byte(kMenuChangedFlag), 1);
     EXPECT_EQ(Call(REMOVE_MENU), 0);
     EXPECT_EQ(CurrentPointers().window.b.I16(wb::menuFlag), 0);
+    EXPECT_EQ(RebuildWindowMenu(), 0);  // no menu bar: nothing to attach
+    EXPECT_EQ(scripted::CallsNamed({"BuildWindowMenu", "RemoveWindowMenu"}),
+              (std::vector<std::string>{"BuildWindowMenu", "RemoveWindowMenu"}));
     Block layout({0, 2, 18, 0, 0, 0, 0, 0, 0}, 0);
     EXPECT_EQ(Call(GET_MENU, layout), 1);
     EXPECT_EQ(Call(WRITE_MENU), 1);
