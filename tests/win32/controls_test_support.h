@@ -55,8 +55,8 @@ inline std::string ClassOf(HWND hwnd) {
 
 // One step of input.
 struct Input {
-    enum Kind { Type, Key, Click, DoubleClick, Message, Focus } kind;
-    std::string text;   // Type
+    enum Kind { Type, Key, Click, DoubleClick, Message, Focus } kind = Type;
+    std::string text{};  // Type
     int vk = 0;         // Key
     unsigned mods = 0;  // Key
     POINT at{};         // Click: client point of the target
@@ -64,14 +64,39 @@ struct Input {
     WPARAM wParam = 0;
     LPARAM lParam = 0;
 };
-inline Input Typed(std::string text) { return Input{Input::Type, std::move(text)}; }
-inline Input Pressed(int vk, unsigned mods = 0) { return Input{Input::Key, "", vk, mods}; }
-inline Input ClickAt(int x, int y) { return Input{Input::Click, "", 0, 0, POINT{x, y}}; }
-inline Input DoubleClickAt(int x, int y) { return Input{Input::DoubleClick, "", 0, 0, POINT{x, y}}; }
-inline Input Sent(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return Input{Input::Message, "", 0, 0, POINT{}, message, wParam, lParam};
+inline Input Step(Input::Kind kind) {
+    Input i{kind};
+    return i;
 }
-inline Input Focused() { return Input{Input::Focus}; }
+inline Input Typed(std::string text) {
+    Input i = Step(Input::Type);
+    i.text = std::move(text);
+    return i;
+}
+inline Input Pressed(int vk, unsigned mods = 0) {
+    Input i = Step(Input::Key);
+    i.vk = vk;
+    i.mods = mods;
+    return i;
+}
+inline Input ClickAt(int x, int y) {
+    Input i = Step(Input::Click);
+    i.at = POINT{x, y};
+    return i;
+}
+inline Input DoubleClickAt(int x, int y) {
+    Input i = ClickAt(x, y);
+    i.kind = Input::DoubleClick;
+    return i;
+}
+inline Input Sent(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    Input i = Step(Input::Message);
+    i.message = message;
+    i.wParam = wParam;
+    i.lParam = lParam;
+    return i;
+}
+inline Input Focused() { return Step(Input::Focus); }
 
 class ControlTest : public Win32Test {
 protected:

@@ -1,15 +1,29 @@
 #include "win32/controls/control_support.h"
 
 #include <cctype>
+#include <map>
 
 #include "win32/messages.h"
 
 namespace w32 {
+namespace {
+
+// Controls whose notifications go elsewhere than to their parent or owner.
+std::map<HWND, HWND>& NotifyRedirects() {
+    static std::map<HWND, HWND> redirects;
+    return redirects;
+}
+
+}  // namespace
 
 void RegisterControlClasses() {
+    NotifyRedirects().clear();
     RegisterEditClass();
     RegisterButtonClass();
     RegisterStaticClass();
+    RegisterScrollBarClass();
+    RegisterListBoxClass();
+    RegisterComboBoxClass();
 }
 
 void AddControlClass(const char* name, WNDPROC proc, UINT style, HCURSOR cursor) {
@@ -31,9 +45,14 @@ int ControlId(HWND hwnd) {
     return w ? static_cast<int>(w->id) : 0;
 }
 
+void SetNotifyTarget(HWND control, HWND target) { NotifyRedirects()[control] = target; }
+
+void ClearNotifyTarget(HWND control) { NotifyRedirects().erase(control); }
+
 HWND NotifyTarget(HWND hwnd) {
     Window* w = Win(hwnd);
     if (!w) return 0;
+    if (auto it = NotifyRedirects().find(hwnd); it != NotifyRedirects().end() && Win(it->second)) return it->second;
     if (!(w->style & WS_CHILD)) return w->owner;
     return w->parent;
 }

@@ -45,8 +45,11 @@ State& AttachState(HWND hwnd) {
 
 DWORD StyleOf(HWND hwnd);
 int ControlId(HWND hwnd);
-// Where a control's notifications go: its parent, or the owner of a popup.
+// Where a control's notifications go: its parent, the owner of a popup, or
+// the window named for it (a combo box's dropped list tells the combo box).
 HWND NotifyTarget(HWND hwnd);
+void SetNotifyTarget(HWND control, HWND target);
+void ClearNotifyTarget(HWND control);
 // WM_COMMAND (id, code) with the control as lParam.
 void NotifyParent(HWND hwnd, WORD code);
 // WM_NOTIFY with the header filled in; answers the parent's result.
