@@ -54,6 +54,12 @@ ByteView RecordsAt(size_t tagOffset) {
     return o.Sub(tagOffset + 4, o.U16(tagOffset + 2) - 2);
 }
 
+// Object 2 changed size: the font record and the menus behind it moved.
+void ForgetMovedEntries() {
+    CurrentPointers().font = {};
+    CurrentPointers().menu = {};
+}
+
 // Rule 1 on a run of records.
 void ClearRuntimeValues(ByteView records, int16_t tag) {
     for (ElementRecord e : SectionElements(records)) {
@@ -129,7 +135,7 @@ size_t LoadSection(int16_t tag) {
     ClearRuntimeValues(ByteView(member.data() + 2, member.size() - 2), tag);
     const size_t at = StoreObjectView(object).size();
     if (!GrowObject(object, static_cast<uint16_t>(2 + member.size()))) return 0;
-    CurrentPointers().font = {};
+    ForgetMovedEntries();
     const ByteView o = StoreObjectView(object);
     o.SetI16(at, tag);
     o.CopyIn(at + 2, member.data(), member.size());
@@ -159,7 +165,7 @@ bool ReplaceRecord(int16_t tag, size_t offset, size_t oldLength, const std::vect
     } else if (delta < 0) {
         CloseGap(object, end, static_cast<size_t>(-delta));
     }
-    CurrentPointers().font = {};
+    ForgetMovedEntries();
     const ByteView o = StoreObjectView(object);
     o.SetU16(at + 2, static_cast<uint16_t>(length + delta));
     o.CopyIn(at + 4 + offset, element.data(), element.size());
@@ -438,7 +444,7 @@ void DeleteFontSection(int16_t tag) {
     if (!at || !object) return;
     const size_t length = 2 + StoreObjectView(object).U16(at + 2);
     CloseGap(object, object + at + length, length);
-    CurrentPointers().font = {};
+    ForgetMovedEntries();
 }
 
 void DropFontTable() {
