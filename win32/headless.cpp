@@ -314,6 +314,8 @@ void SetIdleHandler(std::function<bool()> handler) { Session().idle = std::move(
 
 void QueueMessageBoxAnswer(int answer) { w32::QueueMessageBoxAnswer(answer); }
 
+void ShowDialogs(bool shown) { SetDialogsShown(shown); }
+
 void SetMessageBoxPolicy(std::function<int(const MessageBoxSeen&)> policy) {
     if (!policy) {
         w32::SetMessageBoxPolicy(nullptr);

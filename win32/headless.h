@@ -71,6 +71,10 @@ struct MessageBoxSeen {
     int answer;
 };
 void QueueMessageBoxAnswer(int answer);
+// Message boxes without a queued answer or a policy shown as windows, which
+// the input then answers like any window (keys, clicks); closed when the
+// input runs out.
+void ShowDialogs(bool shown);
 void SetMessageBoxPolicy(std::function<int(const MessageBoxSeen&)> policy);
 std::vector<MessageBoxSeen> MessageBoxes();
 int Beeps();

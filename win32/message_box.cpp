@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <deque>
 
+#include "win32/dialogs/dialog_answers.h"
+
 namespace w32 {
 namespace {
 
@@ -75,6 +77,9 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         chosen = true;
     } else if (b.policy) {
         r.answer = b.policy(r);
+        chosen = true;
+    } else if (DialogsShown()) {
+        r.answer = ShowMessageBoxWindow(owner, r.text, r.caption, type);
         chosen = true;
     }
     // An answer the box does not offer is taken as closing it.

@@ -1,7 +1,8 @@
-// Message boxes without a display: MessageBoxA answers at once, from the
-// answers a test queued, else from the policy a test set, else by closing the
-// box (Cancel where it has one, No for Yes/No, Abort for Abort/Retry/Ignore,
-// OK for OK). Every box is kept in a log for tests. Calls nothing else.
+// Message boxes: MessageBoxA answers at once, from the answers a test queued,
+// else from the policy a test set; else, when dialogs are shown, the box is a
+// window the user answers; else it is closed (Cancel where it has one, No
+// for Yes/No, Abort for Abort/Retry/Ignore, OK for OK). Every box is kept in
+// a log for tests.
 #pragma once
 
 #include <functional>
@@ -21,6 +22,9 @@ struct MessageBoxRecord {
 };
 
 int ClosingAnswer(UINT type);
+// The box as a modal window of STATIC and BUTTON controls, when dialogs are
+// shown (win32/dialogs/message_box_window.cpp).
+int ShowMessageBoxWindow(HWND owner, const std::string& text, const std::string& caption, UINT type);
 void QueueMessageBoxAnswer(int answer);
 void SetMessageBoxPolicy(std::function<int(const MessageBoxRecord&)> policy);
 const std::vector<MessageBoxRecord>& MessageBoxLog();

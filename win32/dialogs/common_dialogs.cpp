@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "win32/dialogs/common_dialog_windows.h"
 #include "win32/dialogs/dialog_answers.h"
 #include "win32/kernel.h"
 
@@ -41,6 +42,13 @@ std::vector<std::string> Filters(LPCSTR list) {
 
 std::string Text(LPCSTR s, size_t max) { return s ? std::string(s, strnlen(s, max)) : std::string(); }
 
+// A queued answer first; else the dialog as a window when dialogs are shown.
+template <class Show>
+DialogAnswer Answer(DialogAnswer::Kind kind, Show show) {
+    if (!DialogAnswerQueued() && DialogsShown()) return show();
+    return TakeDialogAnswer(kind);
+}
+
 bool Exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
@@ -58,7 +66,12 @@ BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
     r.filters = Filters(ofn->lpstrFilter);
     r.initialFile = Text(ofn->lpstrFile, ofn->nMaxFile);
     r.flags = ofn->Flags;
-    DialogAnswer a = TakeDialogAnswer(DialogAnswer::File);
+    DialogAnswer a = Answer(DialogAnswer::File, [&] {
+        std::string filter = r.filters.empty() ? std::string() : r.filters[0];
+        std::string title = r.title.empty() ? (save ? "Save As" : "Open") : r.title;
+        return ShowFileDialogWindow(ofn->hwndOwner, title, r.initialFile, filter,
+                                    !save && (ofn->Flags & OFN_FILEMUSTEXIST));
+    });
     std::string path = a.text;
     bool ok = a.kind == DialogAnswer::File && !path.empty();
     // The dialog would not close on a file that must exist and does not.
@@ -118,7 +131,9 @@ BOOL ChooseFontA(LPCHOOSEFONTA cf) {
     r.owner = cf->hwndOwner;
     r.flags = cf->Flags;
     if (cf->Flags & CF_INITTOLOGFONTSTRUCT) r.initialFile = Text(cf->lpLogFont->lfFaceName, LF_FACESIZE);
-    DialogAnswer a = TakeDialogAnswer(DialogAnswer::Font);
+    DialogAnswer a = Answer(DialogAnswer::Font, [&] {
+        return ShowFontDialogWindow(cf->hwndOwner, r.initialFile, (cf->Flags & CF_EFFECTS) != 0);
+    });
     if (a.kind != DialogAnswer::Font || a.text.empty() || a.tenthsOfPoint <= 0) {
         LogDialog(r);
         return FALSE;
@@ -158,7 +173,9 @@ BOOL ChooseColorA(LPCHOOSECOLORA cc) {
     r.kind = DialogAnswer::Colour;
     r.owner = cc->hwndOwner;
     r.flags = cc->Flags;
-    DialogAnswer a = TakeDialogAnswer(DialogAnswer::Colour);
+    DialogAnswer a = Answer(DialogAnswer::Colour, [&] {
+        return ShowColourDialogWindow(cc->hwndOwner, (cc->Flags & CC_RGBINIT) ? cc->rgbResult : RGB(0, 0, 0));
+    });
     if (a.kind != DialogAnswer::Colour) {
         LogDialog(r);
         return FALSE;

@@ -7,6 +7,7 @@ namespace w32 {
 namespace {
 
 struct Answers {
+    bool shown = false;
     std::deque<DialogAnswer> queued;
     std::vector<DialogRecord> log;
 };
@@ -27,7 +28,13 @@ const char* KindName(DialogAnswer::Kind k) {
 
 }  // namespace
 
+bool DialogsShown() { return A().shown; }
+
+void SetDialogsShown(bool shown) { A().shown = shown; }
+
 void QueueDialogAnswer(const DialogAnswer& answer) { A().queued.push_back(answer); }
+
+bool DialogAnswerQueued() { return !A().queued.empty(); }
 
 DialogAnswer TakeDialogAnswer(DialogAnswer::Kind kind) {
     Answers& a = A();

@@ -30,7 +30,13 @@ struct DialogRecord {
     std::string result;  // the file or face chosen
 };
 
+// Whether message boxes are shown as windows for the user (a test, or later
+// a display) instead of being answered at once.
+bool DialogsShown();
+void SetDialogsShown(bool shown);
+
 void QueueDialogAnswer(const DialogAnswer& answer);
+bool DialogAnswerQueued();
 // The answer for a dialog of this kind: the next queued one, or Cancel when
 // none is queued or the next is for another kind of dialog (said on standard
 // error, so that a script that went wrong shows where).
