@@ -39,6 +39,9 @@ constexpr off_t kSharedWriterByte = kOpenLockByte + 1;
 constexpr off_t kNoWritersByte = kOpenLockByte + 2;
 // How long an open waits for another one that is taking its locks.
 constexpr int kOpenLockTries = 2000;
+// How many new files under a library's name an open or an access follows
+// before it gives up (each one is a compaction by another process).
+constexpr int kFollowTries = 1000;
 
 struct LibrarySlot {
     int file = -1;
@@ -48,6 +51,10 @@ struct LibrarySlot {
     bool readable = false;
     int lockDepth = 0;
     bool findLock = false;  // FindMemberLength keeps its lock for the read after it
+    // The file's own path: a compaction writes beside it, and an access can
+    // tell that the name has come to lead to a new file.
+    std::string systemPath;
+    bool openLocked = false;  // the open locks of the mode are held: it may write
     // Where names were last found: a hint that is checked against the
     // directory before use, so that it may go stale without harm.
     std::vector<std::pair<uint64_t, int>> found;
@@ -243,6 +250,54 @@ bool TakeOpenLock(int file, int mode) {
     return true;
 }
 
+int OpenFlagsOf(int mode) {
+    return ((mode & kLibraryReadWrite) ? kOpenReadWrite : 0) | ((mode & kLibraryShared) ? kOpenShared : 0);
+}
+
+// The path the system has for an open file; a file whose name another took
+// keeps its old path, marked as deleted.
+std::string ResolvedPath(int file) {
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", SlotDescriptor(file));
+    std::string path(4096, '\0');
+    const ssize_t n = readlink(link, path.data(), path.size());
+    if (n <= 0 || static_cast<size_t>(n) >= path.size()) return {};
+    path.resize(static_cast<size_t>(n));
+    const std::string deleted = " (deleted)";
+    if (path.size() > deleted.size() && path.ends_with(deleted)) path.resize(path.size() - deleted.size());
+    return path;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A compaction in another process gave the name to a new file (rule 10).
+bool NameLeadsElsewhere(int file, const std::string& systemPath) {
+    struct stat byName {}, open {};
+    if (systemPath.empty() || stat(systemPath.c_str(), &byName) != 0 || fstat(SlotDescriptor(file), &open) != 0)
+        return false;
+    return !SameFile(byName, open);
+}
+
+// Another process rewrote the library into a new file: this one follows it
+// there, with the open locks and, as the caller held it, the lock. False when
+// the new file does not let this open in: the library is then unusable.
+bool FollowReplacement(LibrarySlot& s) {
+    for (int tries = 0; tries < kFollowTries && NameLeadsElsewhere(s.file, s.systemPath); ++tries) {
+        const int access = (s.mode & kLibraryReadWrite) ? O_RDWR : O_RDONLY;
+        const int file = RegisterFileHandle(open(s.systemPath.c_str(), access | O_CLOEXEC));
+        if (file < 0 || !TakeOpenLock(file, s.mode)) {
+            if (file >= 0) CloseDataFile(file);
+            s.openLocked = false;
+            return false;
+        }
+        LockDataFile(file);
+        UnlockDataFile(s.file);
+        CloseDataFile(s.file);
+        s.file = file;
+    }
+    return true;
+}
+
 // --- the directory image ---------------------------------------------------
 
 struct Directory {
@@ -282,6 +337,17 @@ struct Directory {
         int i = 0;
         while (i < Count() && IsFree(i)) ++i;
         return i;
+    }
+    // The end of the last member, or of the directory when there is none.
+    uint64_t MembersEnd() const {
+        uint64_t end = MembersStart();
+        for (int i = FirstNamed(); i < Count(); ++i) end = std::max<uint64_t>(end, Offset(i) + BlockSize(i));
+        return end;
+    }
+    uint64_t LiveBytes() const {
+        uint64_t live = 0;
+        for (int i = FirstNamed(); i < Count(); ++i) live += BlockSize(i);
+        return live;
     }
     // Names as big-endian numbers: their order is that of the unsigned bytes.
     static uint64_t Key(const uint8_t* name) {
@@ -410,7 +476,8 @@ bool BeginAccess(LibrarySlot& s) {
     if (!(s.mode & kLibraryShared)) return s.readable;
     if (s.lockDepth++ == 0) {
         LockDataFile(s.file);
-        ReadDirectoryInto(s);
+        if (FollowReplacement(s)) ReadDirectoryInto(s);
+        else s.readable = false;
     }
     return s.readable;
 }
@@ -630,21 +697,173 @@ bool FindIn(LibrarySlot& s, const uint8_t* name, int* position) {
     return present;
 }
 
-// Rules 1-3 and 6, with the lock already held.
+// Rule 3: free areas at the end of the file are dropped from the directory
+// and the end offset comes back to the last member. The bytes behind it are
+// then nobody's, as the next directory write needs them to be.
+void SettleTail(Directory& d) {
+    const uint64_t end = d.MembersEnd();
+    while (d.FirstNamed() > 0 && d.Offset(d.FirstNamed() - 1) >= end) d.Remove(d.FirstNamed() - 1);
+    if (end < d.End()) d.SetEnd(static_cast<uint32_t>(end));
+}
+
+// The smallest free area that holds `size` bytes, or -1.
+int BestFit(const Directory& d, uint64_t size) {
+    int best = -1;
+    for (int i = 0; i < d.FirstNamed(); ++i)
+        if (d.EntryLength(i) >= size && (best < 0 || d.EntryLength(i) < d.EntryLength(best))) best = i;
+    return best;
+}
+
+// The first `size` bytes of a free area leave the directory.
+void TakeFreeSpace(Directory& d, int i, uint64_t size) {
+    if (d.EntryLength(i) == size) {
+        d.Remove(i);
+        return;
+    }
+    d.SetOffset(i, static_cast<uint32_t>(d.Offset(i) + size));
+    d.SetEntryLength(i, static_cast<uint16_t>(d.EntryLength(i) - size));
+}
+
+bool CopyBetween(int from, uint64_t at, int to, uint64_t into, uint64_t length) {
+    std::vector<uint8_t> piece(32768);
+    for (uint64_t done = 0; done < length;) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(length - done, piece.size()));
+        if (!ReadAt(from, at + done, piece.data(), n) || !WriteAt(to, into + done, piece.data(), n)) return false;
+        done += n;
+    }
+    return true;
+}
+
+void SyncDirectoryOf(const std::string& path) {
+    if (!syncWrites) return;
+    const size_t slash = path.find_last_of('/');
+    const int fd = open(slash == std::string::npos ? "." : path.substr(0, slash + 1).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// Rule 10: every member in directory order and without free space, with the
+// member being written in place of its old copy, into a new file beside the
+// library that takes the library's name only once it is whole and on the
+// disk. False, with the library as it was, when that cannot be done.
+bool Compact(LibrarySlot& s, const uint8_t* name, const uint8_t* data, uint16_t length) {
+    Directory d{s.image};
+    struct Part {
+        const uint8_t* name;
+        uint64_t from;  // in the old file; unused for the member being written
+        uint16_t length;
+        bool written;
+    };
+    std::vector<Part> parts;
+    bool placed = false;
+    for (int i = d.FirstNamed(); i < d.Count(); ++i) {
+        const int order = std::memcmp(d.Name(i), name, kMemberNameSize);
+        if (!placed && order >= 0) {
+            parts.push_back({name, 0, length, true});
+            placed = true;
+            if (order == 0) continue;
+        }
+        parts.push_back({d.Name(i), d.Offset(i), d.EntryLength(i), false});
+    }
+    if (!placed) parts.push_back({name, 0, length, true});
+    const size_t needed = 6 + kDirectoryEntrySize * parts.size();
+    if (needed > kMaxDirectoryLength || s.systemPath.empty()) return false;
+    const uint16_t directoryLength = static_cast<uint16_t>(std::max<size_t>(d.Length(), needed));
+    std::vector<uint8_t> image(size_t{directoryLength} + kDirectoryStart, 0);
+    Directory fresh{image};
+    fresh.SetLength(directoryLength);
+    uint64_t at = fresh.MembersStart();
+    for (const Part& part : parts) {
+        fresh.SetEntry(fresh.Count(), part.name, static_cast<uint32_t>(at), part.length);
+        fresh.SetCount(static_cast<uint16_t>(fresh.Count() + 1));
+        at += kMemberHeadSize + part.length;
+    }
+    if (at > kMaxFileOffset) return false;
+    fresh.SetEnd(static_cast<uint32_t>(at));
+
+    std::string temporary = s.systemPath + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    const int file = RegisterFileHandle(fd);
+    if (file < 0) close(fd);
+    bool ok = file >= 0;
+    for (int i = 0; ok && i < fresh.Count(); ++i) {
+        const Part& part = parts[static_cast<size_t>(i)];
+        if (part.written) {
+            uint8_t head[kMemberHeadSize];
+            std::memcpy(head, name, kMemberNameSize);
+            StoreU16(head + 8, length);
+            ok = WriteAt(file, fresh.Offset(i), head, sizeof head) &&
+                 WriteAt(file, fresh.Offset(i) + kMemberHeadSize, data, length);
+        } else {
+            ok = CopyBetween(s.file, part.from, file, fresh.Offset(i), kMemberHeadSize + part.length);
+        }
+    }
+    struct stat old {};
+    ok = ok && WriteAt(file, 0, image.data(), image.size()) && Sync(file) && fstat(SlotDescriptor(s.file), &old) == 0 &&
+         fchmod(fd, old.st_mode & 07777) == 0;
+    if (ok) (void)!fchown(fd, old.st_uid, old.st_gid);
+    // Whoever opens the name from now on finds the new file held as this one is.
+    ok = ok && TakeOpenLock(file, s.mode);
+    if (ok && s.lockDepth > 0) LockDataFile(file);
+    if (!ok || rename(temporary.c_str(), s.systemPath.c_str()) != 0) {
+        if (file >= 0) CloseDataFile(file);
+        unlink(temporary.c_str());
+        return false;
+    }
+    SyncDirectoryOf(s.systemPath);
+    // Processes waiting for the old file's lock find the name taken and follow.
+    if (s.lockDepth > 0) UnlockDataFile(s.file);
+    CloseDataFile(s.file);
+    s.file = file;
+    s.image = std::move(image);
+    s.readable = true;
+    return true;
+}
+
+// The directory with `removed` entries fewer than the disk has: their slots
+// reach the disk as zeros.
+bool WriteDirectoryAfter(LibrarySlot& s, int countBefore) {
+    return WriteDirectory(s, std::max(0, countBefore - Directory{s.image}.Count()));
+}
+
+// Rules 1-3, 6 and 10, with the lock already held.
 int WriteMemberLocked(LibrarySlot& s, const uint8_t* name, const uint8_t* data, uint16_t length) {
     int position = 0;
-    const bool replacing = FindIn(s, name, &position);
+    bool replacing = FindIn(s, name, &position);
     // Room first: growth may move members, this one too.
     GrowResult room = replacing
         ? EnsureRoom(s, FreePiecesFor(Directory{s.image}.BlockSize(position)))
         : EnsureRoom(s, 1);
     if (room == GrowResult::Failed) return kMemberWriteFailed;
-    if (room == GrowResult::Full && !replacing) return kMemberRefused;
-    FindIn(s, name, &position);
+    if (room == GrowResult::Full) {
+        // Free areas fill the directory: the compact library has room again.
+        if (Directory{s.image}.FirstNamed() > 0 && Compact(s, name, data, length)) return kMemberWritten;
+        if (!replacing) return kMemberRefused;
+    }
+    replacing = FindIn(s, name, &position);
 
     Directory d{s.image};
-    const uint64_t to = d.End();
-    if (to + kMemberHeadSize + length > kMaxFileOffset) return kMemberRefused;
+    const int countBefore = d.Count();
+    SettleTail(d);
+    const uint64_t size = kMemberHeadSize + length;
+    const uint64_t live = d.LiveBytes() - (replacing ? d.BlockSize(position) : 0) + size;
+    const int fit = BestFit(d, size);
+    // The file stays within twice what its members hold, and its directory.
+    if ((fit >= 0 ? d.End() : d.End() + size) > 2 * live + d.MembersStart() && Compact(s, name, data, length))
+        return kMemberWritten;
+
+    uint64_t to = d.End();
+    if (fit >= 0) {
+        // Out of the directory first: the copy goes where no entry points.
+        to = d.Offset(fit);
+        TakeFreeSpace(d, fit, size);
+        if (!WriteDirectoryAfter(s, countBefore)) return kMemberWriteFailed;
+        replacing = FindIn(s, name, &position);
+    } else if (to + size > kMaxFileOffset) {
+        return kMemberRefused;
+    }
     uint8_t head[kMemberHeadSize];
     std::memcpy(head, name, kMemberNameSize);
     StoreU16(head + 8, length);
@@ -661,41 +880,49 @@ int WriteMemberLocked(LibrarySlot& s, const uint8_t* name, const uint8_t* data, 
     } else {
         d.Insert(position, name, static_cast<uint32_t>(to), length);
     }
-    d.SetEnd(static_cast<uint32_t>(to + kMemberHeadSize + length));
-    if (!WriteDirectory(s)) return kMemberWriteFailed;
+    if (fit < 0) d.SetEnd(static_cast<uint32_t>(to + size));
+    if (!WriteDirectoryAfter(s, countBefore)) return kMemberWriteFailed;
 
     if (replacing) {
         // The new copy is safe; what follows only tidies. A failure here
         // leaves unlisted zero bytes or an unzeroed unlisted old copy.
         if (ZeroRange(s.file, oldOffset, oldSize)) {
+            const int listed = Directory{s.image}.Count();
             AddFreeSpace(s, oldOffset, oldSize);
-            WriteDirectory(s);
+            Directory after{s.image};
+            SettleTail(after);
+            WriteDirectoryAfter(s, listed);
         }
     }
     return kMemberWritten;
 }
 
 int OpenIntoSlot(int index, const std::string& path, int mode) {
-    int flags = ((mode & kLibraryReadWrite) ? kOpenReadWrite : 0) | ((mode & kLibraryShared) ? kOpenShared : 0);
-    int file = OpenDataFile(path.c_str(), flags);
-    if (file < 0) return -1;
     LibrarySlot& s = slots[index];
-    s = LibrarySlot{};
-    s.file = file;
-    s.mode = mode;
-    bool ok = TakeOpenLock(file, mode);
-    if (ok) {
-        if (mode & kLibraryShared) LockDataFile(file);
-        ok = ReadDirectoryInto(s) == 0;
+    // A compaction elsewhere may give the name to a new file between the
+    // open and its locks: then the new file is opened.
+    for (int tries = 0; tries < kFollowTries; ++tries) {
+        const int file = OpenDataFile(path.c_str(), OpenFlagsOf(mode));
+        if (file < 0) return -1;
+        s = LibrarySlot{};
+        s.file = file;
+        s.mode = mode;
+        s.systemPath = ResolvedPath(file);
+        bool ok = TakeOpenLock(file, mode);
+        if (ok && (mode & kLibraryShared)) LockDataFile(file);
+        const bool moved = ok && NameLeadsElsewhere(file, s.systemPath);
+        ok = ok && !moved && ReadDirectoryInto(s) == 0;
         if (mode & kLibraryShared) UnlockDataFile(file);
-    }
-    if (!ok) {
+        if (ok) {
+            s.path = path;
+            s.openLocked = true;
+            return 0;
+        }
         CloseDataFile(file);
         s = LibrarySlot{};
-        return -2;
+        if (!moved) break;
     }
-    s.path = path;
-    return 0;
+    return -2;
 }
 
 // Creating truncates: never a file that another open library holds.
@@ -956,7 +1183,7 @@ uint16_t ReadMember(const uint8_t* name, ByteView buffer) { return ReadMemberDat
 
 int WriteMember(const uint8_t* name, const uint8_t* data, uint16_t length) {
     LibrarySlot* s = Current();
-    if (!s || !(s->mode & kLibraryReadWrite) || ReadsAsStart(name) || (length && !data))
+    if (!s || !(s->mode & kLibraryReadWrite) || !s->openLocked || ReadsAsStart(name) || (length && !data))
         return kMemberRefused;
     ReleaseFindLock(*s);
     int result = kMemberWriteFailed;
@@ -979,7 +1206,7 @@ int DeleteMember(const uint8_t* name) {
         EndAccess(*s);
         return 1;
     }
-    if (!(s->mode & kLibraryReadWrite)) {
+    if (!(s->mode & kLibraryReadWrite) || !s->openLocked) {
         EndAccess(*s);
         return 2;
     }
@@ -992,8 +1219,11 @@ int DeleteMember(const uint8_t* name) {
         result = 2;
         ReadDirectoryInto(*s);
     } else if (ZeroRange(s->file, at, size)) {
+        const int listed = d.Count();
         AddFreeSpace(*s, at, size);
-        WriteDirectory(*s, 1);
+        Directory after{s->image};
+        SettleTail(after);
+        WriteDirectoryAfter(*s, listed);
     }
     EndAccess(*s);
     return result;

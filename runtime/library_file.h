@@ -35,16 +35,19 @@
 //  2. An old copy is zeroed and becomes free space only after the directory
 //     that no longer refers to it is on disk: an interruption at any point
 //     leaves either the old or the new copy readable.
-//  3. New and rewritten members always go to the end offset; free areas are
-//     recorded and merged, never reused.
+//  3. A new or rewritten member goes into the smallest free area that holds
+//     it, else to the end offset. The area leaves the directory first (its
+//     rest stays free), so the copy is written where no entry points. Free
+//     areas merge; free space at the end of the file is given back.
 //  4. No free-area entry is longer than 32,757 bytes: longer free space is
 //     recorded in pieces, and merges stop at that length.
 //  5. The directory grows by taking the block right behind it: a member is
 //     copied to the end, the directory pointing at the copy is written, and
 //     only then does the old place become directory; a free area or bytes no
 //     entry covers are taken as they are. Growth repeats until there is room.
-//  6. When the directory cannot grow any more, a new member is refused and
-//     the file stays as it was.
+//  6. When the directory cannot grow any more, the library is compacted
+//     (rule 10); a new member is refused, and the file stays as it was, only
+//     when that gives no room either.
 //  7. A shared library is locked whole around every operation, which reads
 //     the directory again under the lock; no lock is held when a call returns
 //     to the application.
@@ -59,6 +62,16 @@
 //     finds a sound copy behind the end offset of the head, which the
 //     directory does not match, finishes the write (a read-only reader only
 //     in memory).
+// 10. A write that would leave the file more than twice its members' bytes
+//     (heads included) plus the directory region, or that finds the directory
+//     full of free areas, writes the library again compactly instead: every
+//     member in directory order, the new copy in place of the old, into a new
+//     file beside it, synced, carrying the open locks, and renamed over the
+//     old one. Every access to a shared library checks under its lock that
+//     the name still leads to its file, and follows a new one.
+// 11. The open locks (bytes behind the access range) keep the open modes
+//     apart as share modes: a read/write open that does not share excludes
+//     every other, a read-only open that does not share excludes writers.
 #pragma once
 
 #include <cstddef>

@@ -27,6 +27,7 @@
 #include "runtime/file_layer.h"
 #include "tests/runtime/panel_test_support.h"
 #include "tests/support/library_validator.h"
+#include "tests/support/rewrite_pattern.h"
 #include "tests/support/temp_dir.h"
 
 namespace kiv {
@@ -180,11 +181,14 @@ TEST_F(LibraryFileTest, GrowthPastBlocksSmallerThanAnEntry) {
 
 // Replacing never writes over the old copy: the new one goes to the end and
 // the old bytes become free space once the directory no longer points there.
+// When that would make the file more than twice what its members hold (plus
+// the directory), the library is written again compactly instead.
 TEST_F(LibraryFileTest, ReplacedMembersMoveToTheEndAndFreeTheirOldBytes) {
     struct Case {
         size_t oldLength, newLength;
+        bool compacted;
     };
-    const Case cases[] = {{300, 200}, {300, 300}, {300, 400}};
+    const Case cases[] = {{300, 200, true}, {300, 300, false}, {300, 400, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.oldLength) + " -> " + std::to_string(c.newLength));
         Reset();
@@ -196,12 +200,62 @@ TEST_F(LibraryFileTest, ReplacedMembersMoveToTheEndAndFreeTheirOldBytes) {
         ASSERT_EQ(Write("P", Payload(c.newLength, 3)), 0);
         auto r = ValidateLibraryFile("r.pan");
         ASSERT_TRUE(r.Ok()) << r.Text();
-        EXPECT_EQ(r.Find("P")->offset, end);
-        ASSERT_EQ(r.freeAreas.size(), 1u);
-        EXPECT_EQ(r.freeAreas[0].offset, 1416u);
-        EXPECT_EQ(r.freeAreas[0].length, c.oldLength + 10);
+        if (c.compacted) {
+            EXPECT_EQ(r.Find("P")->offset, 1416u);
+            EXPECT_EQ(r.Find("Q")->offset, 1416u + 10 + c.newLength);
+            EXPECT_TRUE(r.freeAreas.empty());
+            EXPECT_EQ(r.endOffset, 1416u + 10 + c.newLength + 60);
+        } else {
+            EXPECT_EQ(r.Find("P")->offset, end);
+            ASSERT_EQ(r.freeAreas.size(), 1u);
+            EXPECT_EQ(r.freeAreas[0].offset, 1416u);
+            EXPECT_EQ(r.freeAreas[0].length, c.oldLength + 10);
+        }
         EXPECT_EQ(Read("P"), Payload(c.newLength, 3));
         EXPECT_EQ(Read("Q"), Payload(50, 2));
+    }
+}
+
+// A new copy goes into the smallest free area that holds it (the rest stays
+// free); free space at the end of the file is given back.
+TEST_F(LibraryFileTest, FreeAreasAreReusedAndTheTailGivenBack) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, size_t>> members;  // written in this order
+        std::vector<std::string> deleted;
+        std::pair<std::string, size_t> written;
+        std::string at;  // the deleted member whose place it takes, or "" for the end
+        std::vector<uint16_t> freeAfter;
+    };
+    const Case cases[] = {
+        {"one area that fits", {{"A", 300}, {"B", 50}, {"C", 300}}, {"A"}, {"D", 100}, "A", {200}},
+        {"the smaller of two", {{"A", 300}, {"B", 500}, {"C", 140}, {"E", 500}}, {"A", "C"}, {"D", 100}, "C", {310, 40}},
+        {"an exact fit", {{"A", 300}, {"B", 50}, {"C", 90}, {"E", 50}}, {"C"}, {"D", 90}, "C", {}},
+        {"none fits", {{"A", 30}, {"B", 500}}, {"A"}, {"D", 100}, "", {40}},
+        {"the last member deleted", {{"A", 300}, {"B", 400}}, {"B"}, {"C", 10}, "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        unlink("u.pan");
+        ASSERT_EQ(Create("u.pan"), 0);
+        for (const auto& [name, n] : c.members) ASSERT_EQ(Write(name, Payload(n, static_cast<uint8_t>(name[0]))), 0);
+        const auto before = ValidateLibraryFile("u.pan");
+        for (const auto& name : c.deleted) ASSERT_EQ(DeleteMember(N(name).data()), 0);
+        const uint32_t end = ValidateLibraryFile("u.pan").endOffset;
+        ASSERT_EQ(Write(c.written.first, Payload(c.written.second, 7)), 0);
+        auto r = ValidateLibraryFile("u.pan");
+        ASSERT_TRUE(r.Ok()) << r.Text();
+        EXPECT_EQ(r.Find(c.written.first)->offset, c.at.empty() ? end : before.Find(c.at)->offset);
+        std::vector<uint16_t> freeAfter;
+        for (const auto& f : r.freeAreas) freeAfter.push_back(f.length);
+        EXPECT_EQ(freeAfter, c.freeAfter);
+        for (const auto& [name, n] : c.members) {
+            if (r.Find(name)) {
+                EXPECT_EQ(Read(name), Payload(n, static_cast<uint8_t>(name[0]))) << name;
+            }
+        }
+        EXPECT_EQ(Read(c.written.first), Payload(c.written.second, 7));
     }
 }
 
@@ -238,6 +292,7 @@ TEST_F(LibraryFileTest, FreeAreasMergeUpToTheirLimit) {
 // Free space of a member past 65,525 bytes does not fit one 16-bit length.
 TEST_F(LibraryFileTest, FreeSpaceOfALargeMemberIsRecordedInPieces) {
     ASSERT_EQ(Create("big.pan"), 0);
+    ASSERT_EQ(Write("HUGE", Payload(65535, 3)), 0);  // enough live data that no compaction follows
     ASSERT_EQ(Write("BIG", Payload(65535, 4)), 0);
     ASSERT_EQ(Write("NEXT", Payload(10, 5)), 0);
     EXPECT_EQ(Read("BIG"), Payload(65535, 4));
@@ -860,6 +915,142 @@ TEST_F(LibraryFileTest, ReopeningKeepsASecondWriterOut) {
     ASSERT_TRUE(r.Ok()) << r.Text();
     ASSERT_EQ(r.members.size(), 1u);
     EXPECT_EQ(r.members[0].data, Payload(20, static_cast<uint8_t>(version)));
+}
+
+// Ten panels rewritten again and again in changing sizes: no write is ever
+// refused, and the file stays within twice what its members hold plus its
+// directory.
+TEST_F(LibraryFileTest, RewritingTenPanelsNeverWearsTheLibraryOut) {
+    for (const char* letters : {"w", "wy"}) {
+        SCOPED_TRACE(letters);
+        Reset();
+        unlink("wear.pan");
+        ASSERT_EQ(Create("wear.pan", letters), 0);
+        const test::RewriteRun run = test::RunRewrites(1, 10000, 5, 50, "wear.pan");
+        EXPECT_EQ(run.refused, 0u);
+        EXPECT_EQ(run.failed, 0u);
+        EXPECT_EQ(run.problem, "");
+        const auto probe = test::ProbeLibrary("wear.pan");
+        EXPECT_TRUE(probe.ok) << probe.problem;
+        for (int m = 0; m < test::kRewrittenPanels; ++m) EXPECT_TRUE(test::IsRewriteVersion(Read(test::RewrittenName(m)), m));
+    }
+}
+
+// A directory filled with free areas: the library is written again compactly,
+// into a new file that carries the old one's open locks.
+TEST_F(LibraryFileTest, ADirectoryFullOfFreeAreasIsCompacted) {
+    ASSERT_EQ(Create("c.pan"), 0);
+    char name[16];
+    for (int i = 0; i < 2339; ++i) {
+        std::snprintf(name, sizeof name, "N%05d", i);
+        ASSERT_EQ(Write(name, Payload(100, static_cast<uint8_t>(i))), kMemberWritten);
+    }
+    // Every second member in the file's order: no free areas merge, and the
+    // last member stays.
+    auto members = ValidateLibraryFile("c.pan").members;
+    std::sort(members.begin(), members.end(), [](auto& a, auto& b) { return a.offset < b.offset; });
+    for (size_t i = 1; i < members.size(); i += 2) ASSERT_EQ(DeleteMember(N(members[i].name).data()), 0);
+    auto full = ValidateLibraryFile("c.pan");
+    ASSERT_TRUE(full.Ok()) << full.Text();
+    ASSERT_EQ(full.count, 2339);
+    ASSERT_EQ(full.freeAreas.size(), 1169u);
+    ASSERT_EQ(Write("NEW", Payload(200, 9)), kMemberWritten);
+    auto r = ValidateLibraryFile("c.pan");
+    ASSERT_TRUE(r.Ok()) << r.Text();
+    EXPECT_TRUE(r.freeAreas.empty());
+    EXPECT_EQ(r.members.size(), 1171u);
+    EXPECT_EQ(r.endOffset, r.directoryLength + 10u + 1170 * 110 + 210);
+    for (const auto& m : r.members) {
+        if (m.name == PaddedName("NEW")) continue;
+        EXPECT_EQ(m.data, Payload(100, static_cast<uint8_t>(std::stoi(m.name.substr(1))))) << m.name;
+    }
+    EXPECT_EQ(Read("NEW"), Payload(200, 9));
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(".")) files += e.is_regular_file();
+    EXPECT_EQ(files, 1u);  // nothing left beside it
+
+    pid_t child = fork();
+    if (child == 0) {
+        CloseAllLibraries();
+        _exit(Open("c.pan"));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
+}
+
+// Four processes rewrite the same ten panels of a shared library: none is
+// refused, and a probe between any two calls finds every panel a version
+// written and the file within its bound, also across compactions that give
+// the library's name to a new file under the others.
+TEST_F(LibraryFileTest, FourWritersRewritingTenPanels) {
+    ASSERT_EQ(Create("four.pan", "wy"), 0);
+    CloseAllLibraries();
+    std::vector<pid_t> children;
+    for (int w = 0; w < 4; ++w) {
+        pid_t child = fork();
+        if (child == 0) {
+            test::QuickRetryClock clock;
+            SetClock(&clock);
+            if (Open("four.pan", "wy") != 0) _exit(3);
+            const test::RewriteRun run = test::RunRewrites(w, 2500, 11 + w, 100, "four.pan");
+            if (!run.problem.empty()) std::fprintf(stderr, "writer %d: %s", w, run.problem.c_str());
+            _exit(run.refused || run.failed ? 1 : run.problem.empty() ? 0 : 2);
+        }
+        children.push_back(child);
+    }
+    for (pid_t c : children) {
+        int status = 0;
+        waitpid(c, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    const auto probe = test::ProbeLibrary("four.pan");
+    EXPECT_TRUE(probe.ok) << probe.problem;
+    EXPECT_EQ(ValidateLibraryFile("four.pan").members.size(), static_cast<size_t>(test::kRewrittenPanels));
+}
+
+// Writers killed at any moment while rewriting: what is left is a readable
+// library in which every panel is a version some writer wrote.
+TEST_F(LibraryFileTest, WritersKilledWhileRewritingLoseNoPanel) {
+    ASSERT_EQ(Create("kill.pan", "wy"), 0);
+    for (int m = 0; m < test::kRewrittenPanels; ++m) {
+        const auto v = test::RewriteVersion(9, m, 0);
+        ASSERT_EQ(Write(test::RewrittenName(m), v), kMemberWritten);
+    }
+    CloseAllLibraries();
+    auto start = [](int w, uint32_t seed) {
+        pid_t child = fork();
+        if (child == 0) {
+            test::QuickRetryClock clock;
+            SetClock(&clock);
+            SetLibrarySync(true);
+            if (Open("kill.pan", "wy") != 0) _exit(3);
+            const test::RewriteRun run = test::RunRewrites(w, 1000000, seed, 0, "");
+            _exit(run.refused || run.failed ? 1 : 0);
+        }
+        return child;
+    };
+    std::mt19937 random(3);
+    std::vector<pid_t> writers;
+    for (int w = 0; w < 4; ++w) writers.push_back(start(w, static_cast<uint32_t>(random())));
+    for (int round = 0; round < 30; ++round) {
+        usleep(2000 + random() % 15000);
+        const size_t victim = random() % writers.size();
+        kill(writers[victim], SIGKILL);
+        int status = 0;
+        waitpid(writers[victim], &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself: status " << status;
+        writers[victim] = start(static_cast<int>(victim), static_cast<uint32_t>(random()));
+    }
+    for (pid_t w : writers) {
+        kill(w, SIGKILL);
+        waitpid(w, nullptr, 0);
+    }
+    const auto probe = test::ProbeLibrary("kill.pan", true);
+    EXPECT_TRUE(probe.problem.find("no version") == std::string::npos && ValidateLibraryFile("kill.pan", true).Ok())
+        << probe.problem;
+    ASSERT_EQ(Open("kill.pan", "wy"), 0);
+    for (int m = 0; m < test::kRewrittenPanels; ++m) EXPECT_TRUE(test::IsRewriteVersion(Read(test::RewrittenName(m)), m)) << m;
 }
 
 }  // namespace
