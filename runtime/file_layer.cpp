@@ -22,10 +22,11 @@ namespace {
 constexpr off_t kLockLength = 9999999;
 constexpr int kFailuresBeforeMessage = 5;
 constexpr size_t kEnvironmentCapacity = 255;
+constexpr int kNoDescriptor = -1;
 
 constexpr std::array<int, kFileSlotCount> EmptyTable() {
     std::array<int, kFileSlotCount> table{};
-    table.fill(-1);
+    table.fill(kNoDescriptor);
     return table;
 }
 
@@ -58,11 +59,11 @@ bool ExistsAsFile(const char* name) {
 int OpenExisting(const char* name, int flags) {
     int access = (flags & kOpenReadWrite) ? O_RDWR : O_RDONLY;
     int fd = open(SystemPath(name).c_str(), access | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) return kNoDescriptor;
     struct stat st {};
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);
-        return -1;
+        return kNoDescriptor;
     }
     return fd;
 }
@@ -70,7 +71,7 @@ int OpenExisting(const char* name, int flags) {
 // A bare name with a ?DIR list is looked for in the list's directories only;
 // any other name is opened as given, relative to the current directory.
 int OpenByName(const char* name, int flags) {
-    if (!NameFits(name)) return -1;
+    if (!NameFits(name)) return kNoDescriptor;
     const std::string given = name;
     std::string list = DirListFor(given.c_str());
     if (list.empty()) return OpenExisting(given.c_str(), flags);
@@ -80,19 +81,19 @@ int OpenByName(const char* name, int flags) {
         int fd = OpenExisting(path, flags);
         if (fd >= 0) return fd;
     }
-    return -1;
+    return kNoDescriptor;
 }
 
 // New files of a bare name go into the first directory of ?DIR.
 int CreateByName(const char* name, int createFlags, mode_t mode) {
-    if (!NameFits(name)) return -1;
+    if (!NameFits(name)) return kNoDescriptor;
     const std::string given = name;
     std::string list = DirListFor(given.c_str());
     char path[kPathCapacity];
     const char* target = given.c_str();
     if (!list.empty()) {
         int position = 0;
-        if (!BuildNextSearchPath(list.c_str(), &position, given.c_str(), path)) return -1;
+        if (!BuildNextSearchPath(list.c_str(), &position, given.c_str(), path)) return kNoDescriptor;
         target = path;
     }
     return open(SystemPath(target).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | createFlags, mode);
@@ -107,7 +108,7 @@ bool FreeSlotLeft() {
 
 // Enters a descriptor in the table; one that finds no slot is closed.
 int KeepInSlot(int fd) {
-    if (fd < 0) return -1;
+    if (fd < 0) return kNoFileSlot;
     int slot = RegisterFileHandle(fd);
     if (slot < 0) close(fd);
     return slot;
@@ -155,18 +156,18 @@ std::string SystemPath(const char* name) {
 }
 
 int SlotDescriptor(int slot) {
-    return (slot >= 0 && slot < kFileSlotCount) ? FileSlotTable[slot] : -1;
+    return (slot >= 0 && slot < kFileSlotCount) ? FileSlotTable[slot] : kNoDescriptor;
 }
 
 int RegisterFileHandle(int fd) {
-    if (fd < 0) return -1;
+    if (fd < 0) return kNoFileSlot;
     for (int slot = 0; slot < kFileSlotCount; ++slot) {
         if (FileSlotTable[slot] < 0) {
             FileSlotTable[slot] = fd;
             return slot;
         }
     }
-    return -1;
+    return kNoFileSlot;
 }
 
 bool IsBareFileName(const char* name) { return name && !std::strpbrk(name, "\\/:"); }
@@ -206,15 +207,15 @@ int BuildNextSearchPath(const char* list, int* position, const char* bareName, c
 
 // A full table is found out before the create, which would truncate first.
 int CreateDataFile(const char* name) {
-    return FreeSlotLeft() ? KeepInSlot(CreateByName(name, O_TRUNC, 0666)) : -1;
+    return FreeSlotLeft() ? KeepInSlot(CreateByName(name, O_TRUNC, 0666)) : kNoFileSlot;
 }
 
 int CreateNewDataFile(const char* name) {
-    return FreeSlotLeft() ? KeepInSlot(CreateByName(name, O_EXCL | O_NOFOLLOW, 0600)) : -1;
+    return FreeSlotLeft() ? KeepInSlot(CreateByName(name, O_EXCL | O_NOFOLLOW, 0600)) : kNoFileSlot;
 }
 
 int OpenDataFile(const char* name, int flags) {
-    return FreeSlotLeft() ? KeepInSlot(OpenByName(name, flags)) : -1;
+    return FreeSlotLeft() ? KeepInSlot(OpenByName(name, flags)) : kNoFileSlot;
 }
 
 uint16_t ReadDataFile(int slot, void* buffer, uint16_t count) {
@@ -233,47 +234,47 @@ uint16_t WriteDataFile(int slot, const void* buffer, uint16_t count) {
 
 int SeekDataFile(int slot, int32_t distance, int origin) {
     int fd = SlotDescriptor(slot);
-    if (fd < 0) return -1;
+    if (fd < 0) return kFileFailed;
     int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
-    return lseek(fd, distance, whence) < 0 ? -1 : 0;
+    return lseek(fd, distance, whence) < 0 ? kFileFailed : kFileDone;
 }
 
 int FileExistsOnPath(char* name, int mode) {
-    if (!NameFits(name)) return -1;
-    if (ExistsAsFile(name)) return 0;
-    if (mode != -1 && mode != -2) return -1;
+    if (!NameFits(name)) return kFileNotFound;
+    if (ExistsAsFile(name)) return kFileFound;
+    if (mode != kSearchDirList && mode != kSearchDirListGivePath) return kFileNotFound;
     const std::string given = name;
     std::string list = DirListFor(given.c_str());
-    if (list.empty()) return -1;
+    if (list.empty()) return kFileNotFound;
     char path[kPathCapacity];
     int position = 0;
     while (BuildNextSearchPath(list.c_str(), &position, given.c_str(), path)) {
         if (!ExistsAsFile(path)) continue;
-        if (mode == -2) std::memcpy(name, path, std::strlen(path) + 1);
-        return 0;
+        if (mode == kSearchDirListGivePath) std::memcpy(name, path, std::strlen(path) + 1);
+        return kFileFound;
     }
-    return -1;
+    return kFileNotFound;
 }
 
 int CloseDataFile(int slot) {
     int fd = SlotDescriptor(slot);
-    if (fd < 0) return -1;
-    FileSlotTable[slot] = -1;
-    return close(fd) == 0 ? 0 : -1;
+    if (fd < 0) return kFileFailed;
+    FileSlotTable[slot] = kNoDescriptor;
+    return close(fd) == 0 ? kFileDone : kFileFailed;
 }
 
 int DeleteDataFile(const char* name) {
-    if (!NameFits(name)) return -1;
-    return unlink(SystemPath(name).c_str()) == 0 ? 0 : -1;
+    if (!NameFits(name)) return kFileFailed;
+    return unlink(SystemPath(name).c_str()) == 0 ? kFileDone : kFileFailed;
 }
 
 int LockDataFile(int slot) {
     int fd = SlotDescriptor(slot);
-    if (fd < 0) return -1;
+    if (fd < 0) return kFileFailed;
     const short type = LockTypeFor(fd);
     int failures = 0;
     for (;;) {
-        if (SetLockRange(fd, type) == 0) return 0;
+        if (SetLockRange(fd, type) == 0) return kFileDone;
         const int error = errno;
         if (failures < kFailuresBeforeMessage) {
             SetLockRange(fd, F_UNLCK);
@@ -290,20 +291,20 @@ int LockDataFile(int slot) {
 
 int UnlockDataFile(int slot) {
     int fd = SlotDescriptor(slot);
-    if (fd < 0) return -1;
-    return SetLockRange(fd, F_UNLCK) == 0 ? 0 : -1;
+    if (fd < 0) return kFileFailed;
+    return SetLockRange(fd, F_UNLCK) == 0 ? kFileDone : kFileFailed;
 }
 
 int GetCurrentDir(char* buffer, int size) {
-    if (!buffer || size <= 0) return -1;
-    if (getcwd(buffer, static_cast<size_t>(size))) return 0;
+    if (!buffer || size <= 0) return kFileFailed;
+    if (getcwd(buffer, static_cast<size_t>(size))) return kFileDone;
     buffer[0] = '\0';
-    return -1;
+    return kFileFailed;
 }
 
 int SetCurrentDir(const char* directory) {
-    if (!NameFits(directory)) return -1;
-    return chdir(SystemPath(directory).c_str()) == 0 ? 0 : -1;
+    if (!NameFits(directory)) return kFileFailed;
+    return chdir(SystemPath(directory).c_str()) == 0 ? kFileDone : kFileFailed;
 }
 
 const char* GetEnvironmentText(const char* variable) {

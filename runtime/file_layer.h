@@ -18,6 +18,16 @@
 namespace kiv {
 
 inline constexpr int kFileSlotCount = 20;
+// Named results: the slot of an open that failed; the status of the other
+// operations; what FileExistsOnPath answers, and its modes that search ?DIR
+// (the second copies the found path back).
+inline constexpr int kNoFileSlot = -1;
+inline constexpr int kFileDone = 0;
+inline constexpr int kFileFailed = -1;
+inline constexpr int kFileFound = 0;
+inline constexpr int kFileNotFound = -1;
+inline constexpr int kSearchDirList = -1;
+inline constexpr int kSearchDirListGivePath = -2;
 inline constexpr int kOpenReadWrite = 2;  // open flag bit: read and write, else read only
 inline constexpr int kOpenShared = 4;     // open flag bit: others may read and write too
 

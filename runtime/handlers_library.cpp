@@ -16,7 +16,7 @@ int16_t HandleCloseLibrary(uint8_t*) {
     return RC_OK;
 }
 
-// 0 deleted; 1 absent (or no library open); 2 the library could not be written.
+// 0 deleted (or no library open); 1 absent; 2 the library could not be written.
 int16_t HandleDeleteMember(uint8_t* block) {
     return static_cast<int16_t>(DeleteMember(NameBlock(block).Name().data()));
 }

@@ -44,7 +44,7 @@ constexpr int kOpenLockTries = 2000;
 constexpr int kFollowTries = 1000;
 
 struct LibrarySlot {
-    int file = -1;
+    int file = kNoFileSlot;
     int mode = 0;
     std::string path;  // empty: the slot is free
     std::vector<uint8_t> image;
@@ -62,7 +62,7 @@ struct LibrarySlot {
 };
 
 std::array<LibrarySlot, kLibrarySlotCount> slots;
-int current = -1;
+int current = kNoLibrarySlot;
 int workingMode = 0;
 std::string workingPath;
 std::string iconBase;
@@ -449,25 +449,25 @@ std::vector<uint8_t> JournalBehind(int file, uint32_t end) {
     return copy;
 }
 
-int ReadDirectoryInto(LibrarySlot& s) {
+bool ReadDirectoryInto(LibrarySlot& s) {
     s.readable = false;
     uint8_t head[kLibraryHeadSize];
-    if (!ReadAt(s.file, 0, head, sizeof head)) return -1;
+    if (!ReadAt(s.file, 0, head, sizeof head)) return false;
     for (int i = 0; i < 8; ++i)
-        if (head[i]) return -1;
+        if (head[i]) return false;
     const size_t region = size_t{LoadU16(head + 8)} + kDirectoryStart;
-    if (region < kLibraryHeadSize) return -1;
+    if (region < kLibraryHeadSize) return false;
     std::vector<uint8_t> image(region);
-    if (!ReadAt(s.file, 0, image.data(), region)) return -1;
+    if (!ReadAt(s.file, 0, image.data(), region)) return false;
     std::vector<uint8_t> copy = JournalBehind(s.file, LoadU32(head + kEndOffset));
     if (!copy.empty() && copy.size() <= region && !std::equal(copy.begin(), copy.end(), image.begin())) {
         std::copy(copy.begin(), copy.end(), image.begin());
         if (Writable(s.file) && WriteAt(s.file, 0, copy.data(), copy.size())) Sync(s.file);
     }
-    if (!DirectoryIsSound(image, FileSize(s.file))) return -1;
+    if (!DirectoryIsSound(image, FileSize(s.file))) return false;
     s.image = std::move(image);
     s.readable = true;
-    return 0;
+    return true;
 }
 
 // Rule 7. Non-shared libraries keep their image: no other process writes
@@ -641,7 +641,7 @@ int InsertEntry(LibrarySlot& s, const uint8_t* name, uint64_t offset, uint16_t l
     if (!name && MergeFreeSpace(s, static_cast<uint32_t>(offset), length)) return 0;
     while (Directory{s.image}.Count() + 1 > Directory{s.image}.Capacity()) {
         Growth g;
-        if (GrowStep(s, g) != GrowResult::Grown) return -1;
+        if (GrowStep(s, g) != GrowResult::Grown) return kLibraryFailed;
         if (name) {
             if (g.movedTo && offset == g.movedFrom) offset = g.movedTo;
             else if (offset == g.oldEnd) offset = g.newEnd;
@@ -897,13 +897,17 @@ int WriteMemberLocked(LibrarySlot& s, const uint8_t* name, const uint8_t* data, 
     return kMemberWritten;
 }
 
-int OpenIntoSlot(int index, const std::string& path, int mode) {
+// Opened; nothing opened under the name; opened but not a library, or not
+// in this mode.
+enum class SlotOpen { Opened, NotFound, Refused };
+
+SlotOpen OpenIntoSlot(int index, const std::string& path, int mode) {
     LibrarySlot& s = slots[index];
     // A compaction elsewhere may give the name to a new file between the
     // open and its locks: then the new file is opened.
     for (int tries = 0; tries < kFollowTries; ++tries) {
         const int file = OpenDataFile(path.c_str(), OpenFlagsOf(mode));
-        if (file < 0) return -1;
+        if (file < 0) return SlotOpen::NotFound;
         s = LibrarySlot{};
         s.file = file;
         s.mode = mode;
@@ -911,18 +915,18 @@ int OpenIntoSlot(int index, const std::string& path, int mode) {
         bool ok = TakeOpenLock(file, mode);
         if (ok && (mode & kLibraryShared)) LockDataFile(file);
         const bool moved = ok && NameLeadsElsewhere(file, s.systemPath);
-        ok = ok && !moved && ReadDirectoryInto(s) == 0;
+        ok = ok && !moved && ReadDirectoryInto(s);
         if (mode & kLibraryShared) UnlockDataFile(file);
         if (ok) {
             s.path = path;
             s.openLocked = true;
-            return 0;
+            return SlotOpen::Opened;
         }
         CloseDataFile(file);
         s = LibrarySlot{};
         if (!moved) break;
     }
-    return -2;
+    return SlotOpen::Refused;
 }
 
 // Creating truncates: never a file that another open library holds.
@@ -942,7 +946,7 @@ void CloseSlot(LibrarySlot& s) {
 }
 
 void SelectFirstSlotInUse() {
-    current = -1;
+    current = kNoLibrarySlot;
     for (int i = 0; i < kLibrarySlotCount; ++i)
         if (slots[i].InUse()) {
             current = i;
@@ -965,7 +969,7 @@ std::string ScratchPath() {
 // --- blocks and slots ----------------------------------------------------------
 
 // LibraryBlock: table {10, numeric size, character size, -, name length}.
-int ParseLibraryBlock(const uint8_t* block) {
+ParseResult ParseLibraryBlock(const uint8_t* block) {
     CompositeBlock b(const_cast<uint8_t*>(block), 4);
     ByteView letters = b.PartC();
     workingMode = (letters.Byte(0) == 'w' ? kLibraryReadWrite : 0) |
@@ -974,12 +978,12 @@ int ParseLibraryBlock(const uint8_t* block) {
     size_t n = name.size();
     while (n > 0 && (name.Byte(n - 1) == ' ' || name.Byte(n - 1) == 0)) --n;
     workingPath.clear();
-    if (n == 0) return -1;
+    if (n == 0) return ParseResult::NoName;
     // A name the build cannot hold is refused: a cut name is another file.
-    if (n > static_cast<size_t>(kPathCapacity) - 1) return -2;
+    if (n > static_cast<size_t>(kPathCapacity) - 1) return ParseResult::TooLong;
     workingPath.assign(reinterpret_cast<const char*>(name.data()), n);
     ConvertSlashes(workingPath.data(), workingPath.size());
-    return 0;
+    return ParseResult::Parsed;
 }
 
 void ConvertSlashes(char* text, size_t length) {
@@ -988,7 +992,7 @@ void ConvertSlashes(char* text, size_t length) {
 }
 
 int SelectLibraryByPath(int* firstFreeSlot) {
-    int found = -1, free = -1;
+    int found = kNoLibrarySlot, free = kNoLibrarySlot;
     for (int i = 0; i < kLibrarySlotCount; ++i) {
         if (!slots[i].InUse()) {
             if (free < 0) free = i;
@@ -1003,21 +1007,21 @@ int SelectLibraryByPath(int* firstFreeSlot) {
 
 int16_t OpenLibrary(const uint8_t* block) {
     const int previous = current;
-    int parsed = ParseLibraryBlock(block);
-    if (parsed == -1) return 1;
-    if (parsed == -2) return 2;
-    int free = -1;
+    const ParseResult parsed = ParseLibraryBlock(block);
+    if (parsed == ParseResult::NoName) return 1;
+    if (parsed == ParseResult::TooLong) return 2;
+    int free = kNoLibrarySlot;
     if (SelectLibraryByPath(&free) >= 0) return 0;
     if (free < 0) return RestoreLibrarySlot(2, previous);
     const std::string path = workingPath;
-    int opened = OpenIntoSlot(free, path, workingMode);
-    if (opened == -1) {
+    const SlotOpen opened = OpenIntoSlot(free, path, workingMode);
+    if (opened == SlotOpen::NotFound) {
         char probe[kPathCapacity];
         std::memcpy(probe, path.c_str(), path.size() + 1);
         // Found as given or along ?DIR, but not openable: 2.
-        return RestoreLibrarySlot(FileExistsOnPath(probe, -1) == 0 ? 2 : 1, previous);
+        return RestoreLibrarySlot(FileExistsOnPath(probe, kSearchDirList) == kFileFound ? 2 : 1, previous);
     }
-    if (opened < 0) return RestoreLibrarySlot(2, previous);
+    if (opened != SlotOpen::Opened) return RestoreLibrarySlot(2, previous);
     current = free;
     SetIconBaseNameFromPath(path);
     return 0;
@@ -1025,8 +1029,8 @@ int16_t OpenLibrary(const uint8_t* block) {
 
 int16_t CreateLibrary(const uint8_t* block) {
     const int previous = current;
-    if (ParseLibraryBlock(block) != 0) return 1;
-    int free = -1;
+    if (ParseLibraryBlock(block) != ParseResult::Parsed) return 1;
+    int free = kNoLibrarySlot;
     if (SelectLibraryByPath(&free) >= 0 || free < 0) return RestoreLibrarySlot(1, previous);
     const std::string path = workingPath;
     const int mode = workingMode;
@@ -1038,7 +1042,7 @@ int16_t CreateLibrary(const uint8_t* block) {
     StoreU32(fresh + kEndOffset, kNewLibrarySize);
     bool written = WriteAt(file, 0, fresh, sizeof fresh) && Sync(file);
     CloseDataFile(file);
-    if (!written || OpenIntoSlot(free, path, mode) != 0) return RestoreLibrarySlot(1, previous);
+    if (!written || OpenIntoSlot(free, path, mode) != SlotOpen::Opened) return RestoreLibrarySlot(1, previous);
     current = free;
     SetIconBaseNameFromPath(path);
     return 0;
@@ -1046,29 +1050,29 @@ int16_t CreateLibrary(const uint8_t* block) {
 
 int CloseLibrary() {
     LibrarySlot* s = Current();
-    if (!s) return -1;
+    if (!s) return kLibraryFailed;
     CloseSlot(*s);
     SelectFirstSlotInUse();
-    return 0;
+    return kLibraryDone;
 }
 
 void CloseAllLibraries() {
     for (auto& s : slots) CloseSlot(s);
-    current = -1;
+    current = kNoLibrarySlot;
 }
 
 int GetCurrentLibrarySlot() { return current; }
 
 int SelectLibrarySlot(int index) {
-    if (index < 0 || index >= kLibrarySlotCount || !slots[index].InUse()) return -1;
+    if (index < 0 || index >= kLibrarySlotCount || !slots[index].InUse()) return kLibraryFailed;
     if (LibrarySlot* s = Current()) ReleaseFindLock(*s);
     current = index;
-    return 0;
+    return kLibraryDone;
 }
 
 int16_t RestoreLibrarySlot(int16_t result, int previousSlot) {
-    current = -1;
-    if (previousSlot != -1) SelectLibrarySlot(previousSlot);
+    current = kNoLibrarySlot;
+    if (previousSlot != kNoLibrarySlot) SelectLibrarySlot(previousSlot);
     return result;
 }
 
@@ -1077,8 +1081,8 @@ int16_t RestoreLibrarySlot(int16_t result, int previousSlot) {
 // locks: between a close and a new open another writer could get in.
 int ReopenLibraryFile() {
     LibrarySlot* s = Current();
-    if (!s) return -1;
-    return Sync(s->file) ? 0 : -1;
+    if (!s) return kLibraryFailed;
+    return Sync(s->file) ? kLibraryDone : kLibraryFailed;
 }
 
 void UnlockLibrary() {
@@ -1092,7 +1096,7 @@ std::string CurrentLibraryPath() {
 
 int ReadLibraryDirectory() {
     LibrarySlot* s = Current();
-    return s ? ReadDirectoryInto(*s) : -1;
+    return s && ReadDirectoryInto(*s) ? kLibraryDone : kLibraryFailed;
 }
 
 // --- members -------------------------------------------------------------------
@@ -1107,7 +1111,7 @@ int FindDirectoryEntry(const uint8_t* name, int* position) {
 
 int AddDirectoryEntry(const uint8_t* name, uint32_t offset, uint16_t length) {
     LibrarySlot* s = Current();
-    if (!s || !s->readable) return -1;
+    if (!s || !s->readable) return kLibraryFailed;
     return InsertEntry(*s, name, offset, length);
 }
 
@@ -1120,13 +1124,13 @@ void RemoveDirectoryEntry(int position) {
 
 int GrowLibraryDirectory() {
     LibrarySlot* s = Current();
-    if (!s || !s->readable) return -1;
-    return EnsureRoom(*s, 1) == GrowResult::Grown ? 0 : -1;
+    if (!s || !s->readable) return kLibraryFailed;
+    return EnsureRoom(*s, 1) == GrowResult::Grown ? kLibraryDone : kLibraryFailed;
 }
 
 int ZeroFileRange(uint32_t offset, uint32_t length) {
     LibrarySlot* s = Current();
-    return s && ZeroRange(s->file, offset, length) ? 0 : -1;
+    return s && ZeroRange(s->file, offset, length) ? kLibraryDone : kLibraryFailed;
 }
 
 uint16_t FindMemberLength(const uint8_t* name) {
@@ -1199,7 +1203,7 @@ int WriteMember(const uint8_t* name, const uint8_t* data, uint16_t length) {
 
 int DeleteMember(const uint8_t* name) {
     LibrarySlot* s = Current();
-    if (!s) return 1;
+    if (!s) return 0;
     ReleaseFindLock(*s);
     int position = 0;
     if (!BeginAccess(*s) || !FindIn(*s, name, &position)) {
@@ -1317,7 +1321,7 @@ bool HoldsALibrary(const std::string& path) {
     LibrarySlot probe;
     probe.file = OpenDataFile(path.c_str(), 0);
     if (probe.file < 0) return false;
-    const bool library = ReadDirectoryInto(probe) == 0;
+    const bool library = ReadDirectoryInto(probe);
     CloseDataFile(probe.file);
     return library;
 }
@@ -1334,12 +1338,12 @@ bool IsFileMade(const std::string& path) {
 // An old file is removed first and the new one made without following a link:
 // the name is fixed and the directory may be shared.
 int SaveScratchPanel(const uint8_t* definition, uint16_t length) {
-    if (scratch.held) return -1;
+    if (scratch.held) return kLibraryFailed;
     const std::string path = ScratchPath();
-    if (HoldsALibrary(path)) return -1;
+    if (HoldsALibrary(path)) return kLibraryFailed;
     DeleteDataFile(path.c_str());
     int file = CreateNewDataFile(path.c_str());
-    if (file < 0) return -1;
+    if (file < 0) return kLibraryFailed;
     struct stat made {};
     fstat(SlotDescriptor(file), &made);
     uint8_t word[2];
@@ -1348,10 +1352,10 @@ int SaveScratchPanel(const uint8_t* definition, uint16_t length) {
     CloseDataFile(file);
     if (!ok) {
         DeleteDataFile(path.c_str());
-        return -1;
+        return kLibraryFailed;
     }
     scratch = ScratchRecord{true, path, length, HashBytes(definition, length), made.st_dev, made.st_ino};
-    return 0;
+    return kLibraryDone;
 }
 
 uint16_t LoadScratchPanel(ByteView buffer) {
@@ -1373,7 +1377,8 @@ uint16_t LoadScratchPanel(ByteView buffer) {
 }
 
 void DeleteScratchPanel() {
-    if (scratch.held && IsFileMade(scratch.path)) DeleteDataFile(scratch.path.c_str());
+    // A library created over it since keeps its file.
+    if (scratch.held && IsFileMade(scratch.path) && !HoldsALibrary(scratch.path)) DeleteDataFile(scratch.path.c_str());
     scratch = ScratchRecord{};
 }
 

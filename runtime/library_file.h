@@ -104,9 +104,14 @@ inline constexpr int kMemberWritten = 0;
 inline constexpr int kMemberRefused = 1;
 inline constexpr int kMemberWriteFailed = 2;
 
+// Named results of the slot and directory operations below.
+inline constexpr int kLibraryDone = 0;
+inline constexpr int kLibraryFailed = -1;
+inline constexpr int kNoLibrarySlot = -1;
+
 // LibraryBlock (OPEN-LIBRARY, CREATE-LIBRARY): sets the working mode and path.
-// 0, -1 for an empty name, -2 for a name longer than the build holds.
-int ParseLibraryBlock(const uint8_t* block);
+enum class ParseResult { Parsed, NoName, TooLong };  // too long: longer than the build holds
+ParseResult ParseLibraryBlock(const uint8_t* block);
 int16_t OpenLibrary(const uint8_t* block);    // 0, 1 not found, 2 not openable
 int16_t CreateLibrary(const uint8_t* block);  // 0, 1
 int CloseLibrary();                           // 0, -1 when none is current
@@ -119,7 +124,7 @@ uint16_t FindMemberLength(const uint8_t* name);
 uint16_t ReadMemberData(const uint8_t* name, ByteView buffer, uint16_t maximum);
 uint16_t ReadMember(const uint8_t* name, ByteView buffer);
 int WriteMember(const uint8_t* name, const uint8_t* data, uint16_t length);
-int DeleteMember(const uint8_t* name);  // 0, 1 absent or nothing open, 2 write failed
+int DeleteMember(const uint8_t* name);  // 0 (also with nothing open), 1 absent, 2 write failed
 // Mode 0 the next member name into nameBuffer (8 bytes); mode 2 also the first
 // 200 data bytes behind it (208 bytes); mode 1 with an empty name the next
 // free area: *fileSlot and *offset (in: 0 or the previous one). 0, 1 at the end.

@@ -517,7 +517,7 @@ TEST_F(LibraryFileTest, SlotsOpenCloseAndSearchOrder) {
     EXPECT_EQ(GetCurrentLibrarySlot(), 0);
     CloseAllLibraries();
     EXPECT_EQ(CloseLibrary(), -1);
-    EXPECT_EQ(DeleteMember(N("Ma").data()), 1);
+    EXPECT_EQ(DeleteMember(N("Ma").data()), 0);  // nothing open: nothing to delete
     EXPECT_EQ(Create("a.pan"), 0);  // a new library in place of the old
     EXPECT_EQ(Create("a.pan"), 1);  // already open
     for (const char* name : {"a.pan", "b.pan", "c.pan", "d.pan", "e.pan"}) ExpectValid(name);
@@ -609,6 +609,18 @@ TEST_F(LibraryFileTest, ScratchFileHoldsOneDefinitionAndKnowsIt) {
     EXPECT_FALSE(std::filesystem::exists("dirs/one/pan_file.tmp"));
     EXPECT_FALSE(ScratchPanelHeld());
     EXPECT_EQ(LoadScratchPanel(ByteView()), 0);
+}
+
+// A library made over the scratch file since is not deleted with it.
+TEST_F(LibraryFileTest, DeletingTheScratchFileSparesALibraryMadeInItsPlace) {
+    auto def = Payload(70, 1);
+    ASSERT_EQ(SaveScratchPanel(def.data(), 70), 0);
+    ASSERT_EQ(Create("pan_file.tmp"), 0);
+    ASSERT_EQ(Write("KEEP", Payload(5, 2)), 0);
+    DeleteScratchPanel();
+    EXPECT_FALSE(ScratchPanelHeld());
+    ExpectValid("pan_file.tmp");
+    EXPECT_EQ(Read("KEEP"), Payload(5, 2));
 }
 
 // Disk full: the write is reported, the old member stays, the library works on.
