@@ -945,6 +945,23 @@ void CloseSlot(LibrarySlot& s) {
     s = LibrarySlot{};
 }
 
+// Whether the open had a file to refuse: along ?DIR for a bare name when ?DIR
+// is set (the name as given is not tried then), else the name as given.
+bool ExistsWhereLookedFor(const std::string& path) {
+    auto isFile = [](const char* name) {
+        struct stat st {};
+        return stat(SystemPath(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    };
+    const char* found = GetDirSearchList(path.c_str());
+    if (!found) return isFile(path.c_str());
+    const std::string list = found;
+    char candidate[kPathCapacity];
+    int position = 0;
+    while (BuildNextSearchPath(list.c_str(), &position, path.c_str(), candidate))
+        if (isFile(candidate)) return true;
+    return false;
+}
+
 void SelectFirstSlotInUse() {
     current = kNoLibrarySlot;
     for (int i = 0; i < kLibrarySlotCount; ++i)
@@ -969,21 +986,23 @@ std::string ScratchPath() {
 // --- blocks and slots ----------------------------------------------------------
 
 // LibraryBlock: table {10, numeric size, character size, -, name length}.
-ParseResult ParseLibraryBlock(const uint8_t* block) {
+int ParseLibraryBlock(const uint8_t* block) {
     CompositeBlock b(const_cast<uint8_t*>(block), 4);
     ByteView letters = b.PartC();
-    workingMode = (letters.Byte(0) == 'w' ? kLibraryReadWrite : 0) |
-                  (letters.Byte(1) == 'y' ? kLibraryShared : 0);
+    // Only the letters the caller's part holds: a second letter read past it
+    // would be the name's first.
+    workingMode = (letters.size() > 0 && letters.Byte(0) == 'w' ? kLibraryReadWrite : 0) |
+                  (letters.size() > 1 && letters.Byte(1) == 'y' ? kLibraryShared : 0);
     ByteView name = b.PartD();
     size_t n = name.size();
     while (n > 0 && (name.Byte(n - 1) == ' ' || name.Byte(n - 1) == 0)) --n;
     workingPath.clear();
-    if (n == 0) return ParseResult::NoName;
+    if (n == 0) return kLibraryNameEmpty;
     // A name the build cannot hold is refused: a cut name is another file.
-    if (n > static_cast<size_t>(kPathCapacity) - 1) return ParseResult::TooLong;
+    if (n > static_cast<size_t>(kPathCapacity) - 1) return kLibraryNameTooLong;
     workingPath.assign(reinterpret_cast<const char*>(name.data()), n);
     ConvertSlashes(workingPath.data(), workingPath.size());
-    return ParseResult::Parsed;
+    return kLibraryNameTaken;
 }
 
 void ConvertSlashes(char* text, size_t length) {
@@ -1007,20 +1026,16 @@ int SelectLibraryByPath(int* firstFreeSlot) {
 
 int16_t OpenLibrary(const uint8_t* block) {
     const int previous = current;
-    const ParseResult parsed = ParseLibraryBlock(block);
-    if (parsed == ParseResult::NoName) return 1;
-    if (parsed == ParseResult::TooLong) return 2;
+    const int parsed = ParseLibraryBlock(block);
+    if (parsed == kLibraryNameEmpty) return 1;
+    if (parsed == kLibraryNameTooLong) return 2;
     int free = kNoLibrarySlot;
     if (SelectLibraryByPath(&free) >= 0) return 0;
     if (free < 0) return RestoreLibrarySlot(2, previous);
     const std::string path = workingPath;
     const SlotOpen opened = OpenIntoSlot(free, path, workingMode);
-    if (opened == SlotOpen::NotFound) {
-        char probe[kPathCapacity];
-        std::memcpy(probe, path.c_str(), path.size() + 1);
-        // Found as given or along ?DIR, but not openable: 2.
-        return RestoreLibrarySlot(FileExistsOnPath(probe, kSearchDirList) == kFileFound ? 2 : 1, previous);
-    }
+    if (opened == SlotOpen::NotFound)
+        return RestoreLibrarySlot(ExistsWhereLookedFor(path) ? 2 : 1, previous);
     if (opened != SlotOpen::Opened) return RestoreLibrarySlot(2, previous);
     current = free;
     SetIconBaseNameFromPath(path);
@@ -1029,7 +1044,7 @@ int16_t OpenLibrary(const uint8_t* block) {
 
 int16_t CreateLibrary(const uint8_t* block) {
     const int previous = current;
-    if (ParseLibraryBlock(block) != ParseResult::Parsed) return 1;
+    if (ParseLibraryBlock(block) != kLibraryNameTaken) return 1;
     int free = kNoLibrarySlot;
     if (SelectLibraryByPath(&free) >= 0 || free < 0) return RestoreLibrarySlot(1, previous);
     const std::string path = workingPath;

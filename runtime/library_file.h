@@ -110,8 +110,11 @@ inline constexpr int kLibraryFailed = -1;
 inline constexpr int kNoLibrarySlot = -1;
 
 // LibraryBlock (OPEN-LIBRARY, CREATE-LIBRARY): sets the working mode and path.
-enum class ParseResult { Parsed, NoName, TooLong };  // too long: longer than the build holds
-ParseResult ParseLibraryBlock(const uint8_t* block);
+// The name taken; none given; longer than the build holds.
+inline constexpr int kLibraryNameTaken = 0;
+inline constexpr int kLibraryNameEmpty = -1;
+inline constexpr int kLibraryNameTooLong = -2;
+int ParseLibraryBlock(const uint8_t* block);
 int16_t OpenLibrary(const uint8_t* block);    // 0, 1 not found, 2 not openable
 int16_t CreateLibrary(const uint8_t* block);  // 0, 1
 int CloseLibrary();                           // 0, -1 when none is current

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/clock.h"
+#include "runtime/runtime_clock.h"
 #include "runtime/library_file.h"
 #include "tests/support/library_block.h"
 #include "tests/support/rewrite_pattern.h"

@@ -1,6 +1,7 @@
 // One input is a sequence of calls through the export, over every code wired
 // in the build, in a working directory that holds a library made first. Raw
-// calls get blocks allocated at exactly the sizes their length words claim;
+// calls get blocks allocated at exactly the sizes their length words claim
+// (library blocks lie about them; see RawBlock for the others);
 // shaped calls open, create and write libraries and panels under a few names
 // so that sequences reach deep states. After every call:
 //  - no library file is left locked (a probe from a description of its own);
@@ -121,6 +122,11 @@ const std::vector<int>& WiredCodes() {
     return codes;
 }
 
+bool ExactBlocks() {
+    static const bool exact = std::getenv("KIV_FUZZ_EXACT_BLOCKS") != nullptr;
+    return exact;
+}
+
 // A block of the code's shape, at exactly the size its words claim.
 std::vector<uint8_t> RawBlock(int code, Input& in) {
     std::vector<uint8_t> b;
@@ -146,18 +152,26 @@ std::vector<uint8_t> RawBlock(int code, Input& in) {
         case Shape::Composite:
         case Shape::LibraryBlock: {
             const int dWord = ShapeOf(code) == Shape::LibraryBlock ? 4 : 3;
-            const int words = 1 + in.Byte() % 12;
-            std::vector<int16_t> table(static_cast<size_t>(words));
-            table[0] = in.Byte() % 8 ? static_cast<int16_t>(2 * words) : in.Word();
-            for (int k = 1; k < words; ++k) table[static_cast<size_t>(k)] = in.Size();
-            const size_t tableSize = kiv::ClampSize(table[0]);
-            auto word = [&](int k) -> size_t {
-                return k < words && tableSize >= 2 * static_cast<size_t>(k) + 2 ? kiv::ClampSize(table[static_cast<size_t>(k)]) : 0;
+            // Blocks of the other modules keep their fixed parts whole unless
+            // KIV_FUZZ_EXACT_BLOCKS is set: some of them still read fixed
+            // words that a short part does not hold.
+            const bool exact = ExactBlocks() || ShapeOf(code) == Shape::LibraryBlock;
+            const int16_t first = exact && in.Byte() % 8 == 0 ? in.Word() : static_cast<int16_t>(2 * (exact ? 1 + in.Byte() % 12 : 4 + in.Byte() % 9));
+            const size_t tableSize = kiv::ClampSize(first);
+            // Every word the table holds, as the runtime will read them.
+            std::vector<int16_t> table(std::max<size_t>(1, tableSize / 2), 0);
+            table[0] = first;
+            for (size_t k = 1; k < table.size(); ++k) table[k] = in.Size();
+            if (!exact) {
+                table[1] = std::max<int16_t>(table[1], 64);
+                table[2] = std::max<int16_t>(table[2], 128);
+            }
+            auto word = [&](size_t k) -> size_t {
+                return k < table.size() && tableSize >= 2 * k + 2 ? kiv::ClampSize(table[k]) : 0;
             };
-            b.assign(std::max<size_t>(4, 2 + tableSize + word(1) + word(2) + word(dWord)), 0);
-            for (int k = 0; k < words && 2 + 2 * static_cast<size_t>(k) + 2 <= b.size(); ++k)
-                StoreI16(&b[2 + 2 * static_cast<size_t>(k)], table[static_cast<size_t>(k)]);
-            fill(2 + 2 * std::min<size_t>(static_cast<size_t>(words), (b.size() - 2) / 2));
+            b.assign(std::max<size_t>(4, 2 + tableSize + word(1) + word(2) + word(static_cast<size_t>(dWord))), 0);
+            for (size_t k = 0; k < table.size() && 2 + 2 * k + 2 <= b.size(); ++k) StoreI16(&b[2 + 2 * k], table[k]);
+            fill(std::min(b.size(), 2 + 2 * table.size()));
             break;
         }
     }

@@ -523,6 +523,42 @@ TEST_F(LibraryFileTest, SlotsOpenCloseAndSearchOrder) {
     for (const char* name : {"a.pan", "b.pan", "c.pan", "d.pan", "e.pan"}) ExpectValid(name);
 }
 
+// With ?DIR set a bare name is looked for along ?DIR only, and "not found" (1)
+// or "found but not openable" (2) speaks of that search: a file of the name
+// in the current directory, which the open never tried, does not make it 2.
+TEST_F(LibraryFileTest, OpenLibraryAnswersForTheFileItLookedFor) {
+    std::filesystem::create_directories("dirs/one");
+    ASSERT_EQ(Create("here.pan"), 0);
+    ASSERT_EQ(Create("dirs/one/bad.pan"), 0);
+    CloseAllLibraries();
+    WriteFile("dirs/one/bad.pan", std::vector<uint8_t>(20, 1));  // no library head
+    const std::string config = std::string(GetPrefix()) + "DIR=dirs\\one";
+    SetConfigText(config.c_str(), static_cast<int>(config.size()));
+    EXPECT_EQ(Open("here.pan"), 1);    // only in the current directory
+    EXPECT_EQ(Open("bad.pan"), 2);     // found along ?DIR, not a library
+    EXPECT_EQ(Open("absent.pan"), 1);
+    EXPECT_EQ(Open(".\\here.pan"), 0);  // a name with a path is used as given
+}
+
+// A free area right behind the directory becomes directory as it is: no
+// copy of it goes to the end of the file, where it would keep its entry.
+TEST_F(LibraryFileTest, DirectoryGrowthTakesInAFreeAreaBehindIt) {
+    ASSERT_EQ(Create("g.pan"), 0);
+    ASSERT_EQ(Write("A0", Payload(290, 1)), 0);
+    for (int i = 1; i < 100; ++i) ASSERT_EQ(Write("A" + std::to_string(i), Payload(5, 2)), 0);
+    ASSERT_EQ(DeleteMember(N("A0").data()), 0);
+    const auto before = ValidateLibraryFile("g.pan");
+    ASSERT_EQ(before.freeAreas.size(), 1u);
+    ASSERT_EQ(before.freeAreas[0].offset, 1416u);
+    ASSERT_EQ(Write("B", Payload(5, 3)), 0);  // the 101st entry
+    auto r = ValidateLibraryFile("g.pan");
+    ASSERT_TRUE(r.Ok()) << r.Text();
+    EXPECT_EQ(r.directoryLength, 1406 + 300);
+    EXPECT_TRUE(r.freeAreas.empty());
+    EXPECT_EQ(r.endOffset, before.endOffset + 15);
+    for (int i = 1; i < 100; ++i) EXPECT_EQ(Read("A" + std::to_string(i)), Payload(5, 2)) << i;
+}
+
 TEST_F(LibraryFileTest, EnumerationInItsThreeModes) {
     ASSERT_EQ(Create("e.pan"), 0);
     for (const char* n : {"C", "A", "B", "D"}) ASSERT_EQ(Write(n, Payload(300, static_cast<uint8_t>(n[0]))), 0);
@@ -864,6 +900,25 @@ TEST_F(LibraryFileTest, NoLockIsHeldBetweenCalls) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(name), 8), PaddedName("C"));  // read under the lock again
     EXPECT_EQ(NextMemberName(ByteView(name, 8), 0, nullptr, nullptr), 1);
     ExpectValid("l.pan");
+}
+
+// A character part of one letter: the name's first letter is no second one.
+TEST_F(LibraryFileTest, OneLetterAsksForReadWriteWithoutSharing) {
+    ASSERT_EQ(Create("y.pan"), 0);
+    CloseAllLibraries();
+    auto block = LibraryBlock("y.pan", "w");
+    StoreI16(&block[2 + 4], 1);  // the character part holds "w" alone
+    block.erase(block.begin() + 15);
+    ASSERT_EQ(OpenLibrary(block.data()), 0);
+    EXPECT_EQ(Write("A", Payload(3, 1)), kMemberWritten);
+    pid_t child = fork();
+    if (child == 0) {
+        CloseAllLibraries();
+        _exit(Open("y.pan", "ry"));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
 }
 
 // A library open for writing without sharing is this process's alone.

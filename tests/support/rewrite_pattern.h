@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "runtime/bytes.h"
-#include "runtime/clock.h"
+#include "runtime/runtime_clock.h"
 #include "runtime/library_file.h"
 #include "tests/support/library_validator.h"
 
