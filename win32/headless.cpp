@@ -150,6 +150,7 @@ void Play(const ScriptStep& s) {
         break;
     }
     case ScriptStep::CancelDialog: QueueDialogAnswer(DialogAnswer{}); break;
+    case ScriptStep::ShowDialogs: SetDialogsShown(s.on); break;
     case ScriptStep::Capture:
     case ScriptStep::CaptureScreen: {
         headless::Image img = s.kind == ScriptStep::Capture && Win(ActiveWindow())

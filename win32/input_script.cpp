@@ -261,6 +261,11 @@ bool ParseInputScript(std::string_view text, std::vector<ScriptStep>& steps, std
                 if (!Number(NextWord(rest), v) || v < 0 || v > 255) return fail("red, green and blue 0-255 expected");
             if (!Trim(rest).empty()) return fail("red, green and blue 0-255 expected");
             s.colour = static_cast<uint32_t>(c[0] | (c[1] << 8) | (c[2] << 16));
+        } else if (Equal(command, "show-dialogs")) {
+            s.kind = ScriptStep::ShowDialogs;
+            std::string_view word = NextWord(rest);
+            if ((!Equal(word, "on") && !Equal(word, "off")) || !Trim(rest).empty()) return fail("on or off expected");
+            s.on = Equal(word, "on");
         } else if (Equal(command, "cancel-dialog")) {
             s.kind = ScriptStep::CancelDialog;
             if (!Trim(rest).empty()) return fail("nothing expected after cancel-dialog");

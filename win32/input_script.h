@@ -21,6 +21,9 @@
 //                        "choose-font 10.5 bold Courier New"
 //   choose-colour R G B  ... that colour, each part 0-255
 //   cancel-dialog        ... is cancelled
+//   show-dialogs on|off  message boxes and common dialogs without an answer
+//                        given are shown as windows, which the next steps
+//                        answer with keys and clicks (off: they are closed)
 //
 // Key names: A-Z, 0-9, F1-F24, Enter, Tab, Esc, Space, Backspace, Insert,
 // Delete, Home, End, PgUp, PgDn, Up, Down, Left, Right, Shift, Ctrl, Alt,
@@ -58,6 +61,7 @@ struct ScriptStep {
         ChooseFont,
         ChooseColour,
         CancelDialog,
+        ShowDialogs,
     };
     Kind kind = Key;
     std::vector<int> keys;  // Key: modifiers then the key; KeyDown/KeyUp: one key
@@ -68,6 +72,7 @@ struct ScriptStep {
     int tenthsOfPoint = 0;  // ChooseFont
     unsigned fontStyle = 0;  // ChooseFont: kBold | kItalic | kUnderline | kStrikeOut
     uint32_t colour = 0;    // ChooseColour: a COLORREF
+    bool on = false;        // ShowDialogs
     int line = 0;
     static constexpr unsigned kBold = 1, kItalic = 2, kUnderline = 4, kStrikeOut = 8;
 };

@@ -1,5 +1,6 @@
 // A whole program with a window and a message loop, whose keys open the
-// common dialogs: F2 a file, F3 a font, F4 a colour, Esc ends. It writes
+// common dialogs: F2 a file, F3 a font, F4 a colour, F5 a Yes/No message
+// box, Esc ends. It writes
 // what each dialog answered; ctest gives it an input script as its user.
 #include <cstdio>
 #include <cstring>
@@ -59,6 +60,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case VK_F2: AskFile(hwnd); return 0;
         case VK_F3: AskFont(hwnd); return 0;
         case VK_F4: AskColour(hwnd); return 0;
+        case VK_F5: std::printf("box %d\n", MessageBoxA(hwnd, "Go on?", "Question", MB_YESNO)); return 0;
         case VK_ESCAPE: DestroyWindow(hwnd); return 0;
         default: break;
         }

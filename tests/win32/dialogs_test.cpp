@@ -199,6 +199,7 @@ TEST(DialogScriptSteps, AreParsedOrRefused) {
         switch (s.kind) {
         case w32::ScriptStep::ChooseFont: return std::to_string(s.tenthsOfPoint) + "/" + std::to_string(s.fontStyle) + "/" + s.text;
         case w32::ScriptStep::ChooseColour: return std::to_string(s.colour);
+        case w32::ScriptStep::ShowDialogs: return std::string(s.on ? "on" : "off");
         default: return s.text;
         }
     };
@@ -217,6 +218,10 @@ TEST(DialogScriptSteps, AreParsedOrRefused) {
         {"choose-colour 1 2\n", false, w32::ScriptStep::ChooseColour, ""},
         {"choose-colour 1 2 3 4\n", false, w32::ScriptStep::ChooseColour, ""},
         {"cancel-dialog\n", true, w32::ScriptStep::CancelDialog, ""},
+        {"show-dialogs on\n", true, w32::ScriptStep::ShowDialogs, "on"},
+        {"show-dialogs OFF\n", true, w32::ScriptStep::ShowDialogs, "off"},
+        {"show-dialogs\n", false, w32::ScriptStep::ShowDialogs, ""},
+        {"show-dialogs maybe\n", false, w32::ScriptStep::ShowDialogs, ""},
         {"cancel-dialog now\n", false, w32::ScriptStep::CancelDialog, ""},
     };
     for (const Case& c : cases) {
