@@ -337,7 +337,7 @@ TEST_F(MenuTest, KeyboardMenuSequences) {
         SetUp();
         MakeMain(MakeBar());
         std::vector<std::function<void()>> steps;
-        for (auto [vk, mods] : c.keys) steps.push_back([vk, mods] { w32::headless::PressKey(vk, mods); });
+        for (const auto& key : c.keys) steps.push_back([key] { w32::headless::PressKey(key.first, key.second); });
         Script(steps);
         w32::headless::PressKey(c.opener.first, c.opener.second);
         Pump();
