@@ -274,6 +274,50 @@ TEST_F(MenuTest, MenuBarPixels) {
     EXPECT_EQ(count(img, f, right, GetSysColor(COLOR_HIGHLIGHT)), 0) << "the highlight goes with the menu";
 }
 
+// A pop-up's pixels: the selected item highlighted, a check mark by the
+// checked item, the separator's etched line, greyed text, the submenu arrow.
+TEST_F(MenuTest, PopupPixels) {
+    HWND w = MakeMain(0);
+    HMENU popup = CreatePopupMenu();
+    HMENU sub = CreatePopupMenu();
+    AppendMenuA(sub, MF_STRING, 9, "Deep");
+    AppendMenuA(popup, MF_STRING, 1, "&Open");
+    AppendMenuA(popup, MF_STRING | MF_CHECKED, 2, "&Save");
+    AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(popup, MF_STRING | MF_GRAYED, 3, "&Paste");
+    AppendMenuA(popup, MF_POPUP, sub, "&More");
+    w32::headless::Image img;
+    Script({[&] {
+        w32::headless::PressKey(VK_DOWN);  // Open selected
+    }, [&] {
+        img = w32::headless::CaptureClient(Popups()[0]);
+        w32::headless::PressKey(VK_ESCAPE);
+    }});
+    POINT at = w32::headless::ScreenPoint(w, 10, 10);
+    TrackPopupMenu(popup, TPM_RETURNCMD, at.x, at.y, 0, w, nullptr);
+    ASSERT_GT(img.width, 0);
+    int h = GetSystemMetrics(SM_CYMENU);
+    auto rgb = [](int colour) {
+        COLORREF c = GetSysColor(colour);
+        return static_cast<uint32_t>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+    };
+    auto count = [&](int x0, int x1, int y0, int y1, uint32_t c) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += img.At(x, y) == c;
+        return n;
+    };
+    int sepTop = 2 * h, pasteTop = 2 * h + 8, moreTop = 3 * h + 8;
+    EXPECT_GT(count(0, img.width, 0, h, rgb(COLOR_HIGHLIGHT)), img.width * h / 2) << "Open is selected";
+    EXPECT_EQ(count(0, img.width, h, img.height, rgb(COLOR_HIGHLIGHT)), 0) << "nothing else is";
+    EXPECT_GT(count(0, 17, h, 2 * h, rgb(COLOR_MENUTEXT)), 10) << "the check mark of Save";
+    EXPECT_EQ(count(0, 17, 0, h, rgb(COLOR_HIGHLIGHTTEXT)), 0) << "no check mark by Open";
+    EXPECT_GT(count(2, img.width - 2, sepTop, sepTop + 8, rgb(COLOR_BTNSHADOW)), img.width / 2) << "the separator";
+    EXPECT_GT(count(17, img.width, pasteTop, pasteTop + h, rgb(COLOR_GRAYTEXT)), 5) << "Paste is greyed";
+    EXPECT_EQ(count(17, img.width, pasteTop, pasteTop + h, rgb(COLOR_MENUTEXT)), 0);
+    EXPECT_GT(count(img.width - 17, img.width, moreTop, moreTop + h, rgb(COLOR_MENUTEXT)), 5) << "the submenu arrow";
+}
+
 // ---- the menu loop ----
 
 TEST_F(MenuTest, MouseOpensTheBarItemAndAClickChoosesACommand) {
