@@ -40,7 +40,7 @@ int ReceiveInto(int socket, kiv::ByteView area, uint64_t offset, uint64_t n) {
     return ClientDiscardData(socket, n - inside);
 }
 
-static_assert(std::endian::native == std::endian::little, "EqualPrefix reads words low byte first");
+static_assert(std::endian::native == std::endian::little, "the word compares read the lowest byte first");
 
 // Bytes equal in a and b from the start, at most n; 8 at a time.
 size_t EqualPrefix(const uint8_t* a, const uint8_t* b, size_t n) {

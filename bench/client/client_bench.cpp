@@ -155,6 +155,6 @@ int main(int argc, char** argv) {
     return bench::RunWithRatios(
         argc, argv,
         {{"remote call / raw exchange", "BM_RemoteCallTenArguments", "BM_RawExchangeOfTheSameBytes", 1.5},
-         {"run-length 32 KB / memcpy", "BM_RunLength32K", "BM_Memcpy32K", 10},
+         {"run-length 32 KB / memcpy", "BM_RunLength32K", "BM_Memcpy32K", 5},
          {"changes 32 KB / memcpy", "BM_Changes32K", "BM_Memcpy32K", 10}});
 }
