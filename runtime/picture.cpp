@@ -21,12 +21,11 @@ constexpr std::array<uint8_t, 256> kSymbols = [] {
 }();
 bool IsInput(uint8_t c, bool date) { return kSymbols[c] & (date ? kInput | kDateLetter : kInput); }
 
-// Blanks a whole display text in 16-byte stores (the last one overlaps).
-void FillDisplayText(uint8_t* p) {
-    uint8_t blanks[16];
-    std::memset(blanks, ' ', sizeof blanks);
-    for (int i = 0; i + 16 <= kDisplayTextSize; i += 16) std::memcpy(p + i, blanks, 16);
-    std::memcpy(p + kDisplayTextSize - 16, blanks, 16);
+// Blanks a whole display text through the C library, whose memset uses the
+// widest stores the processor has; inlined, it would be narrow ones.
+void BlankWhole(uint8_t* p, size_t n) {
+    asm("" : "+r"(n));  // a size the compiler no longer knows
+    std::memset(p, ' ', n);
 }
 
 // Most pictures and values are a few bytes long, and a typed text has often just
@@ -74,7 +73,53 @@ int ScanWidth(const PictureField& f, const ExpandedPicture& e) {
     return w > 0 ? std::min(w, e.length) : e.length;
 }
 
-// Recent expansions by picture bytes and the field letters that expansion
+// A picture compiled once: its expansion, and the expansion again as runs of
+// like positions (digits, suppressed digits, insertions, the sign), with what
+// editing would otherwise work out afresh for every value.
+enum RunKind : uint8_t { kDigitRun, kFillRun, kInsertionRun, kSignRun };
+struct PictureRun {
+    RunKind kind;
+    uint16_t start;
+    uint16_t count;
+};
+struct CompiledPicture {
+    ExpandedPicture e;
+    bool beginsWithX = false;
+    bool floating = false;  // zero suppression with a '$' first or second
+    int runCount = 0;
+    PictureRun runs[kPictureLimit];
+};
+
+bool IsInputRun(const PictureRun& r) { return r.kind == kDigitRun || r.kind == kFillRun; }
+
+// The runs and facts of an expansion just made (nothing for a free-text
+// field, whose picture is only measured).
+void CompileRuns(CompiledPicture& c, bool measured, bool date) {
+    const ExpandedPicture& e = c.e;
+    c.beginsWithX = BeginsWithX(e);
+    c.floating = e.zeroSuppressionEnd >= 0 && e.length > 0 &&
+                 (e.text[0] == '$' || (e.length > 1 && e.text[1] == '$'));
+    c.runCount = 0;
+    if (measured) return;
+    // The sign stands at one place, or two for "CR" and "DB".
+    int signEnd = e.signPosition;
+    if (signEnd >= 0 && signEnd + 1 < e.length && (Upper(e.text[signEnd]) == 'C' || Upper(e.text[signEnd]) == 'D'))
+        ++signEnd;
+    for (int i = 0; i < e.length; ++i) {
+        RunKind kind = kInsertionRun;
+        if (IsInput(e.text[i], date)) kind = i <= e.zeroSuppressionEnd ? kFillRun : kDigitRun;
+        else if (e.signPosition >= 0 && i >= e.signPosition && i <= signEnd) kind = kSignRun;
+        if (c.runCount > 0 && c.runs[c.runCount - 1].kind == kind) ++c.runs[c.runCount - 1].count;
+        else c.runs[c.runCount++] = PictureRun{kind, static_cast<uint16_t>(i), 1};
+    }
+}
+
+void Compile(const uint8_t* format, int n, const PictureField& f, CompiledPicture& c) {
+    ExpandFieldFormat(format, n, f, c.e);
+    CompileRuns(c, IsFreeTextField(f), IsDate(f));
+}
+
+// Recent compilations by picture bytes and the field letters that expansion
 // reads: a converse formats the same few pictures over and over.
 struct PictureKey {
     uint8_t bytes[64];
@@ -83,7 +128,7 @@ struct PictureKey {
 };
 constexpr int kCachedPictures = 32;
 PictureKey pictureKeys[kCachedPictures];  // looked through apart from the pictures
-ExpandedPicture cachedPictures[kCachedPictures];
+CompiledPicture cachedPictures[kCachedPictures];
 
 unsigned ExpansionLetters(const PictureField& f) {
     return (IsFreeTextField(f) ? 1u : 0u) | (f.specialFormat == 'y' ? 2u : 0u) |
@@ -101,11 +146,16 @@ bool SameKey(const PictureKey& c, const uint8_t* format, int n, unsigned letters
     return true;
 }
 
-const ExpandedPicture& Expansion(const PictureField& f, ExpandedPicture& scratch) {
+// A picture too long to keep, compiled afresh for each use.
+CompiledPicture longPicture;
+
+// The compiled picture of a field with a FieldFormat: from the cache, or
+// compiled into it.
+const CompiledPicture& Compiled(const PictureField& f) {
     int n = f.formatLength;
     if (n > static_cast<int>(sizeof pictureKeys[0].bytes)) {
-        ExpandFieldFormat(f.format, n, f, scratch);
-        return scratch;
+        Compile(f.format, n, f, longPicture);
+        return longPicture;
     }
     unsigned letters = ExpansionLetters(f);
     // A slot by length, letters and three bytes; the whole key is compared.
@@ -113,28 +163,34 @@ const ExpandedPicture& Expansion(const PictureField& f, ExpandedPicture& scratch
     if (n > 0) hash += f.format[0] * 7u + f.format[n - 1] * 3u + f.format[n / 2];
     unsigned slot = hash % kCachedPictures;
     PictureKey& key = pictureKeys[slot];
-    ExpandedPicture& picture = cachedPictures[slot];
+    CompiledPicture& picture = cachedPictures[slot];
     if (SameKey(key, f.format, n, letters)) return picture;
-    ExpandFieldFormat(f.format, n, f, picture);
+    Compile(f.format, n, f, picture);
     std::memcpy(key.bytes, f.format, static_cast<size_t>(n));
     key.length = n;
     key.letters = letters;
     return picture;
 }
 
-// The picture a de-edit walks: the expanded FieldFormat, or 'X' over the
-// field's width when there is none or the field is free text.
-const ExpandedPicture& PictureForInput(const PictureField& f, ExpandedPicture& scratch) {
-    if (HasFieldFormat(f) && !IsFreeTextField(f)) return Expansion(f, scratch);
+// The picture a de-edit walks: the compiled FieldFormat, or 'X' over the
+// field's width when there is none or the field is free text (made in
+// longPicture, which no caller holds across another call).
+const CompiledPicture& PictureForInput(const PictureField& f) {
+    if (HasFieldFormat(f) && !IsFreeTextField(f)) return Compiled(f);
+    CompiledPicture& scratch = longPicture;
+    ExpandedPicture& e = scratch.e;
     if (HasFieldFormat(f)) {
-        ExpandFieldFormat(f.format, f.formatLength, f, scratch);
+        ExpandFieldFormat(f.format, f.formatLength, f, e);
     } else {
-        scratch.length = std::clamp(GetFieldWidth(f), 0, kPictureLimit);
-        scratch.inputCount = scratch.length;
+        e.length = std::clamp(GetFieldWidth(f), 0, kPictureLimit);
+        e.inputCount = e.length;
     }
-    std::memset(scratch.text, 'X', static_cast<size_t>(scratch.length));
-    scratch.inputPositionCount = scratch.length;
-    for (int i = 0; i < scratch.length; ++i) scratch.inputPositions[i] = static_cast<uint16_t>(i);
+    std::memset(e.text, 'X', static_cast<size_t>(e.length));
+    e.inputPositionCount = e.length;
+    for (int i = 0; i < e.length; ++i) e.inputPositions[i] = static_cast<uint16_t>(i);
+    scratch.beginsWithX = e.length > 0;
+    scratch.floating = false;
+    scratch.runCount = 0;
     return scratch;
 }
 
@@ -267,6 +323,52 @@ int InsertImpliedPoint(uint8_t* text, int width, int decimals, uint8_t point, bo
     return 0;
 }
 
+// The typed digits into out[0, length): after the decimal character from
+// length - decimals on, before it from length - decimals - 1 back; surplus
+// decimals are dropped. Refused bytes count only in validation (-1), and so
+// does an integer digit with no place left (-6).
+int PlaceTypedDigits(const PictureField& f, const ExpandedPicture& e, const uint8_t* text, int width,
+                     int pointAt, int length, int decimals, bool validate, ByteView out, bool* negative,
+                     bool* significant) {
+    int pictureWidth = ScanWidth(f, e);
+    auto other = [&](uint8_t c) {
+        if (c == ' ' || c == ',' || c == '.') return 0;
+        int r = ClassifyPictureSymbol(c, e.text, pictureWidth, e.signPosition, e.pointPosition, negative);
+        return r < 0 && validate ? kPictureNotNumeric : 0;
+    };
+    int end = width;
+    if (pointAt >= 0) {
+        int k = length - decimals;
+        for (int i = pointAt + 1; i < width; ++i) {
+            uint8_t c = text[i];
+            if (IsDigit(c)) {
+                if (k < length) {
+                    out.SetByte(static_cast<size_t>(k++), c);
+                    *significant |= c != '0';
+                }
+            } else if (int r = other(c)) {
+                return r;
+            }
+        }
+        end = pointAt;
+    }
+    int k = length - decimals - 1;
+    for (int i = end - 1; i >= 0; --i) {
+        uint8_t c = text[i];
+        if (IsDigit(c)) {
+            if (k >= 0) {
+                out.SetByte(static_cast<size_t>(k--), c);
+                *significant |= c != '0';
+            } else if (validate) {
+                return kPictureTooLong;
+            }
+        } else if (int r = other(c)) {
+            return r;
+        }
+    }
+    return 0;
+}
+
 int DeEditNumber(const PictureField& f, const ExpandedPicture& e, uint8_t* text, int width,
                  int stored, char form, ByteView out) {
     bool validate = form == 'v';
@@ -290,43 +392,9 @@ int DeEditNumber(const PictureField& f, const ExpandedPicture& e, uint8_t* text,
     for (size_t i = 0; i < digits.size(); ++i) digits.data()[i] = '0';
 
     bool negative = false, significant = false;
-    int pictureWidth = ScanWidth(f, e);
-    auto other = [&](uint8_t c) {
-        if (c == ' ' || c == ',' || c == '.') return 0;
-        int r = ClassifyPictureSymbol(c, e.text, pictureWidth, e.signPosition, e.pointPosition,
-                                      &negative);
-        return r < 0 && validate ? kPictureNotNumeric : 0;
-    };
-    int end = width;
-    if (pointAt >= 0) {
-        int k = length - decimals;
-        for (int i = pointAt + 1; i < width; ++i) {
-            uint8_t c = text[i];
-            if (IsDigit(c)) {
-                if (k < length) {
-                    out.SetByte(static_cast<size_t>(k++), c);
-                    significant |= c != '0';
-                }
-            } else if (int r = other(c)) {
-                return r;
-            }
-        }
-        end = pointAt;
-    }
-    int k = length - decimals - 1;
-    for (int i = end - 1; i >= 0; --i) {
-        uint8_t c = text[i];
-        if (IsDigit(c)) {
-            if (k >= 0) {
-                out.SetByte(static_cast<size_t>(k--), c);
-                significant |= c != '0';
-            } else if (validate) {
-                return kPictureTooLong;
-            }
-        } else if (int r = other(c)) {
-            return r;
-        }
-    }
+    if (int r = PlaceTypedDigits(f, e, text, width, pointAt, length, decimals, validate, out, &negative,
+                                 &significant))
+        return r;
     if (sign) {
         if (!significant) negative = false;
         if (f.national.separateSign) {
@@ -521,6 +589,174 @@ int ExpandFieldFormat(const uint8_t* picture, int pictureLength, const PictureFi
     return len;
 }
 
+namespace {
+
+// What editing one value works with: the value's own copy, the compiled
+// picture and the text being written.
+struct Edit {
+    const PictureField& f;
+    const CompiledPicture& c;
+    uint8_t* t;       // the text, as long as the expanded picture
+    const uint8_t* v;  // the value, converted
+    int n;            // value characters in use
+    uint8_t pad;
+};
+
+// Shown as it stands: no FieldFormat, data kept in display form, free text.
+bool ShowsValueAsItStands(const PictureField& f, char form) {
+    return !HasFieldFormat(f) || (f.displayForm && form == 'p') || IsFreeTextField(f);
+}
+
+// Nothing shown: a number or date that is not zero-filled and has no value.
+bool ShowsNothing(const PictureField& f, const uint8_t* v, int n) {
+    return IsNumericOrDate(f) && NotZeroFilled(f) && (n == 0 || v[0] == ' ');
+}
+
+// The sign, taken off the value: a separate last byte (other than '-' it is
+// made '+' in the caller's value) or the overpunch of the last digit.
+bool TakeSign(const PictureField& f, const ExpandedPicture& e, uint8_t* value, uint8_t* v, int* n, char form) {
+    if (e.signPosition < 0) return false;
+    if (f.national.separateSign && *n >= e.inputCount && *n > 0) {
+        bool negative = v[*n - 1] == '-';
+        if (!negative) value[*n - 1] = '+';
+        --*n;
+        return negative;
+    }
+    return DecodeSignOverpunchAs(v, static_cast<size_t>(*n), form, EbcdicFor(f, form)) < 0;
+}
+
+// Stored decimals against the picture's: surplus value decimals are not
+// shown, missing ones become pad positions at the right. Returns those.
+int AlignStoredDecimals(const PictureField& f, const ExpandedPicture& e, char form, int* n) {
+    if (form != 'p' || !(f.layoutFlags & 8) || e.pointPosition < 0) return 0;
+    int s = f.storedDecimals, d = e.pointDecimals;
+    if (s > d) {
+        *n -= std::min(*n, s - d);
+        return 0;
+    }
+    return d - s;
+}
+
+uint8_t Padded(uint8_t c, uint8_t pad) { return c == ' ' ? pad : c; }
+
+// Date digits come from their date part's place; other input positions take
+// the value in turn.
+void PlaceDateDigits(const Edit& x, bool rightToLeft) {
+    const ExpandedPicture& e = x.c.e;
+    int months = 0, days = 0, years = 0;
+    CountDatePictureLetters(e.text, ScanWidth(x.f, e), &months, &days, &years);
+    auto charAt = [&](int i) { return i >= 0 && i < x.n && x.v[i] != ' ' ? x.v[i] : x.pad; };
+    int next = rightToLeft ? x.n - 1 : 0;
+    for (int j = 0; j < e.inputPositionCount; ++j) {
+        int pos = e.inputPositions[rightToLeft ? e.inputPositionCount - 1 - j : j];
+        if (IsDateLetter(e.text[pos])) {
+            x.t[pos] = charAt(LocateDatePart(e.text, pos, months, days, years, x.f.dateOrder));
+        } else {
+            x.t[pos] = charAt(next);
+            next += rightToLeft ? -1 : 1;
+        }
+    }
+}
+
+// The value's last character at the last input position, and so on back;
+// padPositions input positions at the right take the pad character first.
+void PlaceDigitsFromTheRight(const Edit& x, int padPositions) {
+    int next = x.n - 1;
+    for (int r = x.c.runCount - 1; r >= 0; --r) {
+        const PictureRun& run = x.c.runs[r];
+        if (!IsInputRun(run)) continue;
+        int pos = run.start + run.count - 1;
+        for (; pos >= run.start && padPositions > 0; --pos, --padPositions) x.t[pos] = x.pad;
+        // A whole run from the value in one pass, while the value lasts.
+        int whole = std::min(pos - run.start + 1, next + 1);
+        const uint8_t* from = x.v + next - whole + 1;
+        uint8_t* to = x.t + pos - whole + 1;
+        for (int k = 0; k < whole; ++k) to[k] = Padded(from[k], x.pad);
+        next -= whole;
+        for (pos -= whole; pos >= run.start; --pos) x.t[pos] = x.pad;
+    }
+}
+
+void PlaceDigitsFromTheLeft(const Edit& x) {
+    int next = 0;
+    for (int r = 0; r < x.c.runCount; ++r) {
+        const PictureRun& run = x.c.runs[r];
+        if (!IsInputRun(run)) continue;
+        for (int pos = run.start; pos < run.start + run.count; ++pos, ++next)
+            x.t[pos] = next < x.n ? Padded(x.v[next], x.pad) : x.pad;
+    }
+}
+
+// Leading zeros, blanks and insertions up to the suppression end become
+// blanks until the first significant digit ('0' and ',' only in DM6LOCAL);
+// a floating '$' goes before the first digit kept, and a leading sign met on
+// the way before that. Returns where the sign now stands.
+int SuppressLeadingZeros(const Edit& x) {
+    const ExpandedPicture& e = x.c.e;
+    uint8_t* t = x.t;
+    int kept = e.zeroSuppressionEnd + 1;
+    uint8_t keptSign = 0;
+    for (int pos = 0; pos <= e.zeroSuppressionEnd; ++pos) {
+        uint8_t c = t[pos];
+        if constexpr (kLocalBuild) {
+            if (c == '+' || c == '-') keptSign = c;
+            else if (c != '0' && c != ',') {
+                kept = pos;
+                break;
+            }
+        } else {
+            if (IsSignificantDigit(c)) {
+                kept = pos;
+                break;
+            }
+            if (c == '+' || c == '-') keptSign = c;
+        }
+        t[pos] = ' ';
+    }
+    int before = kept;
+    if (x.c.floating && kept - 1 >= 0 && kept < e.length) {
+        t[kept - 1] = '$';
+        before = kept - 1;
+    }
+    if (e.signPosition == 0 && keptSign) {
+        int signAt = std::max(before - 1, 0);
+        t[signAt] = keptSign;
+        return signAt;
+    }
+    return e.signPosition;
+}
+
+// A negative value turns a '+' into '-' ('-', "CR", "DB" stay); a positive
+// one keeps '+' and blanks any other sign.
+void MarkSign(const Edit& x, int signAt, bool negative) {
+    const int length = x.c.e.length;
+    if (signAt < 0 || signAt >= length) return;
+    uint8_t c = x.t[signAt];
+    if (negative) {
+        if (c == '+') x.t[signAt] = '-';
+    } else if (c != '+') {
+        x.t[signAt] = ' ';
+        uint8_t u = Upper(c);
+        if ((u == 'C' || u == 'D') && signAt + 1 < length) x.t[signAt + 1] = ' ';
+    }
+}
+
+void BlankWhenZero(const Edit& x) {
+    const int length = x.c.e.length;
+    if (IsNumericOrDate(x.f) && x.f.blankWhenZero == 'y' && !HasSignificantDigit(x.t, length))
+        std::memset(x.t, ' ', static_cast<size_t>(length));
+}
+
+void ExchangeDecimalComma(const Edit& x) {
+    if (!IsNumeric(x.f) || !IsDecimalCommaFlags(x.f.national.decimalFlags)) return;
+    for (int i = 0; i < x.c.e.length; ++i) {
+        if (x.t[i] == ',') x.t[i] = '.';
+        else if (x.t[i] == '.') x.t[i] = ',';
+    }
+}
+
+}  // namespace
+
 int EditValueForDisplay(const PictureField& f, uint8_t* value, int length, char form,
                         ByteView text) {
     ByteView shown = text.Sub(0, kDisplayTextSize);
@@ -531,23 +767,23 @@ int EditValueForDisplay(const PictureField& f, uint8_t* value, int length, char 
     else
         CopyShort(v, value, n);
 
-    if (!HasFieldFormat(f) || (f.displayForm && form == 'p') || IsFreeTextField(f)) {
+    if (ShowsValueAsItStands(f, form)) {
         shown.CopyIn(0, v, static_cast<size_t>(n));
         shown.From(static_cast<size_t>(n)).Fill(' ');
         return 0;
     }
-    if (IsNumericOrDate(f) && NotZeroFilled(f) && (n == 0 || v[0] == ' ')) {
+    if (ShowsNothing(f, v, n)) {
         shown.Fill(' ');
         return 0;
     }
 
-    ExpandedPicture scratch;
-    const ExpandedPicture& e = Expansion(f, scratch);
+    const CompiledPicture& c = Compiled(f);
+    const ExpandedPicture& e = c.e;
     // Edited in place when the caller's text holds the picture.
     uint8_t local[kPictureLimit];
     uint8_t* t = local;
     if (shown.size() == kDisplayTextSize) {
-        FillDisplayText(shown.data());
+        BlankWhole(shown.data(), kDisplayTextSize);
         t = shown.data();
     } else if (shown.size() >= static_cast<size_t>(e.length)) {
         shown.Fill(' ');
@@ -555,121 +791,27 @@ int EditValueForDisplay(const PictureField& f, uint8_t* value, int length, char 
     }
     CopyShort(t, e.text, e.length);
     if (!(f.layoutFlags & 2)) n = std::min(n, e.inputCount);
-    bool numeric = IsNumeric(f);
-    bool floating = e.zeroSuppressionEnd >= 0 && e.length > 0 &&
-                    (e.text[0] == '$' || (e.length > 1 && e.text[1] == '$'));
 
-    bool negative = false;
-    if (e.signPosition >= 0) {
-        if (f.national.separateSign && n >= e.inputCount && n > 0) {
-            negative = v[n - 1] == '-';
-            if (!negative) value[n - 1] = '+';
-            --n;
-        } else {
-            negative = DecodeSignOverpunchAs(v, static_cast<size_t>(n), form, EbcdicFor(f, form)) < 0;
-        }
-    }
-
+    bool negative = TakeSign(f, e, value, v, &n, form);
     bool rightToLeft = f.specialFormat != 'y' &&
-                       (f.justify == 'r' || f.justify == 's' || (numeric && !BeginsWithX(e)));
-    int padPositions = 0;
-    if (rightToLeft && form == 'p' && (f.layoutFlags & 8) && e.pointPosition >= 0) {
-        int s = f.storedDecimals, d = e.pointDecimals;
-        if (s > d) n -= std::min(n, s - d);
-        else padPositions = d - s;
-    }
-
-    uint8_t pad = GetFieldPadCharacter(f);
-    bool date = IsDate(f);
-    int months = 0, days = 0, years = 0;
-    if (date) CountDatePictureLetters(e.text, ScanWidth(f, e), &months, &days, &years);
-    auto charAt = [&](int i) { return i >= 0 && i < n && v[i] != ' ' ? v[i] : pad; };
-    if (date) {
-        int next = rightToLeft ? n - 1 : 0;
-        for (int j = 0; j < e.inputPositionCount; ++j) {
-            int pos = e.inputPositions[rightToLeft ? e.inputPositionCount - 1 - j : j];
-            if (IsDateLetter(e.text[pos])) {
-                t[pos] = charAt(LocateDatePart(e.text, pos, months, days, years, f.dateOrder));
-            } else {
-                t[pos] = charAt(next);
-                next += rightToLeft ? -1 : 1;
-            }
-        }
-    } else if (rightToLeft) {
-        int next = n - 1;
-        for (int k = e.inputPositionCount - 1; k >= 0; --k) {
-            int pos = e.inputPositions[k];
-            if (padPositions > 0) {
-                t[pos] = pad;
-                --padPositions;
-                continue;
-            }
-            uint8_t c = next >= 0 ? v[next--] : pad;
-            t[pos] = c == ' ' ? pad : c;
-        }
-    } else {
-        int k = 0;
-        for (; k < e.inputPositionCount && k < n; ++k) t[e.inputPositions[k]] = v[k] == ' ' ? pad : v[k];
-        for (; k < e.inputPositionCount; ++k) t[e.inputPositions[k]] = pad;
-    }
-
-    int signAt = e.signPosition;
-    if (e.zeroSuppressionEnd >= 0) {
-        int kept = e.zeroSuppressionEnd + 1;
-        uint8_t keptSign = 0;
-        for (int pos = 0; pos <= e.zeroSuppressionEnd; ++pos) {
-            uint8_t c = t[pos];
-            if constexpr (kLocalBuild) {
-                if (c == '+' || c == '-') keptSign = c;
-                else if (c != '0' && c != ',') {
-                    kept = pos;
-                    break;
-                }
-            } else {
-                if (IsSignificantDigit(c)) {
-                    kept = pos;
-                    break;
-                }
-                if (c == '+' || c == '-') keptSign = c;
-            }
-            t[pos] = ' ';
-        }
-        int before = kept;
-        if (floating && kept - 1 >= 0 && kept < e.length) {
-            t[kept - 1] = '$';
-            before = kept - 1;
-        }
-        if (e.signPosition == 0 && keptSign) {
-            signAt = std::max(before - 1, 0);
-            t[signAt] = keptSign;
-        }
-    }
-    if (signAt >= 0 && signAt < e.length) {
-        uint8_t c = t[signAt];
-        if (negative) {
-            if (c == '+') t[signAt] = '-';
-        } else if (c != '+') {
-            t[signAt] = ' ';
-            uint8_t u = Upper(c);
-            if ((u == 'C' || u == 'D') && signAt + 1 < e.length) t[signAt + 1] = ' ';
-        }
-    }
-    if (IsNumericOrDate(f) && f.blankWhenZero == 'y' && !HasSignificantDigit(t, e.length))
-        std::memset(t, ' ', static_cast<size_t>(e.length));
-    if (numeric && IsDecimalCommaFlags(f.national.decimalFlags)) {
-        for (int i = 0; i < e.length; ++i) {
-            if (t[i] == ',') t[i] = '.';
-            else if (t[i] == '.') t[i] = ',';
-        }
-    }
+                       (f.justify == 'r' || f.justify == 's' || (IsNumeric(f) && !c.beginsWithX));
+    int padPositions = rightToLeft ? AlignStoredDecimals(f, e, form, &n) : 0;
+    const Edit x{f, c, t, v, n, GetFieldPadCharacter(f)};
+    if (IsDate(f)) PlaceDateDigits(x, rightToLeft);
+    else if (rightToLeft) PlaceDigitsFromTheRight(x, padPositions);
+    else PlaceDigitsFromTheLeft(x);
+    int signAt = e.zeroSuppressionEnd >= 0 ? SuppressLeadingZeros(x) : e.signPosition;
+    MarkSign(x, signAt, negative);
+    BlankWhenZero(x);
+    ExchangeDecimalComma(x);
     if (t == local) shown.CopyIn(0, t, static_cast<size_t>(e.length));
     return 0;
 }
 
 int DeEditFieldInput(const PictureField& f, const uint8_t* typed, int typedLength, char form,
                      ByteView stored) {
-    ExpandedPicture scratch;
-    const ExpandedPicture& e = PictureForInput(f, scratch);
+    const CompiledPicture& p = PictureForInput(f);
+    const ExpandedPicture& e = p.e;
     int length = StoredLength(f, e, form);
     if (!stored) return length;
     if (!typed) return BuildPictureText(f, e, length, form, stored);
@@ -692,14 +834,13 @@ int DeEditFieldInput(const PictureField& f, const uint8_t* typed, int typedLengt
             return length;
         }
     }
-    if (IsNumeric(f) && f.specialFormat != 'y' && !BeginsWithX(e) && !IsFreeTextField(f))
+    if (IsNumeric(f) && f.specialFormat != 'y' && !p.beginsWithX && !IsFreeTextField(f))
         return DeEditNumber(f, e, text, ScanWidth(f, e), length, form, stored);
     return DeEditText(f, e, text, length, form, stored);
 }
 
 int BuildCobolPicture(const PictureField& f, ByteView out) {
-    ExpandedPicture scratch;
-    const ExpandedPicture& e = PictureForInput(f, scratch);
+    const ExpandedPicture& e = PictureForInput(f).e;
     return BuildPictureText(f, e, StoredLength(f, e, 'p'), 'p', out);
 }
 

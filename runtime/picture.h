@@ -6,8 +6,11 @@
 //
 // Works on plain inputs: the field layer fills a PictureField from the current
 // FieldRecord, its panel's properties and the national options. Its one state
-// is a cache of recent expansions (32 slots, keyed by the picture bytes and
-// the field letters an expansion reads), which never changes an answer. Calls national.h (code pages, sign overpunch, ?EBC at first use).
+// is a cache of compiled pictures (32 slots, keyed by the picture bytes and the
+// field letters an expansion reads): each FieldFormat is expanded once and cut
+// into runs of digit, fill (zero-suppressed), insertion and sign positions.
+// The cache never changes an answer. Calls national.h (code pages, sign
+// overpunch, ?EBC at first use).
 //
 // FieldFormat characters (either case unless stated): '9' digit; 'Z' digit
 // with zero suppression; '$' input position, a floating currency sign in a

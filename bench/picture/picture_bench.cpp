@@ -142,7 +142,7 @@ public:
         ConsoleReporter::Finalize();
         if (ratios_.empty()) return;
         std::sort(ratios_.begin(), ratios_.end());
-        std::printf("ratio COBOL MOVEs / picture engine: %.2f (median of %zu; target: at least 1)\n",
+        std::printf("ratio COBOL MOVEs / picture engine: %.2f (median of %zu; target: at least 1.5)\n",
                     ratios_[ratios_.size() / 2], ratios_.size());
     }
 
