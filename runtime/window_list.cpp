@@ -290,44 +290,37 @@ int16_t AllocateWindowNumber(uint8_t* block) {
     return number;
 }
 
-int16_t SetWindowRecord(uint8_t* block, bool open) {
-    const CompositeBlock b(block, kPartDSizeWord);
-    if (b.PartC().size() < kNameSize) return RC_NOT_DONE;
-    uint8_t* list = WindowListObject();
-    if (!list) return RC_NO_MEMORY;
-    const int16_t previous = CurrentNumber();
-    uint8_t name[kNameSize];
-    b.PartC().CopyOut(0, name, kNameSize);
-    const size_t captionPart = std::min(Even(b.PartD().size()), kMaxCaptionPart);
+namespace {
 
+// The record named in the block, grown to the block's caption part; or a new
+// one at the end of the list with the standard part sizes. Null when the
+// list cannot grow. *old receives an existing record's bytes as they were.
+uint8_t* RecordForBlock(uint8_t* list, const uint8_t* name, size_t captionPart, std::vector<uint8_t>* old) {
     uint8_t* record = RecordByName(name);
-    const bool existing = record != nullptr;
-    // A record made by SET-WINDOW gets a number of its own.
-    const int16_t ownNumber = (!existing && !open) ? AllocateWindowNumber(block) : 0;
-    if (!existing && !open && ownNumber == 0) return RC_NOT_DONE;
-    std::vector<uint8_t> old;
-    if (existing) {
-        old.assign(record, record + RecordLength(record));
+    if (record) {
+        old->assign(record, record + RecordLength(record));
         const size_t have = ClampSize(RecordView(record).Word(kCaptionPartWord));
-        if (captionPart > have && !GrowRecord(record, captionPart - have)) return RC_NO_MEMORY;
-        record = RecordByName(name);
-    } else {
-        const size_t at = LoadU16(list);
-        const size_t size = kWindowFixedSize + captionPart;
-        if (!GrowObject(list, static_cast<uint16_t>(size))) return RC_NO_MEMORY;
-        FollowObjectsBehindList(list + at, static_cast<ptrdiff_t>(size));
-        record = list + at;
-        StoreU16(record, static_cast<uint16_t>(size));
-        const int16_t table[4] = {kWindowTableSize, kWindowPartBSize, kWindowPartCSize,
-                                  static_cast<int16_t>(captionPart)};
-        for (int i = 0; i < 4; ++i) StoreI16(record + 2 + 2 * i, table[i]);
+        if (captionPart > have && !GrowRecord(record, captionPart - have)) return nullptr;
+        return RecordByName(name);
     }
-    ElementRecord r = RecordView(record);
-    const ElementRecord before = old.empty() ? r : ElementRecord(ByteView(old.data(), old.size()));
+    const size_t at = LoadU16(list);
+    const size_t size = kWindowFixedSize + captionPart;
+    if (!GrowObject(list, static_cast<uint16_t>(size))) return nullptr;
+    FollowObjectsBehindList(list + at, static_cast<ptrdiff_t>(size));
+    record = list + at;
+    StoreU16(record, static_cast<uint16_t>(size));
+    const int16_t table[4] = {kWindowTableSize, kWindowPartBSize, kWindowPartCSize,
+                              static_cast<int16_t>(captionPart)};
+    for (int i = 0; i < 4; ++i) StoreI16(record + 2 + 2 * i, table[i]);
+    return record;
+}
+
+// The block's parts into the record; what the runtime keeps of an existing
+// window (number, handles, paint state) stays, a new one has none yet.
+void CopyBlockIntoRecord(ElementRecord r, const CompositeBlock& b, bool existing) {
     const int16_t number = r.PartB().I16(wb::number);
     const uint32_t handle = r.PartB().U32(wb::handle), menuHandle = r.PartB().U32(wb::menuHandle);
     const uint8_t paint = r.PartC().Byte(wc::paint), paint2 = r.PartC().Byte(wc::paint2);
-
     CopyPart(r.PartB(), b.PartB());
     CopyPart(r.PartC(), b.PartC());
     r.PartD().Fill(0);
@@ -341,28 +334,21 @@ int16_t SetWindowRecord(uint8_t* block, bool open) {
     r.PartB().SetU32(wb::menuHandle, existing ? menuHandle : 0);
     if (existing && paint) r.PartC().SetByte(wc::paint, paint);
     r.PartC().SetByte(wc::paint2, existing ? paint2 : 0);
-    SelectWindowRecord(record);
-    if (r.PartC().Byte(wc::options) & 2) {
-        int16_t w = r.PartB().I16(wb::visibleColumns), h = r.PartB().I16(wb::visibleRows);
-        ConvertHundredthsToCells(&w, &h);
-        r.PartB().SetI16(wb::visibleColumns, w);
-        r.PartB().SetI16(wb::visibleRows, h);
-        r.PartC().SetByte(wc::options, static_cast<uint8_t>(r.PartC().Byte(wc::options) & ~2));
-    }
-    SetFineCell(r);
-    ClearCurrentPanel();
+}
 
-    if (open) {
-        MoveToFront(record);
-        SelectWindowRecord(NextWindowRecord(nullptr));
-        return RC_OK;
-    }
-    if (!existing) {
-        r.PartB().SetI16(wb::number, ownNumber);
-        Reselect(previous);
-        return RC_OK;
-    }
-    // A change of an open window reaches its system window.
+// A size given in hundredths (option 2) becomes cells.
+void SizeInCells(ElementRecord r) {
+    if (!(r.PartC().Byte(wc::options) & 2)) return;
+    int16_t w = r.PartB().I16(wb::visibleColumns), h = r.PartB().I16(wb::visibleRows);
+    ConvertHundredthsToCells(&w, &h);
+    r.PartB().SetI16(wb::visibleColumns, w);
+    r.PartB().SetI16(wb::visibleRows, h);
+    r.PartC().SetByte(wc::options, static_cast<uint8_t>(r.PartC().Byte(wc::options) & ~2));
+}
+
+// A change of an open window reaches its system window: caption, place and
+// size, background, show mode, and the companion's caption and show mode.
+void ApplyWindowChange(ElementRecord r, const ElementRecord& before) {
     ByteView nb = r.PartB(), ob = before.PartB(), nc = r.PartC(), oc = before.PartC();
     auto changed = [&](size_t first, size_t second) {
         return nb.I16(first) != ob.I16(first) || nb.I16(second) != ob.I16(second);
@@ -390,6 +376,46 @@ int16_t SetWindowRecord(uint8_t* block, bool open) {
         CopyCaptionToParent();
         if (showApplied) ApplyShowModeToParent(show);
     }
+}
+
+}  // namespace
+
+int16_t SetWindowRecord(uint8_t* block, bool open) {
+    const CompositeBlock b(block, kPartDSizeWord);
+    if (b.PartC().size() < kNameSize) return RC_NOT_DONE;
+    uint8_t* list = WindowListObject();
+    if (!list) return RC_NO_MEMORY;
+    const int16_t previous = CurrentNumber();
+    uint8_t name[kNameSize];
+    b.PartC().CopyOut(0, name, kNameSize);
+    const size_t captionPart = std::min(Even(b.PartD().size()), kMaxCaptionPart);
+
+    const bool existing = RecordByName(name) != nullptr;
+    // A record made by SET-WINDOW gets a number of its own.
+    const int16_t ownNumber = (!existing && !open) ? AllocateWindowNumber(block) : 0;
+    if (!existing && !open && ownNumber == 0) return RC_NOT_DONE;
+    std::vector<uint8_t> old;
+    uint8_t* record = RecordForBlock(list, name, captionPart, &old);
+    if (!record) return RC_NO_MEMORY;
+    ElementRecord r = RecordView(record);
+    const ElementRecord before = old.empty() ? r : ElementRecord(ByteView(old.data(), old.size()));
+    CopyBlockIntoRecord(r, b, existing);
+    SelectWindowRecord(record);
+    SizeInCells(r);
+    SetFineCell(r);
+    ClearCurrentPanel();
+
+    if (open) {
+        MoveToFront(record);
+        SelectWindowRecord(NextWindowRecord(nullptr));
+        return RC_OK;
+    }
+    if (!existing) {
+        r.PartB().SetI16(wb::number, ownNumber);
+        Reselect(previous);
+        return RC_OK;
+    }
+    ApplyWindowChange(r, before);
     Reselect(previous);
     if (uint8_t* current = CurrentWindowRecord()) {
         uint8_t panel[kNameSize];
