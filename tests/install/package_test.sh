@@ -42,8 +42,9 @@ for f in "$lib/libkiv.so" "$lib/libdm6cl32.so" "$usr/bin/dm6cl32"; do
         fail "$f finds libwin32.so.1 at '$found'"
 done
 
-# The README's first program, with /usr as the scratch root's. The system's
-# library directory stands in for the run path of an installed /usr.
+# The README's first program, with /usr as the scratch root's. The scratch
+# library directory stands in for the system's, where an installed /usr puts
+# the libraries: for the linker (LIBRARY_PATH) and the loader.
 readme_block "$src/README.md" 1 > hello.cob
 readme_block "$src/README.md" 2 > expected
 readme_block "$src/README.md" 4 > commands.sh
@@ -55,7 +56,7 @@ export PKG_CONFIG_PATH=$lib/pkgconfig PKG_CONFIG_LIBDIR=$lib/pkgconfig
 : > shown
 while IFS= read -r line; do
     if [[ $line == cobc* ]]; then
-        bash -ec "$line" >> cobc.log 2>&1 || { cat cobc.log; fail "README: $line"; }
+        LIBRARY_PATH=$lib bash -ec "$line" >> cobc.log 2>&1 || { cat cobc.log; fail "README: $line"; }
     else
         env "${run_env[@]}" LD_LIBRARY_PATH="$lib" bash -ec "$line" >> shown 2>&1 || { cat shown; fail "README: $line"; }
     fi
@@ -64,9 +65,13 @@ while IFS= read -r line; do
         linked=$(LD_LIBRARY_PATH=$lib ldd hello | awk '$1 == "libkiv.so.1" { print $3 }')
         [ -n "$linked" ] && [ "$(readlink -f "$linked")" = "$(readlink -f "$lib/libkiv.so.1")" ] ||
             fail "hello links libkiv.so.1 at '$linked'"
+        ! readelf -d hello | grep -F "$bin/lib" || fail "hello has a run path into the build tree's libraries"
     fi
 done < commands.sh
-cat expected expected | diff -u - shown
+# Each line that runs the program shows the README's output once.
+runs=$(grep -vc '^cobc' commands.sh)
+[ "$runs" -ge 3 ] || fail "README: $runs runs of the first program against the package, 3 ways expected"
+for _ in $(seq "$runs"); do cat expected; done | diff -u - shown
 
 # The installed first example answers each library's version text, and each
 # library's file carries the release of that text.
