@@ -152,6 +152,24 @@ TEST_F(Companions, ResizeSelectAndDetach) {
     SelectWindowByNumber(owner_);
     EXPECT_EQ(Call(DETACH_COMPANION), 1);
 
+    // A companion panel by name: the rows are its height, and it becomes
+    // the companion's panel.
+    Block buttons = test::PanelBlock("BUTTONS", {0, 0});
+    buttons.SetB(1, 3);
+    ASSERT_EQ(Call(SET_PANEL, buttons), 0);
+    Block byName = test::WindowBlock("MAIN", 40, 0);
+    byName.SetC(wc::panel, "BUTTONS ");
+    ASSERT_EQ(Call(RESIZE_COMPANION, byName), 0);
+    EXPECT_EQ(Owner().I16(wb::companion), 3);
+    EXPECT_EQ(Companion().I16(wb::visibleRows), rows + 3);
+    EXPECT_EQ(CurrentPointers().window.c.Byte(wc::panel), 'B');
+    // A panel that does not load leaves no rows.
+    SelectWindowByNumber(owner_);
+    byName.SetC(wc::panel, "NOSUCH  ");
+    ASSERT_EQ(Call(RESIZE_COMPANION, byName), 0);
+    EXPECT_EQ(Owner().I16(wb::companion), -1);
+    EXPECT_EQ(Companion().I16(wb::visibleRows), rows);
+
     Block plain = test::WindowBlock("OTHER", 40, 10);
     ASSERT_EQ(Call(OPEN_WINDOW, plain), 0);
     Block w = test::WindowBlock("OTHER", 40, 3);

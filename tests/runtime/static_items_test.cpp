@@ -191,6 +191,15 @@ TEST_F(StaticItems, ADrawnWindowDrawsNewItemsAndErasesChangedOnes) {
     EXPECT_EQ(scripted::DisplayCalls(), (std::vector<std::string>{"InvalidatePanelArea(31,24,32,16)"}));
 }
 
+TEST_F(StaticItems, WithoutADisplayALongTextIsDrawnFromA512ByteCopy) {
+    CurrentPointers().window.c.SetByte(wc::paint2, 2);
+    Block long_ = Static(1, 1, 1, std::string(600, 'x'));
+    ASSERT_EQ(Set(long_), 0);
+    const std::vector<std::string> drawn = scripted::CallsNamed({"DrawFieldText"});
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_NE(drawn[0].find("," + std::string(kLocalBuild ? 512 : 600, 'x') + ","), std::string::npos);
+}
+
 TEST_F(StaticItems, ASetThePanelCannotHoldChangesNothing) {
     ASSERT_EQ(Set(Static(1, 1, 1, std::string(32766, 'x'))), 0);
     ASSERT_EQ(Set(Static(2, 2, 1, std::string(32000, 'y'))), 0);
