@@ -113,6 +113,26 @@ TEST_F(ShownDialogsTest, TheBoxShowsItsTextAndButtonsAndTheOwnerWaits) {
     EXPECT_EQ(hl::WindowTree().size(), 1u) << "only the owner is left";
 }
 
+TEST_F(ShownDialogsTest, ATaskModalBoxWithoutOwnerKeepsEveryWindowWaiting) {
+    HWND other = Make("other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 200, 100);
+    hl::RunUntilIdle();
+    std::vector<bool> enabled;
+    Script({[&] {
+        enabled = {IsWindowEnabled(owner_) != 0, IsWindowEnabled(other) != 0};
+        hl::PressKey(VK_RETURN);
+    }});
+    EXPECT_EQ(MessageBoxA(0, "Your application will now be closed", "Error", MB_OK | MB_TASKMODAL), IDOK);
+    EXPECT_EQ(enabled, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(IsWindowEnabled(owner_) && IsWindowEnabled(other));
+    // An application-modal box without an owner keeps nothing waiting.
+    Script({[&] {
+        enabled = {IsWindowEnabled(owner_) != 0, IsWindowEnabled(other) != 0};
+        hl::PressKey(VK_RETURN);
+    }});
+    EXPECT_EQ(MessageBoxA(0, "Note", "App", MB_OK), IDOK);
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true}));
+}
+
 TEST_F(ShownDialogsTest, QueuedAnswersStillAnswerAtOnce) {
     hl::QueueMessageBoxAnswer(IDYES);
     bool shown = false;
