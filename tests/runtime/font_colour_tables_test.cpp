@@ -190,6 +190,10 @@ TEST_F(FontColourTables, ASetTheGlobalStoreCannotHoldChangesNothing) {
     EXPECT_EQ(id, 1);
     const ByteView after = FindFontSection(kFontTag);
     EXPECT_EQ(std::vector<uint8_t>(after.data(), after.data() + after.size()), bytes);
+    // A colour with a large data part: refused as well, and nothing stored.
+    EXPECT_EQ(DefineColour(Colour(0, 'r', 1, 'r', 2, std::string(3000, 'd'))), 3);
+    Block c = Colour(11, 0, 0, 0, 0);
+    EXPECT_EQ(Call(GET_COLOUR, c), 1);
 }
 
 TEST_F(FontColourTables, TablesRoundTripThroughTheFontLibrary) {
