@@ -103,6 +103,12 @@ protected:
     void SetUp() override {
         Win32Test::SetUp();
         panel_ = Make("panel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 320);
+        // The header of a WM_NOTIFY lives only while it is sent: it is read here.
+        Handlers()[WM_NOTIFY] = [this](HWND, UINT, WPARAM, LPARAM lParam) -> LRESULT {
+            const auto* h = reinterpret_cast<const NMHDR*>(lParam);
+            notified_.push_back(NameOf(h->hwndFrom) + " WM_NOTIFY " + std::to_string(static_cast<int>(h->code)));
+            return notifyAnswer_ ? notifyAnswer_(*h) : 0;
+        };
         headless::RunUntilIdle();
     }
 
@@ -118,6 +124,7 @@ protected:
 
     // Plays the steps against the control, with the events they caused.
     std::vector<std::string> Play(HWND target, const std::vector<Input>& steps) {
+        notified_.clear();
         headless::StartMessageTrace();
         for (const Input& s : steps) {
             switch (s.kind) {
@@ -138,6 +145,7 @@ protected:
     // Notifications to the panel, scroll messages, and the paints of named controls.
     std::vector<std::string> Events(const std::vector<headless::TracedMessage>& trace) const {
         std::vector<std::string> out;
+        size_t notes = 0;
         for (const auto& t : trace) {
             if (t.hwnd == panel_ && t.message == WM_COMMAND && t.lParam) {
                 HWND from = static_cast<HWND>(t.lParam);
@@ -146,8 +154,7 @@ protected:
                 out.push_back(NameOf(static_cast<HWND>(t.lParam)) + " " + MessageName(t.message) + " " +
                               ScrollCodeName(LOWORD(t.wParam)));
             } else if (t.hwnd == panel_ && t.message == WM_NOTIFY) {
-                const auto* h = reinterpret_cast<const NMHDR*>(t.lParam);
-                out.push_back(NameOf(h->hwndFrom) + " WM_NOTIFY " + std::to_string(static_cast<int>(h->code)));
+                out.push_back(notes < notified_.size() ? notified_[notes++] : "WM_NOTIFY not seen by the panel");
             } else if (t.message == WM_PAINT && names_.count(t.hwnd) && t.hwnd != panel_) {
                 out.push_back(NameOf(t.hwnd) + " WM_PAINT");
             }
@@ -175,6 +182,8 @@ protected:
     }
 
     HWND panel_ = 0;
+    std::vector<std::string> notified_;                 // WM_NOTIFY as the panel read them
+    std::function<LRESULT(const NMHDR&)> notifyAnswer_;  // what the panel answers, 0 without
 };
 
 }  // namespace w32test

@@ -524,14 +524,7 @@ std::string FieldText(HWND hwnd) {
     return i >= 0 ? ItemText(hwnd, i) : "";
 }
 
-LRESULT OnGetText(HWND hwnd, WPARAM size, LPARAM buffer) {
-    if (!buffer || size == 0) return 0;
-    std::string t = FieldText(hwnd);
-    size_t n = std::min<size_t>(t.size(), size - 1);
-    t.copy(reinterpret_cast<char*>(buffer), n);
-    reinterpret_cast<char*>(buffer)[n] = 0;
-    return static_cast<LRESULT>(n);
-}
+LRESULT OnGetText(HWND hwnd, WPARAM size, LPARAM buffer) { return CopyTextOut(FieldText(hwnd), size, buffer); }
 
 LRESULT OnGetTextLength(HWND hwnd) { return static_cast<LRESULT>(FieldText(hwnd).size()); }
 

@@ -1,6 +1,8 @@
 #include "win32/controls/control_support.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 
 #include "win32/messages.h"
@@ -24,6 +26,9 @@ void RegisterControlClasses() {
     RegisterScrollBarClass();
     RegisterListBoxClass();
     RegisterComboBoxClass();
+    RegisterTabClass();
+    RegisterStatusBarClass();
+    RegisterUpDownClass();
 }
 
 void AddControlClass(const char* name, WNDPROC proc, UINT style, HCURSOR cursor) {
@@ -90,6 +95,14 @@ LRESULT SetTextAndRedraw(HWND hwnd, LPARAM text) {
     return TRUE;
 }
 
+LRESULT CopyTextOut(const std::string& text, WPARAM size, LPARAM buffer) {
+    if (!buffer || size == 0) return 0;
+    size_t n = std::min<size_t>(text.size(), size - 1);
+    std::memcpy(reinterpret_cast<char*>(buffer), text.data(), n);
+    reinterpret_cast<char*>(buffer)[n] = 0;
+    return static_cast<LRESULT>(n);
+}
+
 HBRUSH ControlColours(HWND hwnd, HDC hdc, UINT message) {
     HWND target = NotifyTarget(hwnd);
     LRESULT brush = target ? Send(target, message, hdc, static_cast<LPARAM>(hwnd))
@@ -119,3 +132,7 @@ bool IsWordByte(char c) {
 }
 
 }  // namespace w32
+
+// The common control classes are there from the start; this only makes
+// sure the window system is.
+extern "C" void InitCommonControls() { w32::EnsureWindowSystem(); }

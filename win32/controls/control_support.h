@@ -61,6 +61,9 @@ HFONT ControlFont(HFONT chosen);
 LRESULT KeepFont(HWND hwnd, HFONT& slot, WPARAM font, LPARAM redraw);
 // WM_SETTEXT of a control that draws its own text: the text kept, a redraw.
 LRESULT SetTextAndRedraw(HWND hwnd, LPARAM text);
+// WM_GETTEXT of a control that keeps its text elsewhere: at most size - 1
+// bytes and an end byte; answers the bytes copied.
+LRESULT CopyTextOut(const std::string& text, WPARAM size, LPARAM buffer);
 // Asks the parent for the control's colours (WM_CTLCOLOR...); answers the brush.
 HBRUSH ControlColours(HWND hwnd, HDC hdc, UINT message);
 

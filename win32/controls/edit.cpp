@@ -646,12 +646,7 @@ LRESULT OnSetText(HWND hwnd, LPARAM lParam) {
 }
 
 LRESULT OnGetText(HWND hwnd, WPARAM size, LPARAM buffer) {
-    if (!buffer || size == 0) return 0;
-    std::string t = WithSoftBreaks(hwnd, *StateOf<EditState>(hwnd));
-    size_t n = std::min<size_t>(t.size(), size - 1);
-    std::memcpy(reinterpret_cast<char*>(buffer), t.data(), n);
-    reinterpret_cast<char*>(buffer)[n] = 0;
-    return static_cast<LRESULT>(n);
+    return CopyTextOut(WithSoftBreaks(hwnd, *StateOf<EditState>(hwnd)), size, buffer);
 }
 
 LRESULT OnGetTextLength(HWND hwnd) {
