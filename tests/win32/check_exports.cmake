@@ -10,7 +10,7 @@ endif()
 # The public headers: win32.h and what it includes, plus the test API.
 set(public "")
 file(READ ${HEADERS}/win32/win32.h umbrella)
-string(REGEX MATCHALL "#include \"win32/[a-z_0-9]+\\.h\"" includes "${umbrella}")
+string(REGEX MATCHALL "#include \"win32/[a-z_0-9/]+\\.h\"" includes "${umbrella}")
 foreach(inc ${includes} "#include \"win32/headless.h\"")
   string(REGEX REPLACE "#include \"(.*)\"" "\\1" path "${inc}")
   file(READ ${HEADERS}/${path} text)
