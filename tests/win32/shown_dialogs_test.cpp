@@ -170,6 +170,60 @@ TEST_F(ShownDialogsTest, TheFileDialogTakesATypedName) {
     EXPECT_NE(hl::MessageBoxes().back().text.find("File not found."), std::string::npos);
 }
 
+TEST_F(ShownDialogsTest, TheFileDialogListsTheDirectory) {
+    kiv::test::TempDir dir;
+    for (const char* f : {"a.txt", "b.txt", "c.dat"}) std::ofstream(dir.path() + "/" + f) << "x";
+    std::filesystem::create_directory(dir.path() + "/sub");
+    std::ofstream(dir.path() + "/sub/d.txt") << "x";
+    std::filesystem::current_path("/");
+    char file[256] = "";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner_;
+    ofn.lpstrFilter = "Select files (*.txt)\0*.txt\0All files (*.*)\0*.*\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = dir.path().c_str();
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
+    auto items = [] {
+        std::vector<std::string> out;
+        for (const auto& i : hl::WindowTree())
+            if (i.className == "LISTBOX") {
+                LRESULT n = SendMessageA(i.hwnd, LB_GETCOUNT, 0, 0);
+                for (LRESULT k = 0; k < n; ++k) {
+                    char text[256] = {};
+                    SendMessageA(i.hwnd, LB_GETTEXT, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(text));
+                    out.push_back(text);
+                }
+            }
+        return out;
+    };
+    std::vector<std::string> first, inSub;
+    Script({[&] {
+        first = items();
+        hl::PressKey(VK_TAB);  // to the list
+        hl::PressKey(VK_DOWN);
+        hl::PressKey(VK_DOWN);  // b.txt, copied into the name
+        hl::PressKey(VK_RETURN);
+    }});
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(first, (std::vector<std::string>{"a.txt", "b.txt", "[..]", "[sub]"})) << "files of the pattern, then directories";
+    EXPECT_EQ(std::string(file), dir.path() + "/b.txt");
+    // A directory's name typed goes into it.
+    Script({[&] {
+        hl::TypeText("sub");
+        hl::PressKey(VK_RETURN);
+    }, [&] {
+        inSub = items();
+        hl::TypeText("d.txt");
+        hl::PressKey(VK_RETURN);
+    }});
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(inSub, (std::vector<std::string>{"d.txt", "[..]"}));
+    EXPECT_EQ(std::string(file), dir.path() + "/sub/d.txt");
+    std::filesystem::current_path(dir.path());
+}
+
 TEST_F(ShownDialogsTest, TheFontDialogTakesFaceSizeAndStyle) {
     LOGFONTA lf{};
     CHOOSEFONTA cf{};

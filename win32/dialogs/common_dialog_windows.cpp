@@ -1,6 +1,7 @@
-// The common dialogs as windows, when dialogs are shown: a file name, a
-// font (face, size, style) or a colour (red, green, blue) typed into EDIT
-// controls, with OK and Cancel.
+// The common dialogs as windows, when dialogs are shown: a file chosen from
+// a list of the directory or typed, a font (face, size, style) or a colour
+// (red, green, blue) typed into EDIT controls, with OK and Cancel.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,7 +14,7 @@
 namespace w32 {
 namespace {
 
-constexpr int kFileEdit = 1152, kFaceEdit = 1152, kSizeEdit = 1153, kRedEdit = 706, kGreenEdit = 707,
+constexpr int kFileList = 1120, kDirLabel = 1088, kFileEdit = 1152, kFaceEdit = 1152, kSizeEdit = 1153, kRedEdit = 706, kGreenEdit = 707,
               kBlueEdit = 708, kBold = 1040, kItalic = 1041, kStrikeOut = 1042, kUnderline = 1043;
 
 std::string TextOf(HWND dialog, int id) {
@@ -47,31 +48,94 @@ void AddOkCancel(DialogSpec& spec, int y) {
 }  // namespace
 
 DialogAnswer ShowFileDialogWindow(HWND owner, const std::string& title, const std::string& initial,
-                                  const std::string& filter, bool mustExist) {
+                                  const std::string& filter, const std::string& startDir, bool mustExist) {
     DialogSpec spec;
     spec.caption = title;
-    spec.client = SIZE{360, 110};
+    spec.client = SIZE{360, 250};
     spec.items.push_back(Label("File &name:", 12, 14, 80));
     spec.items.push_back(Edit(kFileEdit, initial, 96, 12, 252));
-    spec.items.push_back(Label("Files of type:", 12, 44, 80));
-    spec.items.push_back(DialogItem{"STATIC", filter, SS_NOPREFIX, -1, RECT{96, 47, 348, 60}});
-    AddOkCancel(spec, 76);
+    spec.items.push_back(DialogItem{"STATIC", "", SS_NOPREFIX, kDirLabel, RECT{12, 42, 348, 55}});
+    spec.items.push_back(DialogItem{"LISTBOX", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, kFileList,
+                                    RECT{12, 60, 348, 180}});
+    spec.items.push_back(Label("Files of type:", 12, 190, 80));
+    spec.items.push_back(DialogItem{"STATIC", "", SS_NOPREFIX, -1, RECT{96, 193, 348, 206}});
+    AddOkCancel(spec, 216);
     spec.focusId = kFileEdit;
+    std::string dir = startDir;
+    // The pattern of the first filter, "(*.txt)" in "Select files (*.txt)"; a
+    // name with a wild card given at the start replaces it.
+    std::string pattern = "*";
+    size_t open = filter.rfind('('), close = filter.rfind(')');
+    if (open != std::string::npos && close != std::string::npos && close > open + 1)
+        pattern = filter.substr(open + 1, close - open - 1);
+    std::string first = initial;
+    if (first.find_first_of("*?") != std::string::npos) {
+        pattern = first;
+        first.clear();
+    }
+    auto fill = [&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, kFileList);
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        std::string spec = dir + "/" + pattern;
+        SendMessageA(list, LB_DIR, DDL_DIRECTORY, reinterpret_cast<LPARAM>(spec.c_str()));
+        SetWindowTextA(GetDlgItem(dialog, kDirLabel), dir.c_str());
+    };
+    auto enter = [&](HWND dialog, const std::string& name) {
+        if (name == "..") {
+            size_t slash = dir.find_last_of('/');
+            dir = slash == 0 || slash == std::string::npos ? "/" : dir.substr(0, slash);
+        } else {
+            dir = (dir == "/" ? "" : dir) + "/" + name;
+        }
+        fill(dialog);
+    };
     DialogAnswer answer;
+    spec.command = [&](HWND dialog, int id, WORD code) {
+        if (id != kFileList) return;
+        HWND list = GetDlgItem(dialog, kFileList);
+        LRESULT sel = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        if (sel < 0) return;
+        char text[512] = {};
+        if (SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0) >= static_cast<LRESULT>(sizeof text)) return;
+        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
+        std::string item = text;
+        bool isDir = item.size() > 2 && item.front() == '[' && item.back() == ']';
+        if (code == LBN_SELCHANGE && !isDir) SetWindowTextA(GetDlgItem(dialog, kFileEdit), item.c_str());
+        if (code == LBN_DBLCLK) {
+            if (isDir) {
+                enter(dialog, item.substr(1, item.size() - 2));
+            } else {
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+            }
+        }
+    };
+    spec.init = [&](HWND dialog) {
+        SetWindowTextA(GetDlgItem(dialog, kFileEdit), first.c_str());
+        fill(dialog);
+    };
     spec.closing = [&](HWND dialog, int id) {
         if (id != IDOK) return true;
         std::string name = TextOf(dialog, kFileEdit);
         if (name.empty()) return false;
-        if (name[0] != '/') {
-            char cwd[4096];
-            if (getcwd(cwd, sizeof cwd)) name = std::string(cwd) + "/" + name;
+        if (name.find_first_of("*?") != std::string::npos) {
+            pattern = name;
+            fill(dialog);
+            return false;
         }
-        if (mustExist && access(name.c_str(), F_OK) != 0) {
-            MessageBoxA(dialog, (name + "\rFile not found.\rCheck the file name and try again.").c_str(),
+        std::string path = name[0] == '/' ? name : (dir == "/" ? "" : dir) + "/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            dir = path;
+            SetWindowTextA(GetDlgItem(dialog, kFileEdit), "");
+            fill(dialog);
+            return false;
+        }
+        if (mustExist && access(path.c_str(), F_OK) != 0) {
+            MessageBoxA(dialog, (path + "\rFile not found.\rCheck the file name and try again.").c_str(),
                         title.c_str(), MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
-        answer = DialogAnswer{DialogAnswer::File, name};
+        answer = DialogAnswer{DialogAnswer::File, path};
         return true;
     };
     RunModalDialog(owner, spec);

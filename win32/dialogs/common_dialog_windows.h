@@ -8,8 +8,9 @@
 
 namespace w32 {
 
+// startDir: where the list starts (the initial directory, else the current one).
 DialogAnswer ShowFileDialogWindow(HWND owner, const std::string& title, const std::string& initial,
-                                  const std::string& filter, bool mustExist);
+                                  const std::string& filter, const std::string& startDir, bool mustExist);
 DialogAnswer ShowFontDialogWindow(HWND owner, const std::string& face, bool effects);
 DialogAnswer ShowColourDialogWindow(HWND owner, COLORREF initial);
 

@@ -69,7 +69,12 @@ BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
     DialogAnswer a = Answer(DialogAnswer::File, [&] {
         std::string filter = r.filters.empty() ? std::string() : r.filters[0];
         std::string title = r.title.empty() ? (save ? "Save As" : "Open") : r.title;
-        return ShowFileDialogWindow(ofn->hwndOwner, title, r.initialFile, filter,
+        std::string dir = Text(ofn->lpstrInitialDir, 4096);
+        if (dir.empty()) {
+            char cwd[4096];
+            dir = getcwd(cwd, sizeof cwd) ? cwd : "/";
+        }
+        return ShowFileDialogWindow(ofn->hwndOwner, title, r.initialFile, filter, dir,
                                     !save && (ofn->Flags & OFN_FILEMUSTEXIST));
     });
     std::string path = a.text;

@@ -62,7 +62,11 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_COMMAND:
         // Push buttons end the dialog; check boxes only change.
-        if (r && HIWORD(wParam) == BN_CLICKED && lParam && IsPushButton(static_cast<HWND>(lParam))) End(*r, LOWORD(wParam));
+        if (r && HIWORD(wParam) == BN_CLICKED && lParam && IsPushButton(static_cast<HWND>(lParam))) {
+            End(*r, LOWORD(wParam));
+        } else if (r && r->spec->command) {
+            r->spec->command(hwnd, LOWORD(wParam), HIWORD(wParam));
+        }
         return 0;
     case WM_CLOSE:
         if (r && r->spec->cancelId) End(*r, r->spec->cancelId);
@@ -235,6 +239,7 @@ int RunModalDialog(HWND owner, const DialogSpec& spec) {
         SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         SendMessageA(c, WM_SETFONT, font, FALSE);
     }
+    if (spec.init) spec.init(dialog);
     if (!spec.cancelId) EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     // Who waits while the dialog runs.
     std::vector<HWND> disabled;

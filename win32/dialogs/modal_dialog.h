@@ -31,9 +31,12 @@ struct DialogSpec {
     int cancelId = IDCANCEL;  // Esc and the close box; 0: the dialog cannot be closed so
     bool disableTask = false;  // no owner given: every top-level window waits
     std::function<void(HDC, HWND)> paint;  // draws what the items do not (an icon)
+    std::function<void(HWND dialog)> init;  // fills the controls before the dialog is shown
     // Asked before the dialog ends with a button's id, while its controls can
     // still be read; false keeps it open.
     std::function<bool(HWND dialog, int id)> closing;
+    // A control's notification (WM_COMMAND) other than a push button's click.
+    std::function<void(HWND dialog, int id, WORD code)> command;
 };
 
 // The id of the button that ended the dialog; cancelId (or the default when
