@@ -128,6 +128,33 @@ TEST_F(ButtonTest, PixelsInEachState) {
     EXPECT_GT(CountColour(check, box, GetSysColor(COLOR_WINDOWTEXT)), 5);
 }
 
+// An owner-drawn button leaves its drawing to the parent, with its state.
+TEST_F(ButtonTest, AnOwnerDrawnButtonAsksTheParentToDraw) {
+    std::vector<UINT> states;
+    Handlers()[WM_DRAWITEM] = [&](HWND, UINT, WPARAM, LPARAM lParam) -> LRESULT {
+        const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        EXPECT_EQ(d->CtlType, ODT_BUTTON);
+        EXPECT_EQ(d->CtlID, 7u);
+        FillRect(d->hDC, &d->rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        states.push_back(d->itemState);
+        return TRUE;
+    };
+    HWND button = Control("button", "BUTTON", BS_OWNERDRAW, 10, 10, 60, 20, 7, "Own");
+    EXPECT_EQ(headless::ClientPixel(button, 30, 10), RGB(0, 0, 0));
+    SendMessageA(button, BM_SETSTATE, TRUE, 0);
+    headless::RunUntilIdle();
+    SetFocus(button);
+    headless::RunUntilIdle();
+    EnableWindow(button, FALSE);
+    headless::RunUntilIdle();
+    ASSERT_GE(states.size(), 4u);
+    EXPECT_EQ(states[0], 0u);
+    EXPECT_EQ(states[1], static_cast<UINT>(ODS_SELECTED));
+    EXPECT_EQ(states[2] & ODS_FOCUS, static_cast<UINT>(ODS_FOCUS));
+    EXPECT_EQ(states.back() & ODS_DISABLED, static_cast<UINT>(ODS_DISABLED));
+    EXPECT_EQ(Joined(Play(button, {Sent(BM_CLICK)})), "");  // disabled: no click
+}
+
 class StaticTest : public ControlTest {};
 
 TEST_F(StaticTest, TextIsDrawnWhereItsStyleSays) {

@@ -240,6 +240,29 @@ TEST_F(EditTest, LineQueries) {
     EXPECT_EQ(std::string(buffer, 4), "two2");
 }
 
+// A multi-line field with WS_VSCROLL keeps its bar to its lines, and the
+// bar's codes scroll it.
+TEST_F(EditTest, AMultiLineFieldScrollsItsLines) {
+    HWND edit = Control("edit", "EDIT", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 10, 10, 150, 60, kEditId);
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "line " + std::to_string(i) + "\r\n";
+    SetWindowTextA(edit, text.c_str());
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(edit, SB_VERT, &si);
+    EXPECT_EQ(si.nMax, 20);  // 21 lines, the last empty
+    EXPECT_GT(si.nPage, 0u);
+    EXPECT_LT(si.nPage, 21u);
+    EXPECT_TRUE(GetWindowLongA(edit, GWL_STYLE) & WS_VSCROLL);
+    SendMessageA(edit, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(si.nPage));
+    GetScrollInfo(edit, SB_VERT, &si);
+    EXPECT_EQ(si.nPos, static_cast<int>(si.nPage));
+    // The caret kept in view: the end of the text shows the last lines.
+    SetFocus(edit);
+    Play(edit, {Pressed(VK_END, headless::kCtrl)});
+    EXPECT_GT(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 20 - static_cast<LRESULT>(si.nPage));
+}
+
 TEST_F(EditTest, ClickPlacesTheCaretAndDragSelects) {
     HWND edit = Control("edit", "EDIT", ES_AUTOHSCROLL, 10, 10, 200, 24, kEditId, "hello");
     std::vector<std::string> events = Play(edit, {ClickAt(150, 5)});

@@ -34,6 +34,7 @@ struct EditState : ControlState {
     int scrollX = 0;      // pixels of the line start scrolled out on the left
     size_t topLine = 0;   // multi-line: first line shown
     bool tracking = false;
+    bool verticalBar = false;  // made with WS_VSCROLL: the bar comes and goes with the lines
 };
 
 // One displayed line: [begin, end) of the text, and where the next begins.
@@ -205,8 +206,20 @@ void ScrollToCaret(HWND hwnd, EditState& s) {
 
 void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
+// A multi-line field's own vertical bar: the lines, a page of them, the first shown.
+void UpdateScrollBar(HWND hwnd, const EditState& s) {
+    if (!Multi(hwnd) || !s.verticalBar) return;
+    RECT f = FormatRect(hwnd);
+    Measure m(s.font);
+    int lines = static_cast<int>(Lines(hwnd, s).size());
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, lines - 1),
+                  static_cast<UINT>(std::max<long>(1, (f.bottom - f.top) / m.height)), static_cast<int>(s.topLine), 0};
+    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
 void Show(HWND hwnd, EditState& s) {
     ScrollToCaret(hwnd, s);
+    UpdateScrollBar(hwnd, s);
     PlaceCaret(hwnd, s);
     Redraw(hwnd);
 }
@@ -439,6 +452,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT OnNcCreate(HWND hwnd, LPARAM lParam) {
     EditState& s = AttachState<EditState>(hwnd);
     if (StyleOf(hwnd) & ES_MULTILINE) s.limit = 0xFFFFFFFFu;
+    s.verticalBar = (StyleOf(hwnd) & (ES_MULTILINE | WS_VSCROLL)) == (ES_MULTILINE | WS_VSCROLL);
     if (Window* w = Win(hwnd)) {
         if (w->style & ES_MULTILINE) w->style &= ~ES_PASSWORD;
         if (!(w->style & ES_MULTILINE)) w->style &= ~(WS_VSCROLL);
@@ -827,6 +841,7 @@ LRESULT OnLineScroll(HWND hwnd, LPARAM lines) {
     if (!Multi(hwnd)) return FALSE;
     long n = static_cast<long>(Lines(hwnd, s).size());
     s.topLine = static_cast<size_t>(std::clamp<long>(static_cast<long>(s.topLine) + lines, 0, n - 1));
+    UpdateScrollBar(hwnd, s);
     PlaceCaret(hwnd, s);
     Redraw(hwnd);
     return TRUE;
