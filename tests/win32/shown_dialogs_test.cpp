@@ -47,6 +47,17 @@ protected:
             if (i.className == "BUTTON" && i.text == text) return i.hwnd;
         return 0;
     }
+    // The file dialog as the runtime asks it, over the caller's buffer.
+    OPENFILENAMEA FileRequest(char* file, DWORD size, DWORD flags) const {
+        OPENFILENAMEA ofn{};
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = owner_;
+        ofn.lpstrFilter = "Select files (*.txt)\0*.txt\0All files (*.*)\0*.*\0";
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = size;
+        ofn.Flags = flags;
+        return ofn;
+    }
     std::vector<std::function<void()>> steps_;
     size_t next_ = 0;
     HWND owner_ = 0;
@@ -148,13 +159,7 @@ TEST_F(ShownDialogsTest, QueuedAnswersStillAnswerAtOnce) {
 TEST_F(ShownDialogsTest, TheFileDialogTakesATypedName) {
     kiv::test::TempDir dir;
     char file[128] = "*.txt";
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner_;
-    ofn.lpstrFilter = "Select files (*.txt)\0*.txt\0All files (*.*)\0*.*\0";
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.Flags = OFN_NOCHANGEDIR;
+    OPENFILENAMEA ofn = FileRequest(file, sizeof file, OFN_NOCHANGEDIR);
     Script({[] { hl::TypeText("march.txt"); hl::PressKey(VK_RETURN); }});
     ASSERT_TRUE(GetOpenFileNameA(&ofn));
     EXPECT_EQ(std::string(file), dir.path() + "/march.txt") << "the typed name replaced the pattern";
@@ -177,14 +182,8 @@ TEST_F(ShownDialogsTest, TheFileDialogListsTheDirectory) {
     std::ofstream(dir.path() + "/sub/d.txt") << "x";
     std::filesystem::current_path("/");
     char file[256] = "";
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner_;
-    ofn.lpstrFilter = "Select files (*.txt)\0*.txt\0All files (*.*)\0*.*\0";
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
+    OPENFILENAMEA ofn = FileRequest(file, sizeof file, OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR);
     ofn.lpstrInitialDir = dir.path().c_str();
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
     auto items = [] {
         std::vector<std::string> out;
         for (const auto& i : hl::WindowTree())
