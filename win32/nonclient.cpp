@@ -80,14 +80,14 @@ void Arrow(HDC hdc, RECT r, int d) {
     SelectObject(hdc, old);
 }
 
-void PaintScrollBar(HDC hdc, const ScrollBarState& s, RECT r, bool vertical) {
+void PaintScrollBar(HDC hdc, const ScrollBarState& s, RECT r, bool vertical, HBRUSH trackBrush) {
     int a = vertical ? r.right - r.left : r.bottom - r.top;
     RECT first = vertical ? RECT{r.left, r.top, r.right, r.top + a} : RECT{r.left, r.top, r.left + a, r.bottom};
     RECT last = vertical ? RECT{r.left, r.bottom - a, r.right, r.bottom}
                          : RECT{r.right - a, r.top, r.right, r.bottom};
     RECT track = vertical ? RECT{r.left, first.bottom, r.right, last.top}
                           : RECT{first.right, r.top, last.left, r.bottom};
-    FillRect(hdc, &track, GetSysColorBrush(COLOR_SCROLLBAR));
+    FillRect(hdc, &track, trackBrush ? trackBrush : GetSysColorBrush(COLOR_SCROLLBAR));
     RaisedBox(hdc, first);
     RaisedBox(hdc, last);
     Arrow(hdc, first, vertical ? 0 : 2);

@@ -35,6 +35,7 @@ RECT Deflate(RECT r, int n);
 void RaisedBox(HDC hdc, RECT r);  // face filled, two raised edges
 void Line(HDC hdc, int x0, int y0, int x1, int y1);
 void Arrow(HDC hdc, RECT r, int direction);  // 0 up, 1 down, 2 left, 3 right
-void PaintScrollBar(HDC hdc, const ScrollBarState& s, RECT r, bool vertical);
+// The track takes trackBrush, or the system's scroll-bar colour when it is 0.
+void PaintScrollBar(HDC hdc, const ScrollBarState& s, RECT r, bool vertical, HBRUSH trackBrush = 0);
 
 }  // namespace w32

@@ -141,4 +141,20 @@ TEST_F(ScrollBarTest, PixelsInEachState) {
     EXPECT_EQ(headless::ClientPixel(bar, 8, 20), track);
 }
 
+// The track takes the brush the parent answers to WM_CTLCOLORSCROLLBAR.
+TEST_F(ScrollBarTest, TheParentColoursTheTrack) {
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HWND asked = 0;
+    Handlers()[WM_CTLCOLORSCROLLBAR] = [&](HWND, UINT, WPARAM, LPARAM lParam) -> LRESULT {
+        asked = static_cast<HWND>(lParam);
+        return static_cast<LRESULT>(red);
+    };
+    HWND bar = Bar();
+    EXPECT_EQ(asked, bar);
+    EXPECT_EQ(headless::ClientPixel(bar, 8, 135), RGB(255, 0, 0));
+    EXPECT_EQ(headless::ClientPixel(bar, 8, 20), GetSysColor(COLOR_BTNFACE));  // the thumb keeps its face
+    DestroyWindow(bar);
+    DeleteObject(red);
+}
+
 }  // namespace

@@ -147,7 +147,10 @@ LRESULT OnPaint(HWND hwnd) {
     GetClientRect(hwnd, &r);
     ScrollBarState shown = s.bar;
     if (!IsWindowEnabled(hwnd)) shown.max = shown.min;  // a disabled bar shows no thumb
-    PaintScrollBar(hdc, shown, r, Vertical(hwnd));
+    // The parent may colour the track (WM_CTLCOLORSCROLLBAR).
+    HBRUSH track = ControlColours(hwnd, hdc, WM_CTLCOLORSCROLLBAR);
+    if (!StateOf<ScrollBarControl>(hwnd)) return 0;
+    PaintScrollBar(hdc, shown, r, Vertical(hwnd), track);
     PaintPressedPart(hdc, hwnd, s, r);
     EndPaint(hwnd, &ps);
     return 0;
