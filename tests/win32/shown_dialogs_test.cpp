@@ -4,6 +4,7 @@
 // font and colour dialogs filled in from the keyboard.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -244,6 +245,34 @@ TEST_F(ShownDialogsTest, TheFontDialogTakesFaceSizeAndStyle) {
     EXPECT_EQ(lf.lfWeight, FW_BOLD);
     EXPECT_EQ(lf.lfUnderline, 1);
     EXPECT_EQ(lf.lfItalic, 0);
+}
+
+TEST_F(ShownDialogsTest, TheFontDialogListsTheFacesAndAChoiceInItIsTheFace) {
+    LOGFONTA lf{};
+    CHOOSEFONTA cf{};
+    cf.lStructSize = sizeof cf;
+    cf.hwndOwner = owner_;
+    cf.lpLogFont = &lf;
+    cf.Flags = CF_SCREENFONTS;
+    std::vector<std::string> faces;
+    Script({[&] {
+        for (const auto& i : hl::WindowTree())
+            if (i.className == "LISTBOX") {
+                for (LRESULT k = 0; k < SendMessageA(i.hwnd, LB_GETCOUNT, 0, 0); ++k) {
+                    char text[64] = {};
+                    SendMessageA(i.hwnd, LB_GETTEXT, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(text));
+                    faces.push_back(text);
+                }
+                hl::Click(hl::Button::Left, POINT{i.client.left + 5, i.client.top + 5});  // the first face
+            }
+        hl::PressKey(VK_RETURN);
+    }});
+    ASSERT_TRUE(ChooseFontA(&cf));
+    ASSERT_FALSE(faces.empty());
+    EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end()));
+    EXPECT_NE(std::find(faces.begin(), faces.end(), "Courier New"), faces.end());
+    EXPECT_EQ(std::string(lf.lfFaceName), faces[0]);
+    EXPECT_EQ(cf.iPointSize, 100) << "the size it offers";
 }
 
 TEST_F(ShownDialogsTest, TheColourDialogTakesItsPartsAndRefusesBadOnes) {

@@ -1,6 +1,6 @@
 // The common dialogs as windows, when dialogs are shown: a file chosen from
-// a list of the directory or typed, a font (face, size, style) or a colour
-// (red, green, blue) typed into EDIT controls, with OK and Cancel.
+// a list of the directory or typed, a font (a face from the list of faces or
+// typed, size, style) or a colour (red, green, blue), with OK and Cancel.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,11 +10,12 @@
 #include "win32/controls/controls.h"
 #include "win32/dialogs/common_dialog_windows.h"
 #include "win32/dialogs/modal_dialog.h"
+#include "win32/gdi.h"
 
 namespace w32 {
 namespace {
 
-constexpr int kFileList = 1120, kDirLabel = 1088, kFileEdit = 1152, kFaceEdit = 1152, kSizeEdit = 1153, kRedEdit = 706, kGreenEdit = 707,
+constexpr int kFaceList = 1136, kFileList = 1120, kDirLabel = 1088, kFileEdit = 1152, kFaceEdit = 1152, kSizeEdit = 1153, kRedEdit = 706, kGreenEdit = 707,
               kBlueEdit = 708, kBold = 1040, kItalic = 1041, kStrikeOut = 1042, kUnderline = 1043;
 
 std::string TextOf(HWND dialog, int id) {
@@ -145,7 +146,8 @@ DialogAnswer ShowFileDialogWindow(HWND owner, const std::string& title, const st
 DialogAnswer ShowFontDialogWindow(HWND owner, const std::string& face, bool effects) {
     DialogSpec spec;
     spec.caption = "Font";
-    spec.client = SIZE{300, effects ? 170 : 140};
+    int listTop = effects ? 126 : 100;
+    spec.client = SIZE{300, listTop + 90 + 45};
     spec.items.push_back(Label("&Font:", 12, 14, 50));
     spec.items.push_back(Edit(kFaceEdit, face, 70, 12, 218));
     spec.items.push_back(Label("&Size:", 12, 44, 50));
@@ -157,8 +159,31 @@ DialogAnswer ShowFontDialogWindow(HWND owner, const std::string& face, bool effe
         spec.items.push_back(DialogItem{"BUTTON", "Stri&keout", check, kStrikeOut, RECT{12, 100, 100, 116}});
         spec.items.push_back(DialogItem{"BUTTON", "&Underline", check, kUnderline, RECT{110, 100, 200, 116}});
     }
+    spec.items.push_back(DialogItem{"LISTBOX", "", LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+                                    kFaceList, RECT{12, listTop, 288, listTop + 90}});
     AddOkCancel(spec, spec.client.cy - 35);
     spec.focusId = kFaceEdit;
+    // The faces the window system has; choosing one writes it as the face.
+    spec.init = [](HWND dialog) {
+        HWND list = GetDlgItem(dialog, kFaceList);
+        HDC hdc = GetDC(dialog);
+        EnumFontFamiliesA(hdc, nullptr, [](const LOGFONTA* lf, const TEXTMETRICA*, DWORD, LPARAM to) -> int {
+            auto box = static_cast<HWND>(to);
+            if (SendMessageA(box, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(lf->lfFaceName)) < 0)
+                SendMessageA(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lf->lfFaceName));
+            return 1;
+        }, static_cast<LPARAM>(list));
+        ReleaseDC(dialog, hdc);
+    };
+    spec.command = [](HWND dialog, int id, WORD code) {
+        if (id != kFaceList || code != LBN_SELCHANGE) return;
+        HWND list = GetDlgItem(dialog, kFaceList);
+        LRESULT sel = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        char face[LF_FACESIZE + 1] = {};
+        if (sel < 0 || SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0) > LF_FACESIZE) return;
+        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(face));
+        SetWindowTextA(GetDlgItem(dialog, kFaceEdit), face);
+    };
     DialogAnswer answer;
     spec.closing = [&](HWND dialog, int id) {
         if (id != IDOK) return true;
