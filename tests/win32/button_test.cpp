@@ -182,6 +182,19 @@ TEST_F(StaticTest, TextIsDrawnWhereItsStyleSays) {
     }
 }
 
+TEST_F(StaticTest, AnIconStaticDrawsItsIcon) {
+    HWND icon = Control("icon", "STATIC", SS_ICON, 10, 10, 40, 40, 3);
+    RECT r = ClientOf(icon);
+    COLORREF back = headless::ClientPixel(icon, 0, 0);
+    EXPECT_EQ(CountColour(icon, r, back), (r.right - r.left) * (r.bottom - r.top));  // nothing yet
+    HICON shape = LoadIconA(0, IDI_APPLICATION);
+    ASSERT_NE(shape, 0u);
+    EXPECT_EQ(SendMessageA(icon, STM_SETICON, shape, 0), 0);
+    headless::RunUntilIdle();
+    EXPECT_EQ(static_cast<HICON>(SendMessageA(icon, STM_GETICON, 0, 0)), shape);
+    EXPECT_LT(CountColour(icon, r, back), (r.right - r.left) * (r.bottom - r.top) - 20);
+}
+
 TEST_F(StaticTest, NotifyStyleTellsClicks) {
     HWND quiet = Control("quiet", "STATIC", SS_LEFT, 10, 10, 100, 20, 1, "a");
     HWND loud = Control("loud", "STATIC", SS_LEFT | SS_NOTIFY, 10, 40, 100, 20, 2, "b");

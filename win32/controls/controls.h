@@ -68,6 +68,7 @@ constexpr DWORD SS_LEFT = 0x0000, SS_CENTER = 0x0001, SS_RIGHT = 0x0002, SS_ICON
                 SS_SIMPLE = 0x000B, SS_LEFTNOWORDWRAP = 0x000C, SS_TYPEMASK = 0x001F,
                 SS_NOPREFIX = 0x0080, SS_NOTIFY = 0x0100, SS_CENTERIMAGE = 0x0200,
                 SS_SUNKEN = 0x1000;
+constexpr UINT STM_SETICON = 0x0170, STM_GETICON = 0x0171;
 constexpr WORD STN_CLICKED = 0, STN_DBLCLK = 1, STN_ENABLE = 2, STN_DISABLE = 3;
 
 // SCROLLBAR (the SBM_ messages and SB_ codes are in user.h).

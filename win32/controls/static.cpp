@@ -1,13 +1,15 @@
-// The "STATIC" class: text (left, centred, right, one line or wrapped) and
-// filled and framed rectangles. It takes no focus; with SS_NOTIFY
+// The "STATIC" class: text (left, centred, right, one line or wrapped),
+// filled and framed rectangles, and an icon (SS_ICON, set with STM_SETICON). It takes no focus; with SS_NOTIFY
 // a click sends STN_CLICKED (a double click STN_DBLCLK).
 #include "win32/controls/control_support.h"
+#include "win32/services.h"
 
 namespace w32 {
 namespace {
 
 struct StaticState : ControlState {
     HFONT font = 0;
+    HICON icon = 0;
 };
 
 DWORD Kind(HWND hwnd) { return StyleOf(hwnd) & SS_TYPEMASK; }
@@ -23,6 +25,8 @@ LRESULT OnNcHitTest(HWND hwnd, LPARAM lParam);
 LRESULT OnLButtonDown(HWND hwnd);
 LRESULT OnLButtonDblClk(HWND hwnd);
 LRESULT OnEnable(HWND hwnd, WPARAM enabled);
+LRESULT OnSetIcon(HWND hwnd, WPARAM icon);
+LRESULT OnGetIcon(HWND hwnd);
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_NCCREATE && !StateOf<StaticState>(hwnd)) return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -38,6 +42,8 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONDBLCLK: return OnLButtonDblClk(hwnd);
     case WM_ENABLE: return OnEnable(hwnd, wParam);
     case WM_GETDLGCODE: return DLGC_STATIC;
+    case STM_SETICON: return OnSetIcon(hwnd, wParam);
+    case STM_GETICON: return OnGetIcon(hwnd);
     default: return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }
@@ -98,6 +104,8 @@ LRESULT OnPaint(HWND hwnd) {
     HGDIOBJ old = SelectObject(hdc, ControlFont(s.font));
     if (shape) {
         PaintShape(hdc, hwnd, r);
+    } else if (kind == SS_ICON) {
+        if (s.icon) DrawIcon(hdc, r.left, r.top, s.icon);
     } else {
         PaintText(hdc, hwnd, r);
     }
@@ -135,6 +143,16 @@ LRESULT OnEnable(HWND hwnd, WPARAM enabled) {
     Redraw(hwnd);
     return 0;
 }
+
+LRESULT OnSetIcon(HWND hwnd, WPARAM icon) {
+    StaticState& s = *StateOf<StaticState>(hwnd);
+    HICON old = s.icon;
+    s.icon = static_cast<HICON>(icon);
+    Redraw(hwnd);
+    return static_cast<LRESULT>(old);
+}
+
+LRESULT OnGetIcon(HWND hwnd) { return static_cast<LRESULT>(StateOf<StaticState>(hwnd)->icon); }
 
 }  // namespace
 
