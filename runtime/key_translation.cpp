@@ -1,0 +1,316 @@
+#include "runtime/key_translation.h"
+
+#include "runtime/current_pointers.h"
+#include "runtime/display_ops.h"
+#include "runtime/field_navigation.h"
+#include "runtime/field_ops.h"
+#include "runtime/field_record.h"
+#include "runtime/menu_object.h"
+#include "runtime/national.h"
+#include "runtime/panel_object.h"
+#include "runtime/screen_command_hooks.h"
+#include "runtime/window_list.h"
+
+namespace kiv {
+
+namespace {
+
+// PanelProperties part B words and part C letters read here.
+constexpr size_t kHelpKeyWord = 7, kNoCheckKeyWord = 8, kDefaultButtonWord = 11;
+constexpr size_t kDoubleClickLetter = 30, kMnemonicLetter = 66;
+constexpr uint8_t kDoubleClickFlag = 0x40, kMnemonicFlag = 0x40;
+// WindowRecord part C byte 28.
+constexpr uint8_t kWindowHasMenu = 1, kWindowButtonFlag = 0x80;
+// ConverseBlock: numeric word 5 and character bytes 100, 102.
+constexpr size_t kLastFieldIdWord = 5, kPointerLetter = 100, kAcceptLetter = 102;
+constexpr uint8_t kDefaultButtonClass = 1;
+
+int16_t PieceWord(ByteView piece, int i) { return piece.I16(2 * static_cast<size_t>(i)); }
+int PieceWords(ByteView piece) { return static_cast<int>(piece.size() / 2); }
+
+uint8_t PointerLetter() { return CurrentPointers().converse.character.Byte(kPointerLetter); }
+bool PointerEndsConverse() { return PointerLetter() == 'y' || PointerLetter() == 'o'; }
+uint8_t WindowFlags() { return CurrentPointers().window.c.Byte(wc::flags); }
+bool IsButtonOrImage(uint8_t kind) { return kind == 'p' || kind == 'i'; }
+
+// The key-mapping pairs: a printable key never becomes a control code.
+void MapKey(int16_t* key) {
+    const ByteView pairs = PanelPropertiesPiece(kKeyPairPiece);
+    for (int i = 0; i + 1 < PieceWords(pairs); i += 2) {
+        const int16_t to = PieceWord(pairs, i), from = PieceWord(pairs, i + 1);
+        if (from != *key) continue;
+        if (*key >= 33 && *key <= 254 && to <= 26) continue;
+        *key = to;
+        return;
+    }
+}
+
+// Enter on a panel with a default push button becomes that button's key.
+void ApplyDefaultButton(int16_t* key) {
+    const int16_t id = PanelWord(kDefaultButtonWord);
+    if (*key != kKeyEnter || id == 0) return;
+    KeepCurrentField keep;
+    if (SelectFieldById(id) != 0) return;
+    const FieldView f = CurrentField();
+    if (f.Letter(fc::controlKind) == 'p' && f.Letter(fc::dataClass) == kDefaultButtonClass &&
+        f.Number(fb::buttonKey) != 0)
+        *key = f.Number(fb::buttonKey);
+}
+
+// The cursor-key slot the key sits in, as an action; 0 when none.
+int CursorKeyAction(int16_t key) {
+    if (key == FIELD_END_EVENT) return 14 | ACT_IN_FIELD;
+    const ByteView slots = PanelPropertiesPiece(kCursorKeyPiece);
+    const int n = std::min(PieceWords(slots), kCursorKeySlots);
+    for (int slot = 0; slot < n; ++slot) {
+        if (key == 0 || PieceWord(slots, slot) != key) continue;
+        switch (slot) {
+        case 0: return 1 | ACT_IN_FIELD;
+        case 1: return 2 | ACT_IN_FIELD;
+        case 2:
+        case 3: return (slot + 1) | (CellCursorMode() ? ACT_IN_FIELD : ACT_FIELD_MOVE);
+        case 4:
+        case 6: return 5 | ACT_FIELD_MOVE;
+        case 5:
+        case 7: return 6 | ACT_FIELD_MOVE;
+        case 11: CurrentPointers().InsertToggle = CurrentPointers().InsertToggle ? 0 : 1; return 12 | ACT_IN_FIELD;
+        case 8: case 9: case 10: case 12: case 13: return (slot + 1) | ACT_IN_FIELD;
+        case 14: case 15: case 16: case 17: return (slot + 1) | ACT_SCROLL | ACT_FIELD_MOVE;
+        case 23: case 24: return (slot + 1) | ACT_FIELD_MOVE;
+        default: break;  // slots 18-22 carry no action
+        }
+    }
+    return 0;
+}
+
+int WithLetter(int action, int letter) { return (action & ~0xFF) | letter; }
+
+// A menu accelerator of the window's menu: the key becomes MENU-EVENT.
+int MenuAccelerator(int16_t* key, int action) {
+    if ((WindowFlags() & kWindowHasMenu) == 0) return action;
+    const int id = FindMenuItemByKey(*key);
+    if (id == 0) return action;
+    CurrentPointers().CommandId = static_cast<int16_t>(id);
+    *key = MENU_EVENT;
+    return WithLetter(action, 'l') | ACT_EXIT | MenuCommandFlags();
+}
+
+bool FieldHelpKey(const FieldView& f, int16_t key) {
+    return f.Exists() && key != 0 && f.Number(fb::buttonKey) == key && !IsButtonOrImage(f.Letter(fc::controlKind));
+}
+
+// Field help, then panel help, for a key that did nothing else.
+int HelpKeys(int16_t key, int action) {
+    if (ActionLetter(action) == 0 && !CellCursorMode()) {
+        const FieldView current = CurrentField();
+        bool help = FieldHelpKey(current, key);
+        if (!help && current.Exists() && IsButtonOrImage(current.Letter(fc::controlKind)) &&
+            current.Number(fb::buttonKey) == key) {
+            const int16_t last = CurrentPointers().converse.numeric.I16(2 * kLastFieldIdWord);
+            help = last != 0 && last != current.Id() && FieldHelpKey(FieldById(last), key);
+        }
+        if (help) return WithLetter(action, 'p') | ACT_EXIT | ACT_NO_CHECK;
+    }
+    if (ActionLetter(action) == 0 && key != 0 && key == PanelWord(kHelpKeyWord))
+        return WithLetter(action, 'o') | ACT_EXIT | ACT_NO_CHECK;
+    return action;
+}
+
+}  // namespace
+
+ByteView PanelPropertiesPiece(int k) {
+    const CurrentPointerTable& t = CurrentPointers();
+    if (k < 1 || k > kPropertiesPieceCount) return ByteView();
+    size_t offset = 0;
+    for (int i = 1; i < k; ++i) offset += ClampSize(t.properties.a.I16(2 * static_cast<size_t>(3 + i)));
+    return t.properties.d.Sub(offset, ClampSize(t.properties.a.I16(2 * static_cast<size_t>(3 + k))));
+}
+
+bool MouseTrackingOnHere() {
+    const CurrentPointerTable& t = CurrentPointers();
+    return t.TrackingMode != 0 && t.TrackingWindow == CurrentWindowNumber();
+}
+
+bool CellCursorMode() { return CurrentPointers().window.c.Byte(wc::cellCursor) != 0; }
+void SetCellCursorMode(bool on) { CurrentPointers().window.c.SetByte(wc::cellCursor, on ? 1 : 0); }
+
+int MenuCommandFlags() { return IsMenuCommandChecked() ? ACT_NO_CHECK : 0; }
+
+int FindPushButtonForKey(int16_t* key) {
+    const int16_t mode = CurrentPointers().TrackingMode;
+    if (mode == 1 || mode == 3) return 0;
+    const uint8_t letter = *key < kFirstAltKey ? static_cast<uint8_t>(*key & 0xFF) : AltKeyToLetter(*key);
+    const bool imagesByKey = !GetNationalOptions().keyLettersForImages;
+    KeepCurrentField keep;
+    int answer = 0;
+    WalkFields([&](const FieldView& f) {
+        const uint8_t kind = f.Letter(fc::controlKind);
+        if (*key < 0) {
+            if ((kind == 'p' || (kind == 'i' && imagesByKey)) && f.Number(fb::buttonKey) == -*key) {
+                if (GetFieldInputState() != 'g') {
+                    answer = 0;
+                    return false;
+                }
+                answer = 1;
+            }
+            return true;
+        }
+        if (kind != 'p') return true;
+        if (*key == kKeyEscape) {
+            if (f.Number(fb::buttonKey) != kKeyEscape) return true;
+            answer = 1;
+            return false;
+        }
+        if (letter == 0 || f.Letter(fc::keyLetter) != letter) return true;
+        *key = f.Number(fb::buttonKey);
+        CurrentPointers().CommandId = f.Id();
+        answer = GetFieldInputState() == 'g' ? 2 : 1;
+        return false;
+    });
+    return answer;
+}
+
+int FindFieldByMnemonic(int16_t* key) {
+    const int16_t mode = CurrentPointers().TrackingMode;
+    if (mode == 1 || mode == 3) return 0;
+    auto upper = [](uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; };
+    const uint8_t letter = upper(static_cast<uint8_t>(*key & 0xFF));
+    KeepCurrentField keep;
+    WalkFields([&](const FieldView& f) {
+        if (f.Letter(fc::controlKind) != 0 || GetFieldNavigationState() == 'y') return true;
+        const ByteView text = GetFieldInitialText();
+        for (size_t i = 0; i + 1 < text.size(); ++i)
+            if (text.Byte(i) == '~' && upper(text.Byte(i + 1)) == letter) {
+                CurrentPointers().PendingField = f.Id();
+                CurrentPointers().PendingEvent = kKeyEnter;
+                *key = POINTER_EVENT;
+                break;
+            }
+        return true;
+    });
+    return 0;
+}
+
+int ConvertClickToFieldEvent(int16_t* key, int action) {
+    const FieldView f = CurrentField();
+    if (CellCursorMode() || !f.Exists()) return action;
+    if (*key == POINTER_EVENT) {
+        const CurrentPointerTable& t = CurrentPointers();
+        const int row = t.PointerY / CellHeightPixels() - PanelOriginRow();
+        const int column = t.PointerX / CellWidthPixels() - PanelOriginColumn();
+        if (!IsCellInField(row, column, 1)) return action;
+    }
+    const uint8_t kind = f.Letter(fc::controlKind), control = f.Letter(fc::programControl);
+    if (kind == 'r' || kind == 'c') {
+        *key = CONTROL_CHANGE_EVENT;
+        return WithLetter(action, 'g') | ACT_IN_FIELD;
+    }
+    if (control == 's' || control == 'o') {
+        *key = CONTROL_CHANGE_EVENT;
+        return action | ACT_EXIT;
+    }
+    return action;
+}
+
+int IsPanelExitKey(int16_t key, int noButtonCheck) {
+    const int16_t host = ClassifyKeyByHostLists(key, 0);
+    if (host != 0) return (host & ACT_EXIT) ? host : 0;
+    const ByteView list = PanelPropertiesPiece(kExitKeyPiece);
+    int flags = 0;
+    for (int i = 0; i < PieceWords(list) && flags == 0; ++i) {
+        const int16_t entry = PieceWord(list, i);
+        if (entry == 0) continue;
+        if (entry == key) flags = ACT_EXIT;
+        else if (entry < 0 && -entry == key) flags = ACT_EXIT | ACT_NO_CHECK;
+    }
+    if (flags != 0 && (WindowFlags() & kWindowButtonFlag) && noButtonCheck == 0) {
+        int16_t negated = static_cast<int16_t>(-key);
+        if (FindPushButtonForKey(&negated) == 1) return 0;
+    }
+    if (flags & ACT_EXIT) flags |= ClassifyKeyByHostLists(key, 1);
+    return flags;
+}
+
+int TranslateKey(int16_t* key) {
+    CurrentPointerTable& t = CurrentPointers();
+    MapKey(key);
+    ApplyDefaultButton(key);
+    if ((PanelLetter(kMnemonicLetter) & kMnemonicFlag) && *key >= 'A' && *key <= 'z') FindFieldByMnemonic(key);
+
+    bool buttonUsed = false, greyed = false;
+    int action = 0;
+    if (*key == DISPLAY_ONLY_BUTTON_EVENT) {
+        *key = t.ButtonKey;
+        buttonUsed = true;
+    }
+    if (*key == DOUBLE_CLICK_EVENT) {
+        if (PanelLetter(kDoubleClickLetter) & kDoubleClickFlag) action = ACT_EXIT;
+        else *key = kKeyEnter;
+    }
+    if (*key >= kFirstAltKey && *key <= kLastAltKey) {
+        const int found = FindPushButtonForKey(key);
+        buttonUsed = buttonUsed || found == 1;
+        greyed = found == 2;
+    }
+    if (*key == CLOSE_EVENT) {
+        *key = kKeyEscape;
+        int16_t escape = kKeyEscape;
+        if (FindPushButtonForKey(&escape) == 0) {
+            *key = CLOSE_EVENT;
+            action |= ACT_EXIT | ACT_NO_CHECK;
+        }
+    }
+
+    switch (*key) {
+    case CONTROL_NOTIFY_EVENT: action = 's' | ACT_EXIT; break;
+    case RIGHT_CLICK_EVENT:
+    case RIGHT_DOUBLE_CLICK_EVENT: action = 'q' | ACT_EXIT; break;
+    case REGION_CLICK_EVENT:
+        if (PointerEndsConverse()) action |= ACT_EXIT;
+        break;
+    case POINTER_EVENT:
+    case FOCUS_REQUEST_EVENT:
+        if (t.PendingField != 0) {
+            action = 'e' | ACT_FIELD_MOVE;
+            if (t.PendingField < 0) {
+                t.PendingField = static_cast<int16_t>(-t.PendingField);
+                action |= ACT_NO_CHECK;
+            }
+        } else if (*key == FOCUS_REQUEST_EVENT) {
+            action = 'f' | ACT_IN_FIELD;
+        } else {
+            action = ConvertClickToFieldEvent(key, 'f' | ACT_IN_FIELD);
+            if (PointerEndsConverse()) action |= ACT_EXIT;
+        }
+        break;
+    case WINDOW_SIZE_EVENT: action = 'j' | ACT_EXIT; break;
+    case ROW_REQUEST_EVENT: action = 'n' | ACT_EXIT; break;
+    case MENU_EVENT: action = 'l' | ACT_EXIT | MenuCommandFlags(); break;
+    case WINDOW_SWITCH_EVENT:
+        action = 'k' | ACT_EXIT;
+        if (t.window.b.I16(wb::companion) != 0 && t.PendingEvent == MENU_EVENT) action |= MenuCommandFlags();
+        break;
+    case CONTROL_CHANGE_EVENT: action = ConvertClickToFieldEvent(key, 'g' | ACT_IN_FIELD); break;
+    case TIMEOUT_EVENT: action = ACT_EXIT; break;
+    case ' ': action = ConvertClickToFieldEvent(key, action); break;
+    default: {
+        const int slot = CursorKeyAction(*key);
+        if (slot != 0) action = slot;
+    }
+    }
+
+    if (t.converse.character.Byte(kAcceptLetter) == '1' && ActionLetter(action) != 12) {
+        action |= ACT_EXIT;
+    } else if (!(action & ACT_EXIT)) {
+        const int exit = IsPanelExitKey(*key, 0);
+        action |= exit;
+        if (exit == 0 && (*key < 32 || *key > 255)) action = MenuAccelerator(key, action);
+    }
+    if (*key != 0 && *key == PanelWord(kNoCheckKeyWord)) action |= ACT_NO_CHECK;
+    if (!MouseTrackingOnHere()) action = HelpKeys(*key, action);
+    if (greyed) return 0;
+    if (buttonUsed && ActionLetter(action) == 0) action = WithLetter(action, 'r');
+    return action;
+}
+
+}  // namespace kiv
