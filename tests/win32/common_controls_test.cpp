@@ -295,6 +295,22 @@ TEST_F(UpDownTest, TheArrowKeysInTheBuddyStep) {
     EXPECT_EQ(SendMessageA(spin_, UDM_GETPOS, 0, 0), MAKELRESULT(15, 0));
 }
 
+TEST_F(UpDownTest, AHeldArrowRepeatsUntilLetGo) {
+    headless::ButtonDown(headless::Button::Left, headless::ScreenPoint(spin_, 5, 3));
+    headless::RunUntilIdle();
+    EXPECT_EQ(Text(edit_), "1");
+    headless::Advance(400);
+    headless::RunUntilIdle();
+    headless::Advance(100);
+    headless::RunUntilIdle();
+    EXPECT_EQ(Text(edit_), "3");
+    headless::ButtonUp(headless::Button::Left, headless::ScreenPoint(spin_, 5, 3));
+    headless::RunUntilIdle();
+    headless::Advance(1000);
+    headless::RunUntilIdle();
+    EXPECT_EQ(Text(edit_), "3");
+}
+
 TEST_F(UpDownTest, TheHeldArrowIsDrawnPressed) {
     const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
     COLORREF before = headless::ClientPixel(spin_, 1, 1);

@@ -2,7 +2,8 @@
 // within a range (the default range is 100 down to 0, as on the platform).
 // A step asks the parent with UDN_DELTAPOS (a nonzero answer refuses it),
 // then tells WM_VSCROLL (WM_HSCROLL with UDS_HORZ) SB_THUMBPOSITION and the
-// new position; the release tells SB_ENDSCROLL. With UDS_SETBUDDYINT the
+// new position; a held arrow repeats on a timer; the release tells
+// SB_ENDSCROLL. With UDS_SETBUDDYINT the
 // buddy window shows the position (thousands separated by ',' unless
 // UDS_NOTHOUSANDS) and UDM_GETPOS reads it back from there; UDS_ALIGNRIGHT
 // and UDS_ALIGNLEFT put the control inside the buddy's edge; UDS_ARROWKEYS
@@ -18,6 +19,9 @@
 
 namespace w32 {
 namespace {
+
+constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT kFirstRepeat = 400, kNextRepeat = 100;
 
 struct UpDownState : ControlState {
     int lower = 100, upper = 0;
@@ -156,6 +160,7 @@ LRESULT OnDestroy(HWND hwnd);
 LRESULT OnPaint(HWND hwnd);
 LRESULT OnLButtonDown(HWND hwnd, LPARAM lParam);
 LRESULT OnLButtonUp(HWND hwnd);
+LRESULT OnTimer(HWND hwnd, WPARAM id);
 LRESULT OnSetRange(HWND hwnd, LPARAM range);
 LRESULT OnGetRange(HWND hwnd);
 LRESULT OnSetRange32(HWND hwnd, WPARAM lower, LPARAM upper);
@@ -178,6 +183,7 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONDOWN: return OnLButtonDown(hwnd, lParam);
     case WM_LBUTTONDBLCLK: return OnLButtonDown(hwnd, lParam);
     case WM_LBUTTONUP: return OnLButtonUp(hwnd);
+    case WM_TIMER: return OnTimer(hwnd, wParam);
     case UDM_SETRANGE: return OnSetRange(hwnd, lParam);
     case UDM_GETRANGE: return OnGetRange(hwnd);
     case UDM_SETRANGE32: return OnSetRange32(hwnd, wParam, lParam);
@@ -227,12 +233,19 @@ LRESULT OnPaint(HWND hwnd) {
     return 0;
 }
 
-LRESULT OnLButtonDown(HWND hwnd, LPARAM lParam) {
+// The arrow under a client point: +1 up (right), -1 down (left), 0 outside.
+int ArrowAt(HWND hwnd, POINT p) {
     RECT r;
     GetClientRect(hwnd, &r);
-    int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-    int arrow = Horizontal(hwnd) ? (x >= r.right / 2 ? 1 : -1) : (y < r.bottom / 2 ? 1 : -1);
+    if (!PtInRect(&r, p)) return 0;
+    return Horizontal(hwnd) ? (p.x >= r.right / 2 ? 1 : -1) : (p.y < r.bottom / 2 ? 1 : -1);
+}
+
+LRESULT OnLButtonDown(HWND hwnd, LPARAM lParam) {
+    int arrow = ArrowAt(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    if (!arrow) return 0;
     SetCapture(hwnd);
+    SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
     UpDownState* s = StateOf<UpDownState>(hwnd);
     if (!s) return 0;
     s->pressed = arrow;
@@ -245,9 +258,22 @@ LRESULT OnLButtonUp(HWND hwnd) {
     UpDownState& s = *StateOf<UpDownState>(hwnd);
     if (!s.pressed) return 0;
     s.pressed = 0;
+    KillTimer(hwnd, kRepeatTimer);
     if (GetCapture() == hwnd) ReleaseCapture();
     InvalidateRect(hwnd, nullptr, FALSE);
     Tell(hwnd, SB_ENDSCROLL, s.pos);
+    return 0;
+}
+
+// A held arrow steps again while the pointer stays on it.
+LRESULT OnTimer(HWND hwnd, WPARAM id) {
+    UpDownState& s = *StateOf<UpDownState>(hwnd);
+    if (id != kRepeatTimer || !s.pressed) return 0;
+    SetTimer(hwnd, kRepeatTimer, kNextRepeat, nullptr);
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(hwnd, &p);
+    if (ArrowAt(hwnd, p) == s.pressed) Step(hwnd, s.pressed);
     return 0;
 }
 
