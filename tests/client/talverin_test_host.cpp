@@ -121,6 +121,12 @@ void CheckCobol(FakeServer& server, const std::string& dir) {
     Check(programs == std::vector<std::string>{"ECHO"}, "one call, named as the program gave it");
     Check(commands == 1, "one remote command");
     Check(queries == std::vector<std::string>{"VERSIONED.DAT"}, "a version query only for a file that exists");
+    // The answer is the program's last send: the server may still be reading it.
+    server.WaitFor([](const std::vector<Session>& sessions) {
+        for (const Session& s : sessions)
+            if (s.preamble == "PANELS" && !s.panelReplies.empty()) return true;
+        return false;
+    });
     std::vector<std::string> replies;
     for (const Session& s : server.Sessions())
         if (s.preamble == "PANELS")
