@@ -1,7 +1,8 @@
       *> Stores a panel in a new library and reads it back in a new
       *> session, through kiv and through dm6local: CREATE-LIBRARY,
-      *> SET-PANEL, WRITE-PANEL, CLOSE-LIBRARY, END-SESSION,
-      *> OPEN-LIBRARY,
+      *> SET-PANEL, WRITE-PANEL (100 times, in a library that stays
+      *> small; not for a name of blanks), CLOSE-LIBRARY, END-SESSION,
+      *> DELETE-MEMBER with no library open, OPEN-LIBRARY,
       *> OPEN-WINDOW, LOAD-PANEL, GET-PANEL, GET-WINDOW, a window sized
       *> from the panel, and NEXT-LIBRARY-PANEL.
        IDENTIFICATION DIVISION.
@@ -14,6 +15,11 @@
        COPY KIVPANEL.
 
        01  WS-WHICH                    PIC 9.
+       01  WS-ROUND                    PIC 9(4).
+       01  WS-FILE-NAME                PIC X(20).
+       01  WS-FILE-DETAILS.
+           05  WS-FILE-SIZE            PIC X(8) COMP-X.
+           05  FILLER                  PIC X(8).
        COPY TESTWS.
       *> The block of the next call: one of the blocks above.
        LINKAGE SECTION.
@@ -57,15 +63,56 @@
            MOVE "SET-PANEL" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
 
+      *> Written 100 times, the panel leaves a small library: the
+      *> space of each old copy is used again.
            SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-RESULT-BLOCK
            SET KIV-WRITE-PANEL TO TRUE
            MOVE "WRITE-PANEL" TO WS-LABEL
+           PERFORM VARYING WS-ROUND FROM 1 BY 1 UNTIL WS-ROUND > 100
+               PERFORM CALL-AND-EXPECT-0
+           END-PERFORM
+           IF WS-WHICH = 1
+               MOVE "kivpanels.pan" TO WS-FILE-NAME
+           ELSE
+               MOVE "dm6panels.pan" TO WS-FILE-NAME
+           END-IF
+           CALL "CBL_CHECK_FILE_EXIST"
+               USING WS-FILE-NAME WS-FILE-DETAILS
+           MOVE "library size after 100 writes" TO WS-LABEL
+           IF WS-FILE-SIZE > 2000
+               MOVE WS-FILE-SIZE TO WS-GOT
+               MOVE 2000 TO WS-WANT
+               PERFORM CHECK-VALUE
+           END-IF
+
+      *> A panel named with blanks is not written: the enumeration
+      *> starts from that name.
+           INITIALIZE KIV-PANEL-BLOCK ALL TO VALUE
+           MOVE SPACES TO KIV-PAN-NAME
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
+           SET KIV-SET-PANEL TO TRUE
+           MOVE "SET-PANEL of blanks" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-RESULT-BLOCK
+           SET KIV-WRITE-PANEL TO TRUE
+           PERFORM CALL-RUNTIME
+           MOVE "WRITE-PANEL of blanks" TO WS-LABEL
+           MOVE CALL-RESULT TO WS-GOT
+           MOVE 1 TO WS-WANT
+           PERFORM CHECK-VALUE
+
            SET KIV-CLOSE-LIBRARY TO TRUE
            MOVE "CLOSE-LIBRARY" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
            SET KIV-END-SESSION TO TRUE
            MOVE "END-SESSION" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+
+      *> With no library open there is nothing to delete: 0.
+           MOVE "ORDERS" TO KIV-NAME
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-NAME-BLOCK
+           SET KIV-DELETE-MEMBER TO TRUE
+           MOVE "DELETE-MEMBER with none open" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0.
 
        READ-PANEL-BACK.
