@@ -294,6 +294,7 @@ bool FollowReplacement(LibrarySlot& s) {
         UnlockDataFile(s.file);
         CloseDataFile(s.file);
         s.file = file;
+        s.openLocked = true;
     }
     return true;
 }
@@ -1202,16 +1203,20 @@ uint16_t ReadMember(const uint8_t* name, ByteView buffer) { return ReadMemberDat
 
 int WriteMember(const uint8_t* name, const uint8_t* data, uint16_t length) {
     LibrarySlot* s = Current();
-    if (!s || !(s->mode & kLibraryReadWrite) || !s->openLocked || ReadsAsStart(name) || (length && !data))
+    if (!s || !(s->mode & kLibraryReadWrite) || ReadsAsStart(name) || (length && !data))
         return kMemberRefused;
     ReleaseFindLock(*s);
     int result = kMemberWriteFailed;
-    if (BeginAccess(*s)) {
+    // Without the open locks (a new file it could not follow) nothing is written.
+    const bool readable = BeginAccess(*s);
+    if (!s->openLocked) {
+        result = kMemberRefused;
+    } else if (readable) {
         CutAtEnd(s->file, Directory{s->image}.End());
         result = WriteMemberLocked(*s, name, data, length);
     }
     // After a failure the image follows the file again.
-    if (result != kMemberWritten) ReadDirectoryInto(*s);
+    if (result != kMemberWritten && s->openLocked) ReadDirectoryInto(*s);
     EndAccess(*s);
     return result;
 }
@@ -1221,11 +1226,16 @@ int DeleteMember(const uint8_t* name) {
     if (!s) return 0;
     ReleaseFindLock(*s);
     int position = 0;
-    if (!BeginAccess(*s) || !FindIn(*s, name, &position)) {
+    const bool readable = BeginAccess(*s);
+    if (!s->openLocked) {
+        EndAccess(*s);
+        return 2;
+    }
+    if (!readable || !FindIn(*s, name, &position)) {
         EndAccess(*s);
         return 1;
     }
-    if (!(s->mode & kLibraryReadWrite) || !s->openLocked) {
+    if (!(s->mode & kLibraryReadWrite)) {
         EndAccess(*s);
         return 2;
     }

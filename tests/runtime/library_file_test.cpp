@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1074,6 +1075,56 @@ TEST_F(LibraryFileTest, FourWritersRewritingTenPanels) {
     const auto probe = test::ProbeLibrary("four.pan");
     EXPECT_TRUE(probe.ok) << probe.problem;
     EXPECT_EQ(ValidateLibraryFile("four.pan").members.size(), static_cast<size_t>(test::kRewrittenPanels));
+}
+
+// A writer that finds the library compacted into a new file which a reader
+// that does not share holds meanwhile cannot follow it: it writes nothing
+// until the reader is gone, then follows and writes again.
+TEST_F(LibraryFileTest, AWriterThatCannotFollowACompactionDoesNotWrite) {
+    ASSERT_EQ(Create("f.pan", "wy"), 0);
+    ASSERT_EQ(Write("A", Payload(3000, 1)), kMemberWritten);
+    ASSERT_EQ(Write("B", Payload(50, 2)), kMemberWritten);
+    int toParent[2], toReader[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toReader), 0);
+    auto child = [](const std::function<int()>& body) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            CloseAllLibraries();
+            _exit(body());
+        }
+        return pid;
+    };
+    auto status = [](pid_t pid) {
+        int s = 0;
+        waitpid(pid, &s, 0);
+        return WIFEXITED(s) ? WEXITSTATUS(s) : 100 + s;
+    };
+    // A much smaller A: the library is written again compactly.
+    struct stat before {};
+    stat("f.pan", &before);
+    EXPECT_EQ(status(child([] { return Open("f.pan", "wy") == 0 ? Write("A", Payload(10, 3)) : 9; })), 0);
+    struct stat after {};
+    stat("f.pan", &after);
+    ASSERT_NE(before.st_ino, after.st_ino);
+    const pid_t reader = child([&] {
+        if (Open("f.pan", "r") != 0) return 9;
+        char c = 'x';
+        (void)!write(toParent[1], &c, 1);
+        (void)!read(toReader[0], &c, 1);
+        return 0;
+    });
+    char c = 0;
+    ASSERT_EQ(read(toParent[0], &c, 1), 1);
+    EXPECT_NE(Write("B", Payload(60, 4)), kMemberWritten);
+    EXPECT_EQ(ValidateLibraryFile("f.pan").Find("B")->data, Payload(50, 2));
+    (void)!write(toReader[1], &c, 1);
+    EXPECT_EQ(status(reader), 0);
+    EXPECT_EQ(Write("B", Payload(60, 4)), kMemberWritten);
+    EXPECT_EQ(Read("A"), Payload(10, 3));
+    EXPECT_EQ(Read("B"), Payload(60, 4));
+    ExpectValid("f.pan");
+    for (int fd : {toParent[0], toParent[1], toReader[0], toReader[1]}) close(fd);
 }
 
 // Writers killed at any moment while rewriting: what is left is a readable
