@@ -843,11 +843,11 @@ int WriteMemberLocked(LibrarySlot& s, const uint8_t* name, const uint8_t* data, 
         if (Directory{s.image}.FirstNamed() > 0 && Compact(s, name, data, length)) return kMemberWritten;
         if (!replacing) return kMemberRefused;
     }
-    replacing = FindIn(s, name, &position);
-
     Directory d{s.image};
     const int countBefore = d.Count();
     SettleTail(d);
+    // Entries may have moved up: the place is looked up after the changes.
+    replacing = FindIn(s, name, &position);
     const uint64_t size = kMemberHeadSize + length;
     const uint64_t live = d.LiveBytes() - (replacing ? d.BlockSize(position) : 0) + size;
     const int fit = BestFit(d, size);

@@ -985,6 +985,36 @@ TEST_F(LibraryFileTest, ReopeningKeepsASecondWriterOut) {
     EXPECT_EQ(r.members[0].data, Payload(20, static_cast<uint8_t>(version)));
 }
 
+// A free area at the end of the file, as a writer killed before it gave it
+// back leaves one: the next write drops it, and still updates its own entry.
+TEST_F(LibraryFileTest, AWriteDropsAFreeAreaLeftAtTheEnd) {
+    ASSERT_EQ(Create("t.pan"), 0);
+    ASSERT_EQ(Write("A", Payload(100, 1)), 0);
+    ASSERT_EQ(Write("B", Payload(100, 2)), 0);
+    ASSERT_EQ(Write("C", Payload(100, 3)), 0);
+    CloseAllLibraries();
+    // C's entry becomes a free area (first in the directory), its bytes zero.
+    auto file = ReadWholeFile("t.pan");
+    const uint32_t at = LoadU32(&file[16 + 2 * 14 + 8]);
+    std::fill(file.begin() + at, file.begin() + at + 110, 0);
+    std::vector<uint8_t> entries(file.begin() + 16, file.begin() + 16 + 3 * 14);
+    std::memset(&file[16], 0, 8);
+    StoreU32(&file[16 + 8], at);
+    StoreU16(&file[16 + 12], 110);
+    std::copy(entries.begin(), entries.begin() + 28, file.begin() + 16 + 14);
+    WriteFile("t.pan", file);
+    ASSERT_EQ(ValidateLibraryFile("t.pan").freeAreas.size(), 1u);
+    ASSERT_EQ(Open("t.pan"), 0);
+    ASSERT_EQ(Write("A", Payload(200, 4)), 0);  // too long for the free area
+    auto r = ValidateLibraryFile("t.pan");
+    ASSERT_TRUE(r.Ok()) << r.Text();
+    ASSERT_EQ(r.freeAreas.size(), 1u);  // A's old copy; C's place went back
+    EXPECT_EQ(r.freeAreas[0].offset, 1416u);
+    EXPECT_EQ(r.Find("A")->offset, 1416u + 220);
+    EXPECT_EQ(Read("A"), Payload(200, 4));
+    EXPECT_EQ(Read("B"), Payload(100, 2));
+}
+
 // Ten panels rewritten again and again in changing sizes: no write is ever
 // refused, and the file stays within twice what its members hold plus its
 // directory.
