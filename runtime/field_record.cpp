@@ -76,9 +76,9 @@ bool EntriesOf(ByteView record, FieldEntries& out) {
 int SelectFieldRecord(ByteView record) {
     if (!EntriesOf(record, CurrentPointers().field)) {
         ClearCurrentField();
-        return -1;
+        return kFieldNotCurrent;
     }
-    return 0;
+    return kFieldCurrent;
 }
 
 FieldView FieldById(int id) {
@@ -101,22 +101,22 @@ void SetFieldRuntimeFlags(int id, uint8_t flags) {
 }
 
 long FieldRecordOffset(int id) {
-    if (id <= 0 || id > FieldIndexCount()) return -1;
+    if (id <= 0 || id > FieldIndexCount()) return kNoFieldRecord;
     const int entry = CurrentPointers().fieldIndex.U16(2 * static_cast<size_t>(id - 1));
-    if (entry == 0) return -1;
+    if (entry == 0) return kNoFieldRecord;
     const size_t offset = static_cast<size_t>(entry - 1);
     const ElementRecord record = FieldRecordAt(offset);
-    if (record.Bytes().empty() || record.PartB().I16(fb::fieldId) != id) return -1;
+    if (record.Bytes().empty() || record.PartB().I16(fb::fieldId) != id) return kNoFieldRecord;
     return static_cast<long>(offset);
 }
 
 int SelectFieldById(int id) {
     const long offset = FieldRecordOffset(id);
-    if (offset < 0) return -1;
+    if (offset < 0) return kFieldNotCurrent;
     FieldEntries e;
-    if (!EntriesOf(FieldRecordAt(static_cast<size_t>(offset)).Bytes(), e)) return -1;
+    if (!EntriesOf(FieldRecordAt(static_cast<size_t>(offset)).Bytes(), e)) return kFieldNotCurrent;
     CurrentPointers().field = e;
-    return 0;
+    return kFieldCurrent;
 }
 
 int FindFieldByName(const uint8_t* name) {
@@ -134,7 +134,7 @@ namespace {
 int FindInList(ByteView list, int id) {
     for (size_t i = 0; i + 1 < list.size(); i += 2)
         if (list.I16(i) == id) return static_cast<int>(i / 2);
-    return -1;
+    return kNotInList;
 }
 }  // namespace
 
@@ -173,7 +173,7 @@ int CheckPanelFields() {
     size_t offset = 0;
     while (offset < section.size()) {
         const ElementRecord record = FieldRecordAt(offset);
-        if (record.Bytes().empty()) return -1;
+        if (record.Bytes().empty()) return kFieldsUnsound;
         const FieldView f(record.Parts());
         const size_t total = record.TotalLength();
         const int lengthA = f.HeaderLength();
@@ -181,20 +181,20 @@ int CheckPanelFields() {
         if (f.IsOccurrence()) {
             if (total != kOccurrenceRecordSize || lengthA != static_cast<int>(kOccurrenceHeaderSize) ||
                 lengthB != static_cast<int16_t>(kOccurrencePartBSize))
-                return -1;
+                return kFieldsUnsound;
         } else {
-            if (lengthA != 20 && lengthA != 22 && lengthA != 24 && lengthA != 26) return -1;
+            if (lengthA != 20 && lengthA != 22 && lengthA != 24 && lengthA != 26) return kFieldsUnsound;
             if (lengthB != static_cast<int16_t>(kFieldPartBSize) ||
                 record.Table().I16(4) != static_cast<int16_t>(kFieldPartCSize))
-                return -1;
+                return kFieldsUnsound;
             // lengthD may not claim more than the record holds: part D grows by it.
             const int lengthD = record.Table().I16(6);
             const size_t fixed = 2 + static_cast<size_t>(lengthA) + kFieldPartBSize + kFieldPartCSize;
-            if (total < fixed || lengthD < 0 || static_cast<size_t>(lengthD) > total - fixed) return -1;
-            if (f.PieceOffset(kFieldPieceCount + 1) > static_cast<size_t>(lengthD)) return -1;
+            if (total < fixed || lengthD < 0 || static_cast<size_t>(lengthD) > total - fixed) return kFieldsUnsound;
+            if (f.PieceOffset(kFieldPieceCount + 1) > static_cast<size_t>(lengthD)) return kFieldsUnsound;
         }
-        if (f.Id() <= 0 || f.Id() > kMaxFieldId) return -1;
-        if (FieldRecordOffset(f.Id()) != static_cast<long>(offset)) return -1;
+        if (f.Id() <= 0 || f.Id() > kMaxFieldId) return kFieldsUnsound;
+        if (FieldRecordOffset(f.Id()) != static_cast<long>(offset)) return kFieldsUnsound;
         offset += total;
     }
     // Every occurrence needs its base (rule 3), checked once all records are known.
@@ -202,9 +202,9 @@ int CheckPanelFields() {
         const FieldView f(record.Parts());
         if (!f.IsOccurrence()) continue;
         const long base = FieldRecordOffset(f.Number(fb::baseFieldId));
-        if (base < 0 || FieldView(FieldRecordAt(static_cast<size_t>(base)).Parts()).IsOccurrence()) return -1;
+        if (base < 0 || FieldView(FieldRecordAt(static_cast<size_t>(base)).Parts()).IsOccurrence()) return kFieldsUnsound;
     }
-    return 0;
+    return kFieldsSound;
 }
 
 }  // namespace kiv

@@ -185,6 +185,14 @@ FieldView FieldById(int id);
 // SelectFieldAtOffset: when the offset is inside section 3, makes the record
 // there current and returns its length (the step to the next); else 0.
 size_t SelectFieldAtOffset(size_t offset);
+// Named results of the selection, look-up and check below.
+inline constexpr int kFieldCurrent = 0;
+inline constexpr int kFieldNotCurrent = -1;
+inline constexpr long kNoFieldRecord = -1;
+inline constexpr int kNotInList = -1;
+inline constexpr int kFieldsSound = 0;
+inline constexpr int kFieldsUnsound = -1;
+
 // Makes a record current (the occurrence rule). 0, or -1 when the record is
 // an occurrence record without a base (rule 3): then no field is current.
 int SelectFieldRecord(ByteView record);
