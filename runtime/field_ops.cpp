@@ -13,6 +13,8 @@
 #include "runtime/national.h"
 #include "runtime/panel_object.h"
 #include "runtime/picture.h"
+#include "runtime/repeat_group.h"
+#include "runtime/repeat_group_rows.h"
 #include "runtime/results.h"
 
 namespace kiv {
@@ -152,7 +154,8 @@ uint8_t* BoundAreaByte(size_t slot, int areaIndex, int occurrence) {
 
 ByteView GetFieldInitialText() {
     const FieldView f = CurrentField();
-    ByteView text = f.Piece(kInitialValuePiece);
+    const ByteView occurrenceText = f.Number(fb::repeatGroupId) != 0 ? GetOccurrenceInitialText() : ByteView();
+    ByteView text = occurrenceText.empty() ? f.Piece(kInitialValuePiece) : occurrenceText;
     if (f.Letter(fc::dataClass) == 'd' && text.Byte(0) == 't') return GetTodayAsDateValue();
     size_t n = text.size();
     while (n > 0 && text.Byte(n - 1) == ' ') --n;
@@ -175,10 +178,13 @@ ByteView GetFieldValue(char* form) {
         remembered = remembered.Sub(0, n);
     }
     // Then the caller's data, which a zero first byte fills from the others.
-    const ByteView data = BoundDataArea();
     const size_t length = ClampSize(f.Number(fb::dataLength));
-    if (length > 0 && kind != 'i' && !data.empty()) {
-        const ByteView item = data.Sub(ClampSize(f.Number(fb::dataOffset)), length);
+    if (length > 0 && kind != 'i') {
+        // A repeat group's occurrence lies in its held rows or its scrolled data record.
+        const ElementParts group = CurrentPointers().repeatGroup;
+        const ByteView item = f.Number(fb::repeatGroupId) != 0 ? GetOccurrenceData()
+                                                              : BoundDataArea().Sub(ClampSize(f.Number(fb::dataOffset)), length);
+        CurrentPointers().repeatGroup = group;
         if (item.size() == length) {
             if (item.Byte(0) == 0 && kind != 'l') {
                 const uint8_t cls = f.Letter(fc::dataClass);

@@ -61,6 +61,12 @@ constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     t[GET_GROUP] = &HandleGetGroup;
     t[NEXT_GROUP] = &HandleNextGroup;
     t[DELETE_GROUP] = &HandleDeleteGroup;
+    // Repeat groups
+    t[SET_REPEAT_GROUP] = &HandleSetRepeatGroup;
+    t[GET_REPEAT_GROUP] = &HandleGetRepeatGroup;
+    t[DELETE_REPEAT_GROUP] = &HandleDeleteRepeatGroup;
+    t[BIND_REPEAT_GROUP_AREAS] = &HandleBindRepeatGroupAreas;
+    t[GET_REPEAT_GROUP_POSITION] = &HandleGetRepeatGroupPosition;
     // Companion windows
     t[RESIZE_COMPANION] = &HandleResizeCompanion;
     t[SELECT_COMPANION] = &HandleSelectCompanion;

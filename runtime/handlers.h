@@ -66,6 +66,13 @@ int16_t HandleGetGroup(uint8_t* block);
 int16_t HandleNextGroup(uint8_t* block);
 int16_t HandleDeleteGroup(uint8_t* block);
 
+// Repeat groups (handlers_repeat_group.cpp)
+int16_t HandleSetRepeatGroup(uint8_t* block);
+int16_t HandleGetRepeatGroup(uint8_t* block);
+int16_t HandleDeleteRepeatGroup(uint8_t* block);
+int16_t HandleBindRepeatGroupAreas(uint8_t* block);
+int16_t HandleGetRepeatGroupPosition(uint8_t* block);
+
 // Companion windows (handlers_companion.cpp)
 int16_t HandleResizeCompanion(uint8_t* block);
 int16_t HandleSelectCompanion(uint8_t* block);

@@ -5,6 +5,7 @@
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/handlers.h"
+#include "runtime/repeat_group.h"
 #include "runtime/results.h"
 
 namespace kiv {
@@ -22,9 +23,18 @@ int16_t HandleDeleteField(uint8_t* block) {
 int16_t HandleNextField(uint8_t* block) { return NextField(block); }
 
 int16_t HandleSetListPosition(uint8_t* block) {
-    if (SelectFieldOccurrence(block) != 0) return RC_NOT_DONE;
-    // Start in part B word 7, length in word 14, colour in part C byte 70.
+    int selected = SelectFieldOccurrence(block);
     const FieldView in(FieldBlockView(block).Parts());
+    if (selected == 2) {
+        // An occurrence below the visible rows: the group scrolls to it first.
+        const int asked = in.Number(fb::occurrence);
+        const int shown = ScrollOccurrenceIntoView(CurrentField().Number(fb::repeatGroupId), asked);
+        in.SetNumber(fb::occurrence, static_cast<int16_t>(shown));
+        selected = shown != 0 ? SelectFieldOccurrence(block) : 1;
+        in.SetNumber(fb::occurrence, static_cast<int16_t>(asked));
+    }
+    if (selected != 0) return RC_NOT_DONE;
+    // Start in part B word 7, length in word 14, colour in part C byte 70.
     SetListPosition(in.Number(fb::dataOffset), in.Number(fb::dataLength), in.Letter(fc::colourId));
     return RC_OK;
 }

@@ -10,6 +10,7 @@
 #include "runtime/library_file.h"
 #include "runtime/national.h"
 #include "runtime/object_store.h"
+#include "runtime/repeat_group.h"
 #include "runtime/results.h"
 #include "runtime/section_edit.h"
 #include "runtime/window_list.h"
@@ -657,11 +658,13 @@ int16_t WriteObjectPart(uint8_t* block) {
         auto& t = CurrentPointers();
         if (area == 'W') return CurrentWindowRecord() ? t.window : ElementParts{};
         if (area == 'P') return t.properties;
+        if (area == 'R') return t.repeatGroup;
         return {t.field.a, t.field.ownB, t.field.baseC, t.field.baseD};
     };
-    // Repeat groups come with their own module; until then 'R' finds none.
     if (area == 'F' && (CurrentPointers().fieldSection.empty() || SelectFieldById(id) != 0)) return RC_NOT_DONE;
-    if (area != 'W' && area != 'P' && area != 'F') return RC_NOT_DONE;
+    // A repeat group has no pieces.
+    if (area == 'R' && (part == 'V' || SelectRepeatGroup(id) != 0)) return RC_NOT_DONE;
+    if (area != 'W' && area != 'P' && area != 'F' && area != 'R') return RC_NOT_DONE;
     ElementParts parts = target();
     if (parts.a.empty()) return RC_NOT_DONE;
     ByteView into;

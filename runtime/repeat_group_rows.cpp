@@ -1,0 +1,659 @@
+#include "runtime/repeat_group_rows.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/current_pointers.h"
+#include "runtime/display_ops.h"
+#include "runtime/field_define.h"
+#include "runtime/field_ops.h"
+#include "runtime/field_record.h"
+#include "runtime/file_layer.h"
+#include "runtime/panel_object.h"
+#include "runtime/repeat_group.h"
+#include "runtime/results.h"
+#include "runtime/screen_command_hooks.h"
+
+namespace kiv {
+namespace {
+
+// Slot words (offsets inside a slot).
+constexpr size_t kDataRef = 0, kColourRef = 8, kStateRef = 16, kRowsHeld = 24, kFirstHeld = 26;
+constexpr size_t kFirstDataOffset = 28, kOwner = 30;
+constexpr uint64_t kOwnAreas = 1, kHostScreen = 2;
+
+// Position record.
+constexpr size_t kPositionSize = 16, kMode = 4, kBase = 8, kTotalRows = 12;
+constexpr int32_t kLargePositions = 2;
+// File-rows record.
+constexpr size_t kEndSeen = 4, kFileSlot = 6, kGeneration = 10, kHeldLine = 14, kOffsets = 18;
+constexpr size_t kReadBlock = 1024;
+constexpr int kFirstFileRows = 999;
+constexpr int kFileRowsStep = 100;
+constexpr size_t kRecordsTotal = 102;
+constexpr size_t kMaxRecords = 32767;
+
+// The row file opened last: its slot is RowFileSlot; a record made for an
+// earlier open knows it by this number.
+int32_t rowFileGeneration = 0;
+
+int PositionKey(int slot) { return -10 - slot; }
+int FileKey(int slot) { return -20 - slot; }
+
+ByteView SlotBytes(int slot) {
+    if (slot < 1 || slot > kBufferSlotCount) return ByteView();
+    return CurrentPointers().runtimeArea.Sub(kRuntimeBufferSlot1 + kRuntimeBufferSlotSize * static_cast<size_t>(slot - 1),
+                                             kRuntimeBufferSlotSize);
+}
+uint64_t Ref(ByteView slot, size_t at) { return slot.Holds(at, 8) ? LoadU64(slot.data() + at) : 0; }
+void SetRef(ByteView slot, size_t at, uint64_t v) {
+    if (slot.Holds(at, 8)) StoreU64(slot.data() + at, v);
+}
+uint64_t Address(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
+
+ByteView Group() { return CurrentPointers().repeatGroup.b; }
+int GroupId() { return Group().I16(rb::id); }
+
+size_t RecordsOffset() { return kRuntimeFixedSize + ((ClampSize(RuntimeFieldCount()) + 1) & ~size_t{1}); }
+ByteView Records() {
+    const ByteView area = CurrentPointers().runtimeArea;
+    const size_t at = RecordsOffset();
+    return area.Sub(at, ClampSize(area.I16(kRecordsTotal)));
+}
+
+long FindRecordOffset(int key) {
+    const ByteView all = Records();
+    for (size_t at = 0; all.Holds(at, 4);) {
+        const size_t length = all.U16(at);
+        if (length < 4 || length > all.size() - at) break;
+        if (all.I16(at + 2) == key) return static_cast<long>(at);
+        at += length;
+    }
+    return -1;
+}
+
+ByteView FindSlotRecord(int key) {
+    const long at = FindRecordOffset(key);
+    if (at < 0) return ByteView();
+    return Records().Sub(static_cast<size_t>(at), Records().U16(static_cast<size_t>(at)));
+}
+
+// A record of `size` bytes under the key, zero-filled; grown when it was
+// smaller. Empty when the panel cannot take it.
+ByteView CreateSlotRecord(int key, size_t size) {
+    size = (size + 1) & ~size_t{1};
+    const size_t total = Records().size();
+    long at = FindRecordOffset(key);
+    const size_t old = at >= 0 ? Records().U16(static_cast<size_t>(at)) : 0;
+    if (size > old) {
+        const size_t grow = size - old;
+        const size_t where = at >= 0 ? static_cast<size_t>(at) + old : total;
+        if (total + grow > kMaxRecords || !ResizeRuntimeArea(RecordsOffset() + where, static_cast<int>(grow)))
+            return ByteView();
+        CurrentPointers().runtimeArea.SetI16(kRecordsTotal, static_cast<int16_t>(total + grow));
+        if (at < 0) at = static_cast<long>(total);
+    }
+    const ByteView r = Records().Sub(static_cast<size_t>(at), std::max(size, old));
+    r.Fill(0);
+    r.SetU16(0, static_cast<uint16_t>(r.size()));
+    r.SetI16(2, static_cast<int16_t>(key));
+    return r;
+}
+
+// The data length of one occurrence, at least 0.
+size_t RowWidth() { return ClampSize(Group().I16(rb::occurrenceDataLength)); }
+int VisibleRows() { return std::max<int>(Group().I16(rb::visibleRows), 1); }
+
+// The group's first member as a field view.
+FieldView FirstMember() {
+    const std::vector<int> members = RepeatGroupMembers(CurrentRepeatGroup());
+    return FieldById(members.empty() ? 0 : members.front());
+}
+
+// A free slot for the current group: its own, else the first free one; 0
+// when both belong to other groups.
+int TakeSlot() {
+    const int own = RepeatGroupSlot();
+    if (own != 0) return own;
+    for (int s = 1; s <= kBufferSlotCount; ++s) {
+        const ByteView slot = SlotBytes(s);
+        if (slot.empty() || slot.I16(kOwner) != 0) continue;
+        slot.Fill(0);
+        slot.SetI16(kOwner, static_cast<int16_t>(GroupId()));
+        slot.SetI16(kFirstHeld, -1);
+        const FieldView first = FirstMember();
+        slot.SetI16(kFirstDataOffset, first.Exists() ? first.Number(fb::dataOffset) : 0);
+        Group().SetI16(rb::bufferSlot, static_cast<int16_t>(s));
+        return s;
+    }
+    return 0;
+}
+
+// The words of a caller's BindRepeatGroupBlock, each part cut to the block.
+struct BindBlock {
+    uint8_t* block;
+    int16_t table[8] = {};
+    uint8_t* part[8] = {};
+    size_t size[8] = {};
+    bool hasPart7 = false;
+
+    explicit BindBlock(uint8_t* b) : block(b) {
+        const int l0 = LoadI16(b + 2);
+        const int words = std::clamp(l0 / 2, 0, 8);
+        for (int k = 0; k < words; ++k) table[k] = LoadI16(b + 2 + 2 * k);
+        uint8_t* at = b + 2 + ClampSize(l0);
+        for (int k = 1; k < words; ++k) {
+            part[k] = at;
+            size[k] = ClampSize(table[k]);
+            at += size[k];
+        }
+        hasPart7 = l0 >= 16 && size[7] >= 16;
+    }
+    int Word(int w) const { return size[1] >= 2 * static_cast<size_t>(w) + 2 ? LoadI16(part[1] + 2 * w) : 0; }
+    int32_t Position(int k) const { return hasPart7 ? LoadI32(part[7] + 4 * k) : 0; }
+    void SetPosition(int k, int32_t v) const {
+        if (hasPart7) StoreI32(part[7] + 4 * k, v);
+    }
+};
+
+// Kind 1's references: three 8-byte addresses; a 12-byte part 3 may carry
+// only the values 0, 1 and 2, which need no address.
+bool ReadReferences(const BindBlock& b, uint64_t refs[3]) {
+    if (b.size[3] >= 24) {
+        for (int k = 0; k < 3; ++k) refs[k] = LoadU64(b.part[3] + 8 * k);
+        return true;
+    }
+    if (b.size[3] < 12) return false;
+    for (int k = 0; k < 3; ++k) {
+        refs[k] = LoadU32(b.part[3] + 4 * k);
+        if (refs[k] > kHostScreen) return false;
+    }
+    return true;
+}
+
+// The row of the held rows an occurrence lies in, or -1 (rule 2).
+long HeldIndex(ByteView slot, int occurrenceIndex) {
+    const long first = slot.I16(kFirstHeld), rows = slot.I16(kRowsHeld);
+    if (first < 0) return -1;
+    const long k = static_cast<long>(Group().I16(rb::firstOccurrence)) + occurrenceIndex - first;
+    return k >= 0 && k < rows ? k : -1;
+}
+
+// The occurrence index (0-based, from the group's first visible row) of the current field.
+int OccurrenceIndex(const FieldView& f) { return std::max<int>(f.Number(fb::occurrence), 1) - 1; }
+
+// The data offset of the field inside its occurrence.
+long OffsetInOccurrence(const FieldView& f) {
+    const long width = static_cast<long>(RowWidth());
+    return f.Number(fb::dataOffset) - OccurrenceIndex(f) * width - static_cast<long>(SlotBytes(RepeatGroupSlot()).I16(kFirstDataOffset));
+}
+
+// ---- file rows ----------------------------------------------------------
+
+struct FileView {
+    ByteView record;
+    int visible = 0;
+    size_t width = 0;
+    int32_t Offset(int k) const { return record.I32(kOffsets + 4 * static_cast<size_t>(k)); }
+    void SetOffset(int k, int32_t v) const { record.SetI32(kOffsets + 4 * static_cast<size_t>(k), v); }
+    ByteView Row(int k) const {
+        return record.Sub(kOffsets + 4 * static_cast<size_t>(visible + 1) + width * static_cast<size_t>(k), width);
+    }
+};
+
+size_t FileRecordSize(int visible, size_t width) { return kOffsets + 4 * static_cast<size_t>(visible + 1) + width * static_cast<size_t>(visible); }
+
+int OpenRowFile() {
+    const ByteView name = RepeatGroupFileName(CurrentRepeatGroup());
+    if (name.empty() || name.size() > 79) return -1;
+    const std::string path(name.data(), name.data() + name.size());
+    int32_t& current = CurrentPointers().RowFileSlot;
+    if (current >= 0) CloseDataFile(current);
+    current = OpenDataFile(path.c_str(), kOpenShared);
+    ++rowFileGeneration;
+    return current;
+}
+
+// Reads from the file at an offset, inside the buffer only.
+struct FileReader {
+    int fd;
+    long size;
+    long Read(long at, uint8_t* into, size_t n) const {
+        if (at < 0 || at >= size) return 0;
+        const ssize_t got = pread(fd, into, std::min<long>(static_cast<long>(n), size - at), at);
+        return got > 0 ? got : 0;
+    }
+};
+
+bool EndsLine(uint8_t c) { return c == '\n' || c == '\f'; }
+
+// The offset after skipping `count` lines forward from a line start; the
+// file's size when it ends first (*lines: how many were skipped, a last line
+// without its line end counted).
+long SkipForward(const FileReader& f, long at, long count, long* lines) {
+    uint8_t buffer[kReadBlock];
+    *lines = 0;
+    bool partial = false;
+    while (*lines < count && at < f.size) {
+        const long got = f.Read(at, buffer, sizeof buffer);
+        if (got <= 0) break;
+        for (long i = 0; i < got; ++i) {
+            partial = !EndsLine(buffer[i]);
+            if (!partial && ++*lines == count) return at + i + 1;
+        }
+        at += got;
+    }
+    if (*lines < count && partial) ++*lines;
+    return std::min(at, f.size);
+}
+
+// The start of the line `count` lines before the line starting at `at`;
+// 0 when the file begins first.
+long SkipBackward(const FileReader& f, long at, long count) {
+    if (count <= 0) return at;
+    uint8_t buffer[kReadBlock];
+    long found = 0;
+    for (long pos = at; pos > 0;) {
+        const long from = std::max(0L, pos - static_cast<long>(kReadBlock));
+        const long got = f.Read(from, buffer, static_cast<size_t>(pos - from));
+        if (got <= 0) break;
+        for (long i = got - 1; i >= 0; --i) {
+            const long offset = from + i;
+            // The line end just before `at` closes the line before it.
+            if (!EndsLine(buffer[i]) || offset == at - 1) continue;
+            if (++found == count) return offset + 1;
+        }
+        pos = from;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RepeatGroupSlot() {
+    const int s = Group().I16(rb::bufferSlot);
+    const ByteView slot = SlotBytes(s);
+    if (slot.empty() || GroupId() == 0 || slot.I16(kOwner) != GroupId()) return 0;
+    return s;
+}
+
+LargePosition RepeatGroupLargePosition() {
+    const int s = RepeatGroupSlot();
+    const ByteView r = s ? FindSlotRecord(PositionKey(s)) : ByteView();
+    if (r.size() < kPositionSize || r.I32(kMode) != kLargePositions) return {};
+    return {true, r.I32(kBase), r.I32(kTotalRows)};
+}
+
+int GetRepeatGroupRowLimit() {
+    const ByteView slot = SlotBytes(RepeatGroupSlot());
+    if (slot.empty()) return 0;
+    const long first = slot.I16(kFirstHeld), held = slot.I16(kRowsHeld);
+    const long f = Group().I16(rb::firstOccurrence);
+    if (first < 0 || f < first || first + held < f + VisibleRows()) return -1;
+    return 0;
+}
+
+void InvalidateHeldRows() {
+    const ByteView slot = SlotBytes(RepeatGroupSlot());
+    if (!slot.empty()) slot.SetI16(kFirstHeld, -1);
+}
+
+void ReleaseRepeatGroupSlot() {
+    const int s = RepeatGroupSlot();
+    if (s == 0) return;
+    for (int key : {PositionKey(s), FileKey(s)}) {
+        const ByteView r = FindSlotRecord(key);
+        if (!r.empty()) r.SetI16(2, 0);  // the record stays, under no key
+    }
+    SlotBytes(s).Fill(0);
+    Group().SetI16(rb::bufferSlot, 0);
+}
+
+int16_t BindRepeatGroupData(uint8_t* block) {
+    if (!block || CurrentPointers().runtimeArea.empty()) return RC_NOT_DONE;
+    const BindBlock in(block);
+    const int id = in.Word(0) == 0 ? 1 : in.Word(0);
+    if (SelectRepeatGroup(id) != 0 || Group().size() < kRepeatGroupPartBSize) return RC_NOT_DONE;
+    const int kind = in.Word(4);
+    const int magnitude = kind < 0 ? -kind : kind;
+    bool changed = false;
+    int s = RepeatGroupSlot();
+    if (kind != 0) {
+        uint64_t refs[3] = {};
+        if (magnitude == 1 && !ReadReferences(in, refs)) return RC_NOT_DONE;
+        if (magnitude < 1 || magnitude > 4) return RC_NOT_DONE;
+        s = TakeSlot();
+        if (s == 0) return RC_NOT_DONE;
+        const ByteView slot = SlotBytes(s);
+        const FieldView first = FirstMember();
+        slot.SetI16(kFirstDataOffset, first.Exists() ? first.Number(fb::dataOffset) : 0);
+        long held = std::max(in.Word(6), 0);
+        const size_t at[3] = {kDataRef, kColourRef, kStateRef};
+        for (int k = 0; k < 3; ++k) {
+            if (magnitude == 1) SetRef(slot, at[k], refs[k]);
+            else if (magnitude == 2 && in.size[4 + k] != 0) SetRef(slot, at[k], Address(in.part[4 + k]));
+            else if (magnitude == 3) SetRef(slot, at[k], kOwnAreas);
+            else if (magnitude == 4) SetRef(slot, at[k], kHostScreen);
+        }
+        // Rows in the block itself: never more than its parts hold.
+        if (magnitude == 2) {
+            const size_t width = RowWidth(), members = ClampSize(Group().I16(rb::memberCount));
+            if (in.size[4] != 0 && width != 0) held = std::min<long>(held, static_cast<long>(in.size[4] / width));
+            for (int k = 5; k <= 6; ++k)
+                if (in.size[k] != 0 && members != 0) held = std::min<long>(held, static_cast<long>(in.size[k] / members));
+        }
+        slot.SetI16(kRowsHeld, static_cast<int16_t>(std::min<long>(held, 32767)));
+        if (kind < 0 && in.hasPart7) {
+            ByteView r = FindSlotRecord(PositionKey(s));
+            if (r.size() < kPositionSize) {
+                r = CreateSlotRecord(PositionKey(s), kPositionSize);
+                if (r.empty()) return RC_NO_MEMORY;
+                SelectRepeatGroup(id);
+            }
+            r.SetI32(kMode, kLargePositions);
+            const ByteView sl = SlotBytes(s);
+            const long oldBase = r.I32(kBase), wanted = in.Position(2);
+            if (sl.I16(kFirstHeld) + oldBase != wanted || sl.I16(kFirstHeld) < 0) {
+                const long firstHeld = std::clamp<long>(wanted, 0, kMaxFirstHeld);
+                const long base = wanted - firstHeld;
+                sl.SetI16(kFirstHeld, static_cast<int16_t>(firstHeld));
+                r.SetI32(kBase, static_cast<int32_t>(base));
+                const long f = Group().I16(rb::firstOccurrence) + oldBase - base;
+                Group().SetI16(rb::firstOccurrence, static_cast<int16_t>(std::clamp<long>(f, 0, 32767)));
+                changed = true;
+            }
+        } else if (kind > 0) {
+            const ByteView sl = SlotBytes(s);
+            if (sl.I16(kFirstHeld) != in.Word(5)) changed = true;
+            sl.SetI16(kFirstHeld, static_cast<int16_t>(in.Word(5)));
+        }
+    }
+    const ByteView record = s ? FindSlotRecord(PositionKey(s)) : ByteView();
+    const bool large = in.hasPart7 && record.size() >= kPositionSize;
+    const long base = large ? record.I32(kBase) : 0;
+    const ByteView b = Group();
+    if (in.Word(2) == 1) {
+        changed |= b.I16(rb::firstOccurrence) != in.Word(3);
+        b.SetI16(rb::firstOccurrence, static_cast<int16_t>(std::max(in.Word(3), 0)));
+    } else if (in.Word(2) == -1 && large && b.I16(rb::firstOccurrence) + base != in.Position(1)) {
+        b.SetI16(rb::firstOccurrence, static_cast<int16_t>(std::clamp<long>(in.Position(1) - base, 0, 32767)));
+        changed = true;
+    }
+    const long first = b.I16(rb::firstOccurrence);
+    const long most = static_cast<long>(VisibleRows()) * std::max<int>(b.I16(rb::columnCount), 1);
+    long current = b.I16(rb::currentOccurrence);
+    if (in.Word(1) != 0) current = in.Word(1) - first;
+    else if (in.Position(0) != 0) current = in.Position(0) - first - base;
+    // The occurrence input is on is one of the visible ones.
+    b.SetI16(rb::currentOccurrence, static_cast<int16_t>(std::clamp<long>(current, 0, most)));
+    if (in.Word(7) == 1) {
+        b.SetI16(rb::rowCount, static_cast<int16_t>(std::clamp(in.Word(8), 1, kMaxRowCount)));
+    } else if (in.Word(7) == -1 && large) {
+        b.SetI16(rb::rowCount, static_cast<int16_t>(std::clamp<long>(in.Position(3) - base, 1, kMaxRowCount)));
+        record.SetI32(kTotalRows, in.Position(3));
+    }
+    if (changed && magnitude != 3 && !(CurrentPointers().RuntimeMode & 1)) RefreshRepeatGroup(2);
+    SelectRepeatGroup(id);
+    SetRepeatGroupScrollPos(-1);
+    SetRepeatGroupSideScrollPos(-1);
+    return RC_OK;
+}
+
+int16_t GetRepeatGroupPosition(uint8_t* block) {
+    if (!block) return RC_NOT_DONE;
+    const BindBlock in(block);
+    if (!in.hasPart7) return RC_NOT_DONE;
+    const int id = in.Word(0) == 0 ? 1 : in.Word(0);
+    if (SelectRepeatGroup(id) != 0) return RC_NOT_DONE;
+    const int s = RepeatGroupSlot();
+    const ByteView r = s ? FindSlotRecord(PositionKey(s)) : ByteView();
+    if (r.size() < kPositionSize) return RC_NOT_DONE;
+    const ByteView b = Group();
+    const int32_t base = r.I32(kBase), held = SlotBytes(s).I16(kFirstHeld);
+    in.SetPosition(0, b.I16(rb::firstOccurrence) + b.I16(rb::currentOccurrence) + base);
+    in.SetPosition(1, b.I16(rb::firstOccurrence) + base);
+    in.SetPosition(2, held < 0 ? -1 : held + base);
+    in.SetPosition(3, r.I32(kTotalRows));
+    return RC_OK;
+}
+
+int PrepareRepeatGroupRows() {
+    const ElementRecord g = CurrentRepeatGroup();
+    if (!RepeatGroupFileName(g).empty()) {
+        TransferRepeatGroupRows();
+        return 0;
+    }
+    const ByteView slot = SlotBytes(RepeatGroupSlot());
+    if (slot.empty() || GetRepeatGroupRowLimit() == 0) return 0;
+    if (Ref(slot, kDataRef) == 0 && Ref(slot, kColourRef) == 0 && Ref(slot, kStateRef) == 0) return 0;
+    CurrentPointers().PendingEvent = kRowRequestEvent;
+    return -1;
+}
+
+int TransferRepeatGroupRows() {
+    const int id = GroupId();
+    if (id == 0 || RepeatGroupFileName(CurrentRepeatGroup()).empty()) return -1;
+    const int visible = VisibleRows();
+    const size_t width = RowWidth();
+    int s = RepeatGroupSlot();
+    bool fresh = s == 0 || FindSlotRecord(FileKey(s)).size() < FileRecordSize(visible, width);
+    if (fresh) {
+        if (OpenRowFile() < 0) return -1;
+        s = TakeSlot();
+        if (s == 0) return -1;
+        if (CreateSlotRecord(FileKey(s), FileRecordSize(visible, width)).empty()) return -1;
+        SelectRepeatGroup(id);
+        ByteView pos = CreateSlotRecord(PositionKey(s), kPositionSize);
+        if (pos.empty()) return -1;
+        SelectRepeatGroup(id);
+        pos = FindSlotRecord(PositionKey(s));
+        pos.SetI32(kMode, kLargePositions);
+        pos.SetI32(kTotalRows, kFirstFileRows);
+        const ByteView rec = FindSlotRecord(FileKey(s));
+        rec.SetI32(kFileSlot, CurrentPointers().RowFileSlot);
+        rec.SetI32(kGeneration, rowFileGeneration);
+        rec.SetI32(kHeldLine, -1);
+        Group().SetI16(rb::rowCount, kFirstFileRows);
+        SlotBytes(s).SetI16(kRowsHeld, static_cast<int16_t>(visible));
+        SlotBytes(s).SetI16(kFirstHeld, -1);
+    }
+    ByteView rec = FindSlotRecord(FileKey(s));
+    ByteView pos = FindSlotRecord(PositionKey(s));
+    const ByteView slot = SlotBytes(s);
+    // Another row file was opened since: this one is opened again.
+    if (rec.I32(kGeneration) != rowFileGeneration || CurrentPointers().RowFileSlot < 0) {
+        if (OpenRowFile() < 0) return -1;
+        SelectRepeatGroup(id);
+        rec = FindSlotRecord(FileKey(s));
+        pos = FindSlotRecord(PositionKey(s));
+        rec.SetI32(kGeneration, rowFileGeneration);
+        rec.SetI32(kFileSlot, CurrentPointers().RowFileSlot);
+        rec.SetI32(kHeldLine, -1);
+        slot.SetI16(kFirstHeld, -1);
+    }
+    const FileView view{rec, visible, width};
+    const ByteView b = Group();
+    long base = pos.I32(kBase);
+    long target = base + b.I16(rb::firstOccurrence);
+    const long heldLine = rec.I32(kHeldLine);
+    if (heldLine >= 0 && heldLine == target && slot.I16(kFirstHeld) == b.I16(rb::firstOccurrence)) return 0;
+    const int fd = SlotDescriptor(CurrentPointers().RowFileSlot);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) return -1;
+    const FileReader reader{fd, std::min<long>(static_cast<long>(st.st_size), INT32_MAX)};
+    // The start of the target line, from the nearest known line.
+    long start = 0, startLine = 0;
+    if (heldLine >= 0 && view.Offset(visible) <= reader.size) {
+        if (target >= heldLine) {
+            const long from = target - heldLine <= visible ? heldLine + (target - heldLine) : heldLine + visible;
+            long offset = target - heldLine <= visible ? view.Offset(static_cast<int>(target - heldLine)) : view.Offset(visible);
+            long skipped = 0;
+            offset = SkipForward(reader, offset, target - from, &skipped);
+            start = offset;
+            startLine = from + skipped;
+        } else {
+            start = SkipBackward(reader, view.Offset(0), heldLine - target);
+            startLine = target;
+            if (start == 0) startLine = std::max(0L, target);
+        }
+    } else {
+        long skipped = 0;
+        start = SkipForward(reader, 0, target, &skipped);
+        startLine = skipped;
+    }
+    // Read the visible lines from there.
+    auto fill = [&](long at, long line) {
+        uint8_t buffer[kReadBlock];
+        long got = 0, i = 0;
+        int row = 0;
+        size_t col = 0;
+        for (int k = 0; k < visible; ++k) view.Row(k).Fill(' ');
+        view.SetOffset(0, static_cast<int32_t>(at));
+        long pos2 = at;
+        while (row < visible && pos2 < reader.size) {
+            if (i >= got) {
+                got = reader.Read(pos2, buffer, sizeof buffer);
+                i = 0;
+                if (got <= 0) break;
+            }
+            const uint8_t c = buffer[i++];
+            ++pos2;
+            if (EndsLine(c)) {
+                ++row;
+                col = 0;
+                if (row <= visible) view.SetOffset(row, static_cast<int32_t>(pos2));
+                continue;
+            }
+            if (c == '\r') continue;
+            if (col < width) view.Row(row).SetByte(col, c < ' ' ? ' ' : c);
+            ++col;
+        }
+        if (row < visible && (col > 0)) {
+            ++row;  // a last line without its line end
+            view.SetOffset(row, static_cast<int32_t>(pos2));
+        }
+        for (int k = row + 1; k <= visible; ++k) view.SetOffset(k, static_cast<int32_t>(pos2));
+        (void)line;
+        return row;
+    };
+    int rows = fill(start, startLine);
+    const bool atEnd = view.Offset(visible) >= reader.size;
+    if (rows < visible && atEnd) {
+        // The end of the file before the view is full.
+        rec.SetByte(kEndSeen, 1);
+        const long total = startLine + rows;
+        pos.SetI32(kTotalRows, static_cast<int32_t>(total));
+        if (startLine > 0 && total > 0) {
+            const long back = std::max(0L, total - visible);
+            const long from = SkipBackward(reader, view.Offset(0), startLine - back);
+            startLine = back;
+            rows = fill(from, back);
+        } else if (total == 0) {
+            startLine = 0;
+        }
+    } else if (!rec.Byte(kEndSeen) || pos.I32(kTotalRows) < startLine + rows) {
+        rec.SetByte(kEndSeen, 0);
+        long total = pos.I32(kTotalRows);
+        if (total - startLine < kFileRowsStep) total = startLine + visible + kFileRowsStep;
+        pos.SetI32(kTotalRows, static_cast<int32_t>(total));
+    }
+    rec.SetI32(kHeldLine, static_cast<int32_t>(startLine));
+    // Keep the 16-bit words in range through the base.
+    base = std::max(0L, startLine - kMaxFirstHeld);
+    pos.SetI32(kBase, static_cast<int32_t>(base));
+    const long total = pos.I32(kTotalRows);
+    Group().SetI16(rb::firstOccurrence, static_cast<int16_t>(startLine - base));
+    Group().SetI16(rb::rowCount, static_cast<int16_t>(std::clamp<long>(total - base, 1, kMaxRowCount)));
+    slot.SetI16(kFirstHeld, static_cast<int16_t>(startLine - base));
+    slot.SetI16(kRowsHeld, static_cast<int16_t>(visible));
+    return 0;
+}
+
+ByteView GetOccurrenceData() {
+    const FieldView f = CurrentField();
+    if (!f.Exists() || (CurrentPointers().RuntimeMode & 1)) return ByteView();
+    const size_t length = ClampSize(f.Number(fb::dataLength));
+    const int group = f.Number(fb::repeatGroupId);
+    const ByteView data = BoundDataArea();
+    if (group == 0 || IsScrollBarKind(f.Letter(fc::controlKind)))
+        return data.Sub(ClampSize(f.Number(fb::dataOffset)), length);
+    if (SelectRepeatGroup(group) != 0) return ByteView();
+    const long width = static_cast<long>(RowWidth());
+    const int s = RepeatGroupSlot();
+    if (s == 0) {
+        const long at = f.Number(fb::dataOffset) + width * Group().I16(rb::firstOccurrence);
+        return at < 0 ? ByteView() : data.Sub(static_cast<size_t>(at), length);
+    }
+    const ByteView slot = SlotBytes(s);
+    const long row = HeldIndex(slot, OccurrenceIndex(f));
+    const long inRow = OffsetInOccurrence(f);
+    if (row < 0 || inRow < 0 || inRow + static_cast<long>(length) > width) return ByteView();
+    const uint64_t ref = Ref(slot, kDataRef);
+    if (ref == kHostScreen) {
+        uint8_t* cell = GetExtendedScrollCell(static_cast<int16_t>(Group().I16(rb::firstOccurrence) + OccurrenceIndex(f)));
+        return cell ? ByteView(cell + inRow, length) : ByteView();
+    }
+    if (ref == 0) {
+        const ByteView rec = FindSlotRecord(FileKey(s));
+        const FileView view{rec, VisibleRows(), static_cast<size_t>(width)};
+        if (rec.size() < FileRecordSize(view.visible, view.width) || row >= view.visible) return ByteView();
+        return view.Row(static_cast<int>(row)).Sub(static_cast<size_t>(inRow), length);
+    }
+    if (ref == kOwnAreas) {
+        const long at = slot.I16(kFirstDataOffset) + row * width + inRow;
+        return at < 0 ? ByteView() : data.Sub(static_cast<size_t>(at), length);
+    }
+    uint8_t* buffer = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(ref));
+    return ByteView(buffer + row * width + inRow, length);
+}
+
+uint8_t GetOccurrenceByte(const uint8_t* areaByte, uint8_t kind, int occurrence) {
+    const FieldView f = CurrentField();
+    const int group = f.Exists() ? f.Number(fb::repeatGroupId) : 0;
+    if (group == 0) return areaByte ? *areaByte : 0;
+    if (SelectRepeatGroup(group) != 0) return 0;
+    const ByteView b = Group();
+    const long members = std::max<int>(b.I16(rb::memberCount), 1);
+    const long k = occurrence >= 1 ? occurrence - 1 : b.I16(rb::firstOccurrence) + OccurrenceIndex(f);
+    if (kind == 't' && k >= static_cast<long>(std::max<int>(b.I16(rb::columnCount), 1)) * b.I16(rb::rowCount)) return 'o';
+    const int s = RepeatGroupSlot();
+    if (s == 0) return areaByte ? areaByte[k * members] : 0;
+    const ByteView slot = SlotBytes(s);
+    const uint64_t ref = Ref(slot, kind == 'a' ? kColourRef : kStateRef);
+    const long first = slot.I16(kFirstHeld), held = slot.I16(kRowsHeld);
+    // Rule 2: only bytes of held rows, counted from the first held one.
+    if (ref == 0 || ref == kHostScreen || first < 0 || k < first || k >= first + held) return 0;
+    if (ref == kOwnAreas) return areaByte ? areaByte[(k - first) * members] : 0;
+    const FieldView base = FieldById(f.BaseId());
+    const FieldView firstMember = FirstMember();
+    const long column = (base.Exists() ? base.Number(fb::areaIndex) : 0) - (firstMember.Exists() ? firstMember.Number(fb::areaIndex) : 0);
+    if (column < 0 || column >= members) return 0;
+    return reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(ref))[(k - first) * members + column];
+}
+
+void ShowOccurrenceValue() {
+    const FieldView f = CurrentField();
+    if (!f.Exists()) return;
+    const int group = f.Number(fb::repeatGroupId);
+    char form = 0;
+    const ByteView value = GetFieldValue(&form);
+    SelectRepeatGroup(group);
+    const int16_t offset = Group().I16(rb::textOffset);
+    FieldTextBox box;
+    box.row = static_cast<int16_t>(PanelWord(2) + f.Number(fb::row));
+    box.column = static_cast<int16_t>(PanelWord(3) + f.Number(fb::column));
+    box.width = f.Number(fb::widthTenths);
+    box.height = f.Number(fb::heightTenths);
+    const size_t skip = std::min(ClampSize(offset), value.size());
+    box.text = value.empty() ? nullptr : value.data() + skip;
+    box.length = static_cast<int16_t>(value.size() - skip);
+    box.colour = f.Letter(fc::colourId);
+    DrawFieldText(box);
+}
+
+}  // namespace kiv
