@@ -629,10 +629,11 @@ uint8_t GetOccurrenceByte(const uint8_t* areaByte, uint8_t kind, int occurrence)
     // Rule 2: only bytes of held rows, counted from the first held one.
     if (ref == 0 || ref == kHostScreen || first < 0 || k < first || k >= first + held) return 0;
     if (ref == kOwnAreas) return areaByte ? areaByte[(k - first) * members] : 0;
-    const FieldView base = FieldById(f.BaseId());
-    const FieldView firstMember = FirstMember();
-    const long column = (base.Exists() ? base.Number(fb::areaIndex) : 0) - (firstMember.Exists() ? firstMember.Number(fb::areaIndex) : 0);
-    if (column < 0 || column >= members) return 0;
+    // The member's place in its row: its position among the members, which
+    // is what its area index counts from the first member's.
+    const std::vector<int> ids = RepeatGroupMembers(CurrentRepeatGroup());
+    const long column = std::find(ids.begin(), ids.end(), f.BaseId()) - ids.begin();
+    if (column >= members) return 0;
     return reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(ref))[(k - first) * members + column];
 }
 

@@ -55,7 +55,8 @@
 //     caller's buffer.
 //  3. File lines are read into the record only; a line longer than the row
 //     is cut, control bytes show as blanks, a file that shrank below the
-//     shown lines is shown again from its top, a missing file shows nothing.
+//     shown lines is read again from its start (its last page when the row
+//     asked for is gone), a missing file shows nothing.
 #pragma once
 
 #include <cstddef>

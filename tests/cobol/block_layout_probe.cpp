@@ -1,11 +1,11 @@
 // Reads the blocks a COBOL program built with the copybooks KIVLIB, KIVWIN,
-// KIVPANEL, KIVFIELD, KIVSTAT, KIVGROUP, KIVFONT, KIVCOLR, KIVMENU and
-// KIVMITEM the way the runtime reads them, and says where the copybooks and
+// KIVPANEL, KIVFIELD, KIVSTAT, KIVGROUP, KIVFONT, KIVCOLR, KIVMENU,
+// KIVMITEM, KIVRGRP and KIVRGBND the way the runtime reads them, and says where the copybooks and
 // the runtime disagree.
 //
 // kiv_block_layout_probe(kind, block) with kind two letters: the block (L
 // library, W window, P panel, F field, S static item, G group, T font, C
-// colour, M menu, I menu item), then '0' for a block just set to its
+// colour, M menu, I menu item, R repeat group, B row binding), then '0' for a block just set to its
 // VALUEs or '1' for one whose named items the program filled with their own
 // offset in their part plus 100 (a name: its first byte). Answers the number
 // of disagreements and prints each to standard error.
@@ -19,6 +19,7 @@
 #include "runtime/group_record.h"
 #include "runtime/menu_object.h"
 #include "runtime/panel_object.h"
+#include "runtime/repeat_group.h"
 #include "runtime/static_items.h"
 #include "runtime/window_list.h"
 
@@ -340,6 +341,55 @@ void ProbeMenuItem(uint8_t* block, bool filled) {
     ExpectClean("menu item", "texts", b.PartD(), {{"label", labelAt, 20}});
 }
 
+const std::vector<Item> kRepeatNumbers = {
+    {"id", kiv::rb::id, 2}, {"row", kiv::rb::row, 2}, {"column", kiv::rb::column, 2},
+    {"width", kiv::rb::width, 2}, {"height", kiv::rb::height, 2}, {"row count", kiv::rb::rowCount, 2},
+    {"visible rows", kiv::rb::visibleRows, 2}, {"row spacing", kiv::rb::rowSpacing, 2},
+    {"first occurrence", kiv::rb::firstOccurrence, 2}, {"page step", kiv::rb::pageStep, 2},
+    {"vertical bar", kiv::rb::verticalBarField, 2}, {"column count", kiv::rb::columnCount, 2},
+    {"column gap", kiv::rb::columnGap, 2}, {"text offset", kiv::rb::textOffset, 2},
+    {"side page step", kiv::rb::sidePageStep, 2}, {"horizontal bar", kiv::rb::horizontalBarField, 2},
+    {"current occurrence", kiv::rb::currentOccurrence, 2}, {"buffer slot", kiv::rb::bufferSlot, 2},
+    {"occurrence length", kiv::rb::occurrenceDataLength, 2}, {"member count", kiv::rb::memberCount, 2},
+};
+
+void ProbeRepeatGroup(uint8_t* block, bool filled) {
+    const kiv::CompositeBlock b(block, kiv::kPartDSizeWord);
+    if (filled) {
+        ExpectFilled("repeat group", b.PartB(), kRepeatNumbers);
+        ExpectFilled("repeat group", b.PartC(), {{"frame", kiv::rc::frame, 1}, {"tabbing", kiv::rc::tabbing, 1},
+                                                 {"spacing flags", kiv::rc::spacingFlags, 1}});
+        ExpectFilled("repeat group", b.PartD(), {{"first member", 0, 2}});
+        return;
+    }
+    ExpectTable("repeat group", b, {10, 44, 4, 200, 0});
+    ExpectClean("repeat group", "numbers", b.PartB(), {});
+    ExpectClean("repeat group", "letters", b.PartC(), {});
+    ExpectClean("repeat group", "members", b.PartD(), {});
+}
+
+// The row binding as the runtime walks it: the parts one after the other at
+// the sizes of table words 1 to 7; the addresses 8 bytes each.
+void ProbeRowBind(uint8_t* block, bool filled) {
+    const kiv::CompositeBlock b(block);
+    ExpectTable("row binding", b, {16, 18, 0, 24, 0, 0, 0, 16});
+    size_t at = 2 + 16;
+    ByteView part[8];
+    for (int k = 1; k < 8; ++k) {
+        part[k] = ByteView(block + at, kiv::ClampSize(b.Word(k)));
+        at += part[k].size();
+    }
+    if (!filled) {
+        for (int k : {1, 3, 7}) ExpectClean("row binding", "part", part[k], {});
+        return;
+    }
+    for (size_t w = 0; w < 9; ++w) Expect("row binding", "word", part[1].I16(2 * w), static_cast<long>(100 + 2 * w));
+    const uint64_t self = reinterpret_cast<uintptr_t>(block);
+    for (size_t k = 0; k < 3; ++k)
+        Expect("row binding", "address", static_cast<long>(kiv::LoadU64(part[3].data() + 8 * k) - self), static_cast<long>(k));
+    for (size_t k = 0; k < 4; ++k) Expect("row binding", "position", part[7].I32(4 * k), static_cast<long>(100 + 4 * k));
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int kiv_block_layout_probe(const char* kind, uint8_t* block) {
@@ -356,6 +406,8 @@ extern "C" __attribute__((visibility("default"))) int kiv_block_layout_probe(con
         case 'C': ProbeColour(block, filled); break;
         case 'M': ProbeMenu(block, filled); break;
         case 'I': ProbeMenuItem(block, filled); break;
+        case 'R': ProbeRepeatGroup(block, filled); break;
+        case 'B': ProbeRowBind(block, filled); break;
         default: Fail("probe", "block kind", kind[0], 'L');
     }
     return failures;

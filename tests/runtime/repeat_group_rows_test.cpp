@@ -1,0 +1,331 @@
+// Row buffers and file rows of repeat groups: a caller's table bound by
+// address or in the block, the rows it holds and the row request for those
+// it does not, the slots and their owners (a stale slot word after a reload
+// reads as none), colour and state bytes of held rows, and the lines of
+// text files: line ends, long lines, control bytes, the end of the file,
+// a missing file, a file that shrinks while shown, and a file of 1,000,000
+// lines paged to its end and back.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runtime/field_record.h"
+#include "runtime/panel_object.h"
+#include "runtime/repeat_group.h"
+#include "runtime/repeat_group_rows.h"
+#include "tests/runtime/field_test_support.h"
+#include "tests/runtime/panel_test_support.h"
+#include "tests/runtime/repeat_group_support.h"
+
+namespace kiv {
+namespace {
+
+using test::Block;
+using test::Call;
+using test::FieldBytes;
+using test::RepeatGroupBlock;
+
+// BindRepeatGroupBlock: table {16, 18, 0, part 3, parts 4-6, 16}.
+struct BindBlock {
+    std::vector<uint8_t> bytes;
+    BindBlock(int group, int kind, int firstHeld, int rowsHeld, int part3 = 24, std::vector<std::string> rows = {})
+        : sizes{18, 0, static_cast<int16_t>(part3), 0, 0, 0, 16} {
+        for (size_t k = 0; k < rows.size() && k < 3; ++k) sizes[3 + k] = static_cast<int16_t>(rows[k].size());
+        bytes.assign(2 + 16, 0);
+        StoreI16(&bytes[2], 16);
+        for (int k = 0; k < 7; ++k) StoreI16(&bytes[4 + 2 * k], sizes[k]);
+        for (int k = 0; k < 7; ++k) {
+            at[k] = bytes.size();
+            bytes.resize(bytes.size() + ClampSize(sizes[k]), 0);
+        }
+        for (size_t k = 0; k < rows.size() && k < 3; ++k)
+            std::copy(rows[k].begin(), rows[k].end(), bytes.begin() + static_cast<long>(at[3 + k]));
+        Word(0, group);
+        Word(4, kind);
+        Word(5, firstHeld);
+        Word(6, rowsHeld);
+    }
+    void Word(int w, int v) { StoreI16(&bytes[at[0] + 2 * static_cast<size_t>(w)], static_cast<int16_t>(v)); }
+    void Address(int k, const void* p) { StoreU64(&bytes[at[2] + 8 * static_cast<size_t>(k)], reinterpret_cast<uintptr_t>(p)); }
+    void Small(int k, uint32_t v) { StoreU32(&bytes[at[2] + 4 * static_cast<size_t>(k)], v); }
+    void FirstVisible(int first) {
+        Word(2, 1);
+        Word(3, first);
+    }
+    int32_t Position(int k) const { return LoadI32(&bytes[at[6] + 4 * static_cast<size_t>(k)]); }
+    void SetPosition(int k, int32_t v) { StoreI32(&bytes[at[6] + 4 * static_cast<size_t>(k)], v); }
+    int16_t sizes[7];
+    size_t at[7] = {};
+};
+
+class RowBuffers : public test::RepeatGroupTest {
+protected:
+    void SetUp() override {
+        RepeatGroupTest::SetUp();
+        ASSERT_EQ(Set(Group()), 0);
+        for (int k = 0; k < 20; ++k)
+            for (int m = 1; m <= 3; ++m) table_ += test::RowText(k, m);
+    }
+    int16_t Bind(BindBlock& b) { return Call(BIND_REPEAT_GROUP_AREAS, b.bytes); }
+    // What occurrence n of a member holds now.
+    static std::string Value(int member, int n) {
+        SelectOccurrence(member, n);
+        return test::Text(GetOccurrenceData());
+    }
+    std::string table_;
+};
+
+TEST_F(RowBuffers, ABoundTableIsShownAndRowsItDoesNotHoldAreAskedFor) {
+    BindBlock b(1, 1, 0, 10);
+    b.Address(0, table_.data());
+    b.FirstVisible(2);
+    b.Word(7, 1);  // the group's rows are the table's 20
+    b.Word(8, 20);
+    ASSERT_EQ(Bind(b), 0);
+    EXPECT_EQ(Value(1, 1), "R02M1");
+    EXPECT_EQ(Value(3, 4), "R05M3");
+    // Page down to 6: rows 6-9 are held.
+    ASSERT_EQ(SelectRepeatGroup(1), 0);
+    scripted::Reset();
+    ScrollRepeatGroup(16, 0);
+    EXPECT_EQ(GroupB(1).I16(rb::firstOccurrence), 6);
+    EXPECT_EQ(FirstMemberTexts(test::ShownTexts()), (std::vector<std::string>{"R06M1", "R07M1", "R08M1", "R09M1"}));
+    EXPECT_EQ(CurrentPointers().PendingEvent, 0);
+    // One further row is not held: nothing is drawn, the rows are asked for.
+    scripted::Reset();
+    ScrollRepeatGroup(4, 0);
+    EXPECT_TRUE(test::ShownTexts().empty());
+    EXPECT_EQ(CurrentPointers().PendingEvent, kRowRequestEvent);
+    EXPECT_EQ(GetRepeatGroupRowLimit(), -1);
+    EXPECT_EQ(Value(1, 4), "");  // past the held rows: no data, never past the table
+    // Bound again from row 7, the rows are there.
+    BindBlock again(1, 1, 7, 13);
+    again.Address(0, table_.data() + 7 * 15);
+    ASSERT_EQ(Bind(again), 0);
+    EXPECT_EQ(Value(1, 4), "R10M1");
+}
+
+TEST_F(RowBuffers, BindingAnswersByGroupSlotAndReferences) {
+    for (int id : {2, 3}) {
+        RepeatGroupBlock g(id, 20 + id, 0, {});
+        ASSERT_EQ(Set(g), 0);
+    }
+    struct Case {
+        const char* what;
+        int group, part3;
+        uint32_t small;  // a 32-bit reference in a 12-byte part 3
+        int16_t result;
+    } cases[] = {
+        {"no such group", 9, 24, 0, 1},
+        {"an address in 32 bits", 1, 12, 0x12345678, 1},
+        {"the panel's areas in 32 bits", 1, 12, 1, 0},
+        {"the second slot", 2, 24, 0, 0},
+        {"a third group", 3, 24, 0, 1},
+        {"group 1 keeps its slot", 1, 24, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BindBlock b(c.group, 1, 0, 10, c.part3);
+        if (c.part3 == 12) b.Small(0, c.small);
+        else b.Address(0, table_.data());
+        EXPECT_EQ(Bind(b), c.result);
+    }
+    EXPECT_EQ(GroupB(1).I16(rb::bufferSlot), 1);
+    EXPECT_EQ(GroupB(2).I16(rb::bufferSlot), 2);
+    EXPECT_EQ(GroupB(3).I16(rb::bufferSlot), 0);
+}
+
+TEST_F(RowBuffers, RowsInTheBlockAreHeldOnlyAsFarAsItsPartsReach) {
+    // Rows held says 10, the block carries 2 rows of data.
+    BindBlock b(1, 2, 0, 10, 0, {table_.substr(0, 30)});
+    ASSERT_EQ(Bind(b), 0);
+    EXPECT_EQ(Value(2, 2), "R01M2");
+    EXPECT_EQ(Value(1, 3), "");
+}
+
+TEST_F(RowBuffers, ColourAndStateBytesComeFromTheHeldRows) {
+    // One byte per member of each held row, from row 5 on.
+    std::vector<uint8_t> colours(3 * 10), states(3 * 10);
+    for (size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = static_cast<uint8_t>(100 + i);
+        states[i] = static_cast<uint8_t>('a' + i % 26);
+    }
+    BindBlock b(1, 1, 5, 10);
+    b.Address(1, colours.data());
+    b.Address(2, states.data());
+    b.FirstVisible(6);
+    ASSERT_EQ(Bind(b), 0);
+    struct Case {
+        int member, n;
+        uint8_t kind;
+        int want;
+    } cases[] = {
+        {1, 1, 'a', 103},        // row 6 is the second held row
+        {2, 1, 'a', 104},
+        {3, 4, 'a', 100 + 4 * 3 + 2},
+        {2, 2, 't', 'a' + 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want);
+        SelectOccurrence(c.member, c.n);
+        EXPECT_EQ(GetOccurrenceByte(nullptr, c.kind, -1), c.want);
+    }
+    SelectOccurrence(1, 1);
+    EXPECT_EQ(GetOccurrenceByte(nullptr, 'a', 3), 0);   // row 2: before the held rows
+    EXPECT_EQ(GetOccurrenceByte(nullptr, 't', 11), 'o');  // past every row: display only
+}
+
+TEST_F(RowBuffers, ASlotWordThatOutlivedItsBindingReadsAsNone) {
+    ASSERT_EQ(CreateLib("rows.pan"), 0);
+    BindBlock b(1, 1, 0, 20);
+    b.Address(0, table_.data());
+    ASSERT_EQ(Bind(b), 0);
+    ASSERT_EQ(Call(WRITE_PANEL), 0);
+    ASSERT_EQ(Call(END_SESSION), 0);
+    ASSERT_EQ(OpenLib("rows.pan", "r "), 0);
+    auto load = test::NameBlock("ROWS");
+    ASSERT_EQ(Call(LOAD_PANEL, load), 0);
+    CurrentPointers().RuntimeMode = 0;
+    EXPECT_EQ(GroupB(1).I16(rb::bufferSlot), 1);  // as written
+    ASSERT_EQ(SelectRepeatGroup(1), 0);
+    EXPECT_EQ(RepeatGroupSlot(), 0);
+    // Without a slot the rows come from the panel's own data record.
+    FillDataRecord(10);
+    EXPECT_EQ(Value(1, 2), "R01M1");
+    // A second group takes the free slot; group 1 still has none.
+    RepeatGroupBlock two(2, 20, 0, {});
+    ASSERT_EQ(Set(two), 0);
+    const std::string other(15 * 4, 'x');
+    BindBlock b2(2, 1, 0, 4);
+    b2.Address(0, other.data());
+    ASSERT_EQ(Bind(b2), 0);
+    EXPECT_EQ(GroupB(2).I16(rb::bufferSlot), 1);
+    EXPECT_EQ(Value(1, 2), "R01M1");
+}
+
+// ---- file rows -------------------------------------------------------------
+
+class FileRows : public test::RepeatGroupTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        Block panel = test::PanelBlock("FILE", {0, 0});
+        ASSERT_EQ(Call(SET_PANEL, panel), 0);
+        FieldBytes f;
+        f.Id(1).At(3, 1).Name("LINE").Number(fb::widthChars, 8).Number(fb::widthTenths, 80)
+            .Number(fb::heightTenths, 10).Number(fb::dataLength, 8);
+        test::Bytes block = f.Block();
+        ASSERT_EQ(Call(SET_FIELD, block), 0);
+        CurrentPointers().RuntimeMode = 0;
+    }
+    void Write(const std::string& name, const std::string& text) {
+        FILE* out = std::fopen(name.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+    // A group of 4 visible rows over the file.
+    void Show(const std::string& name) {
+        RepeatGroupBlock g(1, 2, 0, {1});
+        g.SetB(rb::width / 2, 100);
+        g.SetB(rb::height / 2, 50);
+        g.SetB(rb::rowCount / 2, 4);
+        g.FileRows(name);
+        ASSERT_EQ(Set(g), 0);
+        ASSERT_EQ(SelectRepeatGroup(1), 0);
+        RefreshRepeatGroup(2);
+    }
+    static std::vector<std::string> Rows() {
+        std::vector<std::string> rows;
+        for (int n = 1; n <= 4; ++n) {
+            SelectOccurrence(1, n);
+            rows.push_back(test::Text(GetOccurrenceData()));
+        }
+        EXPECT_EQ(SelectRepeatGroup(1), 0);
+        return rows;
+    }
+    static int First() { return GroupB(1).I16(rb::firstOccurrence); }
+    static int RowCount() { return GroupB(1).I16(rb::rowCount); }
+};
+
+TEST_F(FileRows, LineEndsLongLinesAndControlBytesGiveDefinedRows) {
+    Write("mixed.txt", "one\r\ntwo\nthree is a long line\fform\n\x01" "b\x7" "n\n\nlast");
+    Show("mixed.txt");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"one     ", "two     ", "three is", "form    "}));
+    ScrollRepeatGroup(16, 0);
+    // Seven lines: the last page is lines 4 to 7, the group knows its end.
+    EXPECT_EQ(First(), 3);
+    EXPECT_EQ(RowCount(), 7);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"form    ", " b n    ", "        ", "last    "}));
+    ScrollRepeatGroup(4, 0);
+    EXPECT_EQ(First(), 3);  // the end: nothing changes
+    ScrollRepeatGroup(3, 0);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"three is", "form    ", " b n    ", "        "}));
+}
+
+TEST_F(FileRows, TenLinesInFourRowsEndAtLinesSevenToTen) {
+    std::string text;
+    for (int i = 1; i <= 10; ++i) text += "line " + std::to_string(i) + "\n";
+    Write("ten.txt", text);
+    Show("ten.txt");
+    EXPECT_EQ(Rows()[0], "line 1  ");
+    for (int i = 0; i < 5; ++i) ScrollRepeatGroup(16, 0);
+    EXPECT_EQ(RowCount(), 10);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"line 7  ", "line 8  ", "line 9  ", "line 10 "}));
+    ScrollRepeatGroup(15, 0);
+    EXPECT_EQ(Rows()[0], "line 3  ");
+}
+
+TEST_F(FileRows, AMissingFileShowsNothingAndAShrunkFileIsReadAgain) {
+    Show("absent.txt");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"", "", "", ""}));
+
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += "row " + std::to_string(i) + "\n";
+    Write("shrinks.txt", text);
+    RepeatGroupBlock del(1, 0, 0, {});
+    ASSERT_EQ(Call(DELETE_REPEAT_GROUP, del), 0);
+    Show("shrinks.txt");
+    for (int i = 0; i < 5; ++i) ScrollRepeatGroup(16, 0);
+    EXPECT_EQ(Rows()[0], "row 21  ");
+    ASSERT_EQ(truncate("shrinks.txt", 36), 0);  // "row 1" to "row 6"
+    ScrollRepeatGroup(4, 0);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"row 3   ", "row 4   ", "row 5   ", "row 6   "}));
+    EXPECT_EQ(RowCount(), 6);
+}
+
+TEST_F(FileRows, AMillionLinesPageToTheEndAndBack) {
+    {
+        FILE* out = std::fopen("million.txt", "wb");
+        ASSERT_NE(out, nullptr);
+        for (int i = 1; i <= 1000000; ++i) std::fprintf(out, "%d\n", i);
+        std::fclose(out);
+    }
+    Show("million.txt");
+    int pages = 0, last = -1;
+    while (pages < 300000) {
+        ScrollRepeatGroup(16, 0);
+        if (++pages % 1000 == 0) scripted::Reset();  // the recorded calls would fill memory
+        const LargePosition p = RepeatGroupLargePosition();
+        const int now = First() + p.base;
+        if (now == last) break;
+        last = now;
+    }
+    EXPECT_EQ(last, 1000000 - 4);
+    EXPECT_EQ(RepeatGroupLargePosition().totalRows, 1000000);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"999997  ", "999998  ", "999999  ", "1000000 "}));
+    EXPECT_EQ(GetVerticalScrollPercent(), 100);
+    for (int i = 0; i < pages; ++i) {
+        ScrollRepeatGroup(15, 0);
+        if (i % 1000 == 0) scripted::Reset();
+    }
+    EXPECT_EQ(First() + RepeatGroupLargePosition().base, 0);
+    EXPECT_EQ(Rows()[0], "1       ");
+}
+
+}  // namespace
+}  // namespace kiv
