@@ -1,35 +1,592 @@
-// Window classes and panel windows of KIV. Until the display layer creates
-// system windows these answer as the display-less build does.
+// Window classes and panel windows of KIV: the three classes of the process,
+// a WindowRecord turned into a system window (frame, owner or host, status
+// bar, placement on the cell grid, caption, show mode), the target window the
+// other display files act on, the drawing bracket, and the end of the window
+// layer, which destroys every window it made.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "display/window_layer.h"
+#include "runtime/config.h"
+#include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
-#include "runtime/window_list.h"
+#include "runtime/field_record.h"
+#include "runtime/national.h"
 #include "runtime/object_store.h"
+#include "runtime/panel_object.h"
+#include "runtime/text_routines.h"
+#include "runtime/view_geometry.h"
+#include "runtime/window_list.h"
 
 namespace kiv {
 
-int CreatePanelWindow() { return 0; }
-int PlacePanelWindow(int16_t) { return 0; }
-int SetWindowCaption() { return 0; }
-int SelectWindowHandle() { return 0; }
-int SelectClosingWindowHandle() { return 0; }
-int ActivateCurrentWindow() { return 0; }
-int ShowCurrentWindow() { return 0; }
-int ApplyShowMode(uint8_t) { return 0; }
-int ShowWindowMenu() { return 0; }
-int RemoveWindowMenu() { return 0; }
-// No child has a system window whose destruction would close it: discard the
-// records here, as the display-less build does.
-int DestroyCurrentWindow() {
-    DiscardChildWindows();
+WindowLayerState windowLayer;
+
+namespace {
+
+constexpr DWORD kCaptionFrame = WS_CAPTION | WS_SYSMENU;
+
+ByteView RecordB() { return CurrentPointers().window.b; }
+ByteView RecordC() { return CurrentPointers().window.c; }
+bool HaveRecord() { return RecordB().size() >= kWindowPartBSize && RecordC().size() > wc::options; }
+uint8_t TypeLetter() { return RecordC().Byte(wc::type); }
+uint8_t Options() { return RecordC().Byte(wc::options); }
+HWND RecordHandle() { return HaveRecord() ? RecordB().U32(wb::handle) : 0; }
+
+HINSTANCE Module() { return GetModuleHandleA(nullptr); }
+
+// Every system window this layer made, so that the end of the layer can take
+// down what the application left open.
+std::vector<HWND>& MadeWindows() {
+    static std::vector<HWND> made;
+    return made;
+}
+
+void TrimSystemMenu(HWND window) {
+    HMENU menu = GetSystemMenu(window, FALSE);
+    if (!menu) return;
+    for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+        const UINT id = GetMenuItemID(menu, i);
+        if (id != SC_MOVE && id != SC_CLOSE) DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    }
+}
+
+bool HasCaption(HWND window) { return (static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & WS_CAPTION) == WS_CAPTION; }
+
+// The owner or parent for the current record; flag 1: without the record's name.
+HWND GetOwnerWindowHandle(int flag) {
+    if (!HaveRecord()) return 0;
+    if (RecordB().I16(wb::number) != 0 && RecordB().I16(wb::parent) == -1) {
+        const HWND host = RecordB().U32(wb::menuHandle);
+        return IsWindow(host) ? host : 0;  // only a live window of ours hosts
+    }
+    const int16_t before = RecordB().I16(wb::number);
+    uint8_t name[8];
+    RecordC().CopyOut(wc::name, name, 8);
+    HWND owner = 0;
+    if (SelectOwnerWindow(flag ? nullptr : name) == 0) owner = RecordB().U32(wb::handle);
+    SelectWindowByNumber(before);
+    return owner;
+}
+
+HMENU CreateMenuHandle(HWND owner) {
+    if (RecordC().Byte(wc::show) == 'm' || (owner && owner == windowLayer.OutsideParent)) return CreatePopupMenu();
+    HMENU menu = CreateMenu();
+    SetMenu(windowLayer.TargetWindow, menu);
+    return menu;
+}
+
+void ReadWindowOptions() {
+    const char* edit = LookupConfigKey("?EDT");
+    windowLayer.EditMode = (edit && edit[0] >= '1' && edit[0] <= '6') ? static_cast<uint8_t>(edit[0] - '0') : 0;
+    if (const char* check = LookupConfigKey("?CHK"))
+        windowLayer.CheckPollCount = ParseDigits(check, static_cast<int>(std::strlen(check)));
+}
+
+}  // namespace
+
+void BuildClassName(char* destination, const char* literal) {
+    static const char hex[] = "0123456789ABCDEF";
+    const DWORD pid = GetCurrentProcessId();
+    std::memcpy(destination, literal, 3);
+    for (int i = 0; i < 4; ++i) {
+        const uint8_t byte = static_cast<uint8_t>(pid >> (8 * i));
+        destination[3 + 2 * i] = hex[byte >> 4];
+        destination[4 + 2 * i] = hex[byte & 15];
+    }
+    destination[11] = 0;
+}
+
+int16_t RegisterWindowClasses() {
+    if (windowLayer.RegisteredFlag) return 0;
+    windowLayer.RegisteredFlag = 1;
+    BuildClassName(windowLayer.PanelClass, "KIV");
+    BuildClassName(windowLayer.SplitterClass, "SPL");
+    BuildClassName(windowLayer.IconClass, "ICO");
+    if (!windowLayer.IconBackgroundBrush) windowLayer.IconBackgroundBrush = static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = PanelWindowProc;
+    wc.hInstance = Module();
+    wc.hIcon = LoadIconA(0, IDI_APPLICATION);
+    wc.hCursor = LoadCursorA(0, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = windowLayer.PanelClass;
+    RegisterClassA(&wc);
+    // Splitter bars take the panel procedure until their own exists.
+    wc.lpszClassName = windowLayer.SplitterClass;
+    RegisterClassA(&wc);
+    wc.lpszClassName = windowLayer.IconClass;
+    wc.hbrBackground = windowLayer.IconBackgroundBrush;
+    RegisterClassA(&wc);
+    ReadWindowOptions();
+    return 1;
+}
+
+HWND LoadTargetWindow() {
+    windowLayer.TargetWindow = RecordHandle();
+    return windowLayer.TargetWindow;
+}
+
+int GetPositionUnitX() { return HaveRecord() && (Options() & 0x80) ? 1 : 2; }
+int GetPositionUnitY() { return HaveRecord() && (Options() & 0x80) ? 1 : 4; }
+
+DWORD GetWindowFrameStyle() {
+    if (!HaveRecord()) return WS_BORDER;
+    switch (TypeLetter()) {
+        case 0:
+            if (RecordB().I16(wb::menuFlag)) return WS_OVERLAPPEDWINDOW;
+            return RecordB().I16(wb::fromPanel) ? kCaptionFrame : WS_BORDER;
+        case 'p':
+        case 't': return WS_BORDER;
+        case 'd':
+        case 'o': return kCaptionFrame;
+        case 'n':
+        case 's':
+        case 'e':
+        case 'v':
+        case 'h': return 0;
+        default: return WS_OVERLAPPEDWINDOW;
+    }
+}
+
+int CreatePanelWindow() {
+    if (!HaveRecord()) return 0;
+    const int16_t first = RegisterWindowClasses();
+    const uint8_t type = TypeLetter();
+    DWORD style = GetWindowFrameStyle();
+    const DWORD frame = style;
+    DWORD exStyle = 0;
+    if (type == 's') exStyle = WS_EX_CLIENTEDGE;
+    if (type == 'e') exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+    const DWORD scroll = (RecordC().Byte(wc::scrollBars) != 'n' && type != 's' && type != 'e' &&
+                          (frame == WS_OVERLAPPEDWINDOW || frame == 0))
+                             ? WS_HSCROLL | WS_VSCROLL : 0;
+    const char* className = (type == 'v' || type == 'h') ? windowLayer.SplitterClass : windowLayer.PanelClass;
+    const bool foregroundOwner = RecordB().I16(wb::parent) == -2;
+    if (foregroundOwner) RecordB().SetI16(wb::parent, 0);
+    const int16_t parent = RecordB().I16(wb::parent);
+    HWND host = 0;
+    if (parent != 0) {
+        style |= WS_CHILD | WS_CLIPSIBLINGS;
+        host = GetOwnerWindowHandle(0);
+        if (parent == -1 && host) {
+            HWND top = GetTopWindow(host);
+            if (top && HasCaption(top)) SendMessageA(top, WM_NCACTIVATE, FALSE, 0);
+        }
+    } else if (windowLayer.OutsideParent && !GetOwnerWindowHandle(1)) {
+        host = windowLayer.OutsideParent;
+        style = WS_CHILD | WS_CLIPSIBLINGS;
+        RecordB().SetI16(wb::positionRow, 0);
+        RecordB().SetI16(wb::positionColumn, 0);
+    } else {
+        const bool ownerless = (frame == WS_OVERLAPPEDWINDOW && type != 'r') || type == 'o';
+        if (!ownerless) host = GetOwnerWindowHandle(0);
+        if (!host && foregroundOwner) {
+            HWND fg = GetForegroundWindow();
+            DWORD pid = 0;
+            if (fg) GetWindowThreadProcessId(fg, &pid);
+            if (fg && pid == GetCurrentProcessId()) host = fg;
+        }
+        if (frame == WS_BORDER || frame == 0) style |= WS_POPUP;
+    }
+    if (frame == kCaptionFrame) exStyle |= WS_EX_DLGMODALFRAME;
+    windowLayer.TargetWindow = 0;
+    if (!exStyle) style |= scroll;
+    HWND window = CreateWindowExA(exStyle, className, nullptr, style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, host, 0, Module(), nullptr);
+    if (window && exStyle) TrimSystemMenu(window);
+    if (window) MadeWindows().push_back(window);
+    RecordB().SetU32(wb::handle, window);
+    windowLayer.TargetWindow = window;
+    if (!window) return 0;
+    if (type == 'v') SetWindowLongPtrA(window, GWLP_USERDATA, 1);
+    if (type == 'h') SetWindowLongPtrA(window, GWLP_USERDATA, 2);
+    (void)first;
+    if (Options() & 0x20)
+        CreateStatusWindowA(static_cast<LONG>(WS_CHILD | WS_VISIBLE | (frame == WS_OVERLAPPEDWINDOW ? SBARS_SIZEGRIP : 0)),
+                            "", window, kStatusBarId);
+    PlacePanelWindow(1);
+    if (RecordB().I16(wb::fromPanel)) SetWindowCaption();
+    HMENU menu = RecordB().I16(wb::menuFlag) ? CreateMenuHandle(host) : 0;
+    RecordB().SetU32(wb::menuHandle, menu);
+    windowLayer.CurrentMenuHandle = menu;
+    const uint8_t show = RecordC().Byte(wc::show);
+    if (show != 'x' && show != 'm' && !GetNationalOptions().hideWindows) ApplyShowMode(show);
+    if (parent == -1) {
+        BringWindowToTop(window);
+        if (HasCaption(window)) SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
+        windowLayer.ActiveChildWindow = window;
+    } else if (parent != 0) {
+        if (windowLayer.CaptionChainWindow) SetCaptionActivation(0);
+        SetActiveWindow(window);
+        BringWindowToTop(window);
+        SetCaptionActivation(window);
+    }
     return 0;
 }
-int FillWindowBackground() { return 0; }
-int16_t BeginWindowDrawing() { return 0; }
-int EndWindowDrawing(int16_t) { return 0; }
-int DrainMessages() { return 0; }
-int16_t GetStandardControlHeight() { return 0; }
-int16_t StopAtTabControl(int16_t) { return 0; }
+
+int PlacePanelWindow(int16_t first) {
+    HWND window = LoadTargetWindow();
+    if (!window) return 0;
+    ByteView b = RecordB();
+    const uint8_t type = TypeLetter();
+    const DWORD frame = GetWindowFrameStyle();
+    const int fineW = std::max<int>(b.I16(wb::fineWidth), 1), fineH = std::max<int>(b.I16(wb::fineHeight), 1);
+    int hRows = 0, vCols = 0;
+    bool hBar = false, vBar = false;
+    if ((frame == WS_OVERLAPPEDWINDOW || frame == 0) && type != 's' && type != 'e' &&
+        RecordC().Byte(wc::scrollBars) != 'n') {
+        if (b.I16(wb::visibleColumns) < b.I16(wb::virtualColumns)) {
+            hBar = true;
+            const int bar = GetSystemMetrics(SM_CYHSCROLL);
+            hRows = bar * 16 / fineH;
+            if (RowsToPixels(hRows) != bar) ++hRows;
+        }
+        if (b.I16(wb::visibleRows) < b.I16(wb::virtualRows)) {
+            vBar = true;
+            const int bar = GetSystemMetrics(SM_CXVSCROLL);
+            vCols = bar * 8 / fineW;
+            if (ColumnsToPixels(vCols) != bar) ++vCols;
+        }
+    }
+    RECT r;
+    r.top = b.I16(wb::positionRow) * GetPositionUnitY();
+    r.left = b.I16(wb::positionColumn) * GetPositionUnitX();
+    r.bottom = r.top + RowsToPixels(std::max(b.I16(wb::visibleRows) - hRows, 0));
+    r.right = r.left + ColumnsToPixels(std::max(b.I16(wb::visibleColumns) - vCols, 0));
+    // WM_SIZE from the bars is not the user's sizing.
+    windowLayer.TargetWindow = 0;
+    ShowScrollBar(window, SB_HORZ, hBar);
+    if (hBar) r.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    ShowScrollBar(window, SB_VERT, vBar);
+    if (vBar) r.right += GetSystemMetrics(SM_CXVSCROLL);
+    const BOOL menu = b.I16(wb::menuFlag) != 0;
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+    if (frame == kCaptionFrame) AdjustWindowRectEx(&r, style, menu, WS_EX_DLGMODALFRAME);
+    else if (frame == 0 && type == 's') AdjustWindowRectEx(&r, style, menu, WS_EX_CLIENTEDGE);
+    else if (frame == 0 && type == 'e') AdjustWindowRectEx(&r, style, menu, WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE);
+    else AdjustWindowRect(&r, style, menu);
+    const bool child = (style & WS_CHILD) != 0;
+    if (first || (child && IsZoomed(window))) {
+        // The overhang moves the window to 0 and the record's position by whole units.
+        if (r.top < 0) {
+            b.SetI16(wb::positionRow, static_cast<int16_t>(b.I16(wb::positionRow) + (-r.top) / GetPositionUnitY()));
+            r.bottom -= r.top;
+            r.top = 0;
+        }
+        if (r.left < 0) {
+            b.SetI16(wb::positionColumn, static_cast<int16_t>(b.I16(wb::positionColumn) + (-r.left) / GetPositionUnitX()));
+            r.right -= r.left;
+            r.left = 0;
+        }
+        if (menu) r.bottom += 1;
+    }
+    HWND parentWindow = GetParent(window);
+    LONG userData = 0;
+    if (b.I16(wb::companion) > 0 && child && parentWindow) {
+        if (!IsIconic(parentWindow)) {
+            RECT c;
+            GetClientRect(parentWindow, &c);
+            if (HWND bar = GetDlgItem(parentWindow, kStatusBarId)) {
+                RECT s;
+                GetClientRect(bar, &s);
+                c.bottom -= s.bottom;
+            }
+            MoveWindow(window, r.left, r.top, c.right - r.left, c.bottom - r.top, TRUE);
+        }
+    } else if (parentWindow && parentWindow == windowLayer.OutsideParent) {
+        RECT c;
+        GetClientRect(parentWindow, &c);
+        MoveWindow(window, r.left, r.top, c.right - r.left, c.bottom - r.top, TRUE);
+    } else {
+        if (first && (Options() & 0x20)) {
+            if (HWND bar = GetDlgItem(window, kStatusBarId)) {
+                RECT s;
+                GetClientRect(bar, &s);
+                r.bottom += s.bottom;
+            }
+        }
+        MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+        if (Options() & 0x10) userData = ((r.bottom - r.top) << 16) | ((r.right - r.left) & 0xFFFF);
+    }
+    if (first && type != 'v' && type != 'h') SetWindowLongPtrA(window, GWLP_USERDATA, userData);
+    RECT client;
+    GetClientRect(window, &client);
+    if (HWND bar = (Options() & 0x20) ? GetDlgItem(window, kStatusBarId) : 0) {
+        RECT s;
+        GetClientRect(bar, &s);
+        client.bottom = std::max<LONG>(client.bottom - s.bottom, 0);
+    }
+    b.SetI16(wb::visibleColumns, static_cast<int16_t>((client.right * 8 + fineW - 1) / fineW));
+    b.SetI16(wb::visibleRows, static_cast<int16_t>((client.bottom * 16 + fineH - 1) / fineH));
+    windowLayer.TargetWindow = window;
+    return 0;
+}
+
+int SetWindowCaption() {
+    HWND window = LoadTargetWindow();
+    if (!window) return 0;
+    const ByteView a = CurrentPointers().window.a;
+    const ByteView d = CurrentPointers().window.d;
+    if (a.size() < 10) return 0;
+    size_t n = std::min<size_t>(std::min<size_t>(std::max<int>(a.I16(8), 0), d.size()), 255);
+    while (n > 0 && d.Byte(n - 1) <= ' ') --n;
+    if (n == 0) return 0;
+    char text[256];
+    d.CopyOut(0, reinterpret_cast<uint8_t*>(text), n);
+    text[n] = 0;
+    SetWindowTextA(window, text);
+    return 0;
+}
+
+int SelectWindowHandle() {
+    LoadTargetWindow();
+    return 0;
+}
+int SelectClosingWindowHandle() {
+    LoadTargetWindow();
+    return 0;
+}
+
+int SetCaptionActivation(HWND window) {
+    if (window && window == windowLayer.ActiveChildWindow) return 0;
+    HWND from = window ? window : windowLayer.CaptionChainWindow;
+    bool firstFound = false;
+    for (HWND w = from; w && (static_cast<DWORD>(GetWindowLongA(w, GWL_STYLE)) & WS_CHILD); w = GetParent(w)) {
+        if (!HasCaption(w)) continue;
+        SendMessageA(w, WM_NCACTIVATE, window ? TRUE : FALSE, 0);
+        if (window && !firstFound) windowLayer.CaptionChainWindow = w;
+        firstFound = true;
+    }
+    if (!window) windowLayer.CaptionChainWindow = 0;
+    return 0;
+}
+
+HWND FindTabControl(HWND window, int hide) {
+    HWND found = 0;
+    for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char name[81] = {};
+        GetClassNameA(c, name, 80);
+        if (std::strcmp(name, "SysTabControl32") == 0) found = c;
+        else if (hide && std::strcmp(name, windowLayer.PanelClass) == 0) ShowWindow(c, SW_HIDE);
+    }
+    return found;
+}
+
+int HandleTabSelChange(const NMHDR* notification) {
+    if (!notification || notification->code != TCN_SELCHANGE) return 0;
+    const int index = static_cast<int>(SendMessageA(notification->hwndFrom, TCM_GETCURSEL, 0, 0));
+    TCITEMA item{};
+    item.mask = TCIF_PARAM;
+    if (index < 0 || !SendMessageA(notification->hwndFrom, TCM_GETITEMA, static_cast<WPARAM>(index),
+                                   reinterpret_cast<LPARAM>(&item)))
+        return 0;
+    const HWND page = static_cast<HWND>(item.lParam);
+    if (page && page != windowLayer.TargetWindow) {
+        windowLayer.SwitchCandidate = page;
+        RequestWindowSwitch();
+    }
+    return 0;
+}
+
+int ActivateCurrentWindow() {
+    HWND window = LoadTargetWindow();
+    if (!window) return 0;
+    if (windowLayer.CaptionChainWindow && windowLayer.CaptionChainWindow != window) SetCaptionActivation(0);
+    SetActiveWindow(window);
+    if (static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & WS_CHILD) {
+        BringWindowToTop(window);
+        SetCaptionActivation(window);
+    }
+    if (CurrentPointers().SwitchWindow == 0) {
+        ClearCurrentField();
+        DrainMessages();
+    }
+    return 0;
+}
+
+int ShowCurrentWindow() {
+    HWND window = LoadTargetWindow();
+    if (!window) return 0;
+    ByteView c = RecordC();
+    const bool shownBefore = c.Byte(wc::paint2) == 2;
+    const uint8_t show = c.Byte(wc::show);
+    if (!shownBefore) {
+        c.SetByte(wc::paint, 2);
+        c.SetByte(wc::paint2, 2);
+        if (show == 'x' || GetNationalOptions().hideWindows) {
+            if (show != 'x') ApplyShowMode(show);
+        }
+        UpdateWindow(window);
+    } else {
+        if (c.Byte(wc::paint) != 0) c.SetByte(wc::paint, 2);
+        InvalidateRect(window, nullptr, TRUE);
+    }
+    if (CurrentPointers().SwitchWindow == 0 && CurrentPointers().PendingEvent != -7) {
+        DrainMessages();
+    }
+    if (!shownBefore) {
+        CurrentPointers().PendingEvent = 0;
+        CurrentPointers().PendingField = 0;
+        CurrentPointers().SwitchWindow = 0;
+    }
+    return 0;
+}
+
+int ApplyShowMode(uint8_t letter) {
+    HWND window = LoadTargetWindow();
+    if (!window) return 0;
+    if (letter == 'x') {
+        ShowWindow(window, SW_HIDE);
+        return 0;
+    }
+    ShowWindow(window, letter == 'i' ? SW_MINIMIZE : letter == 'a' ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    EnableWindow(window, letter != 'g');
+    return 0;
+}
+
+int ShowWindowMenu() {
+    HWND window = LoadTargetWindow();
+    if (!window) return 0;
+    if (RecordC().Byte(wc::show) != 'm') {
+        DrawMenuBar(window);
+        return 0;
+    }
+    HMENU menu = RecordB().U32(wb::menuHandle);
+    POINT p{RecordB().I16(wb::positionColumn) * GetPositionUnitX(), RecordB().I16(wb::positionRow) * GetPositionUnitY()};
+    if (HWND owner = GetWindow(window, GW_OWNER)) ClientToScreen(owner, &p);
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON, p.x, p.y, 0, window, nullptr);
+    MSG m;
+    if (CurrentPointers().SwitchWindow == 0 && CurrentPointers().PendingEvent == 0 &&
+        !PeekMessageA(&m, window, WM_COMMAND, WM_COMMAND, PM_NOREMOVE))
+        CurrentPointers().PendingEvent = -5;  // CLOSE-EVENT: closed without a choice
+    return 0;
+}
+
+int RemoveWindowMenu() {
+    HWND window = LoadTargetWindow();
+    if (!window) return 0;
+    HMENU menu = RecordB().U32(wb::menuHandle);
+    SetMenu(window, 0);
+    if (menu) DestroyMenu(menu);
+    RecordB().SetU32(wb::menuHandle, 0);
+    return 0;
+}
+
+int DestroyCurrentWindow() {
+    HWND window = LoadTargetWindow();
+    if (!window || !IsWindow(window)) {
+        DiscardChildWindows();
+        return 0;
+    }
+    SetClassLongPtrA(window, GCLP_HBRBACKGROUND, static_cast<LONG_PTR>(windowLayer.IconBackgroundBrush));
+    if (HMENU menu = RecordB().I16(wb::menuFlag) ? RecordB().U32(wb::menuHandle) : 0) {
+        if (GetMenu(window) == menu) SetMenu(window, 0);
+        DestroyMenu(menu);
+        RecordB().SetU32(wb::menuHandle, 0);
+    }
+    if (RecordB().I16(wb::parent) == 0)
+        if (HWND owner = GetWindow(window, GW_OWNER)) SetActiveWindow(owner);
+    if (windowLayer.KeepHostedWindows && windowLayer.OutsideParent && IsChild(windowLayer.OutsideParent, window))
+        return 0;
+    DestroyWindow(window);
+    auto& made = MadeWindows();
+    made.erase(std::remove_if(made.begin(), made.end(), [](HWND w) { return !IsWindow(w); }), made.end());
+    windowLayer.TargetWindow = 0;
+    return 0;
+}
+
+int FillWindowBackground() {
+    HWND window = LoadTargetWindow();
+    if (!window) return 0;
+    const int16_t took = BeginWindowDrawing();
+    RECT r;
+    GetClientRect(window, &r);
+    FillRect(windowLayer.DrawingContext, &r, static_cast<HBRUSH>(GetClassLongPtrA(window, GCLP_HBRBACKGROUND)));
+    EndWindowDrawing(took);
+    return 0;
+}
+
+int16_t BeginWindowDrawing() {
+    if (windowLayer.CaretState == 2) HideCaret(windowLayer.TargetWindow);
+    if (windowLayer.DrawingContext) return 0;
+    if (!windowLayer.TargetWindow) return 0;
+    windowLayer.DrawingContext = GetDC(windowLayer.TargetWindow);
+    return windowLayer.DrawingContext ? 1 : 0;
+}
+
+int EndWindowDrawing(int16_t release) {
+    if (windowLayer.CaretState == 2) ShowCaret(windowLayer.TargetWindow);
+    if (release && windowLayer.DrawingContext) {
+        ReleaseDC(windowLayer.TargetWindow, windowLayer.DrawingContext);
+        windowLayer.DrawingContext = 0;
+    }
+    return 0;
+}
+
+int DrainMessages() {
+    MSG m;
+    while (PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE)) {
+        if (m.message == WM_QUIT) break;
+        PumpOneMessage(true);
+    }
+    return 0;
+}
+
+int16_t GetStandardControlHeight() { return windowLayer.StandardControlHeight; }
+
+int16_t StopAtTabControl(int16_t flag) {
+    if (!HaveRecord() || TypeLetter() != 't' || RecordB().I16(wb::parent) == 0) return 0;
+    if (windowLayer.TabStyleDigit == 255 || !(windowLayer.TabStyleDigit & 1)) return 0;
+    if (windowLayer.tabFocusState == 2) {
+        windowLayer.tabFocusState = 0;
+        HWND parent = GetParent(windowLayer.TargetWindow);
+        HWND tab = parent ? FindTabControl(parent, 0) : 0;
+        return tab && GetFocus() == tab ? 1 : 0;
+    }
+    if (flag) {
+        windowLayer.tabFocusState = 1;
+        return 1;
+    }
+    return 0;
+}
+
 int HoldWindowRedraw(int16_t) { return 0; }
+
 int ShutdownWindowLayer() {
+    if (windowLayer.RegisteredFlag) {
+        DrainMessages();
+        // Windows the application left open go now: their classes are
+        // unregistered below and a later session registers them again.
+        auto made = MadeWindows();
+        MadeWindows().clear();
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            if (IsWindow(*it)) DestroyWindow(*it);
+        for (uint8_t* r = NextWindowRecord(nullptr); r; r = NextWindowRecord(r)) {
+            ElementRecord rec(ByteView(r, LoadU16(r)));
+            rec.PartB().SetU32(wb::handle, 0);
+        }
+        PostQuitMessage(0);
+        while (PumpOneMessage(false)) {
+        }
+        UnregisterClassA(windowLayer.PanelClass, Module());
+        UnregisterClassA(windowLayer.SplitterClass, Module());
+        UnregisterClassA(windowLayer.IconClass, Module());
+        windowLayer.RegisteredFlag = 0;
+    }
+    windowLayer.OutsideParent = 0;
+    windowLayer.KeepHostedWindows = 0;
+    windowLayer.TargetWindow = 0;
+    windowLayer.TargetControl = 0;
+    windowLayer.DrawingContext = 0;
+    windowLayer.CaretState = 0;
+    windowLayer.AcceptTimerWindow = 0;
+    windowLayer.SwitchCandidate = 0;
+    windowLayer.ActiveChildWindow = 0;
+    windowLayer.CaptionChainWindow = 0;
+    ResetEventLoop();
     FreeObjectStore();
     return 0;
 }
