@@ -13,6 +13,7 @@
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_record.h"
+#include "runtime/key_translation.h"
 #include "runtime/national.h"
 #include "runtime/runtime_clock.h"
 #include "runtime/window_list.h"
@@ -68,10 +69,7 @@ KeyRoutingRecord BuildKeyRoutingRecord() {
     return r;
 }
 
-bool IsExitKey(int16_t code) {
-    // Without the converse's key table every paging key leaves the control.
-    return code != 0;
-}
+bool IsExitKey(int16_t code) { return IsPanelExitKey(code, 1) != 0; }
 
 bool MultiLine(uint8_t subKind) { return subKind == 'm' || subKind == 's' || subKind == 'h'; }
 

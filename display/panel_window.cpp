@@ -80,15 +80,16 @@ HMENU CreateMenuHandle(HWND owner) {
 void ReadWindowOptions() {
     const char* edit = LookupConfigKey("?EDT");
     windowLayer.EditMode = (edit && edit[0] >= '1' && edit[0] <= '6') ? static_cast<uint8_t>(edit[0] - '0') : 0;
-    if (const char* check = LookupConfigKey("?CHK"))
-        windowLayer.CheckPollCount = ParseDigits(check, static_cast<int>(std::strlen(check)));
+    const char* check = LookupConfigKey("?CHK");
+    windowLayer.CheckPollCount = check ? ParseDigits(check, static_cast<int>(std::strlen(check))) : 1000;
 }
 
 }  // namespace
 
-void BuildClassName(char* destination, const char* literal) {
+void BuildClassName(char* destination, const char* literal) { BuildClassName(destination, literal, GetCurrentProcessId()); }
+
+void BuildClassName(char* destination, const char* literal, DWORD pid) {
     static const char hex[] = "0123456789ABCDEF";
-    const DWORD pid = GetCurrentProcessId();
     std::memcpy(destination, literal, 3);
     for (int i = 0; i < 4; ++i) {
         const uint8_t byte = static_cast<uint8_t>(pid >> (8 * i));
@@ -586,7 +587,6 @@ int ShutdownWindowLayer() {
     windowLayer.SwitchCandidate = 0;
     windowLayer.ActiveChildWindow = 0;
     windowLayer.CaptionChainWindow = 0;
-    ResetEventLoop();
     FreeObjectStore();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "runtime/display_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/input_checks.h"
+#include "runtime/key_translation.h"
 #include "runtime/menu_object.h"
 #include "runtime/panel_object.h"
 #include "runtime/window_list.h"
@@ -314,9 +315,14 @@ LRESULT OnSystemKey(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-// Alt+letter for a push button goes through the converse's key table; the
-// menu keeps its own handling here.
-LRESULT OnMenuChar(HWND hwnd, WPARAM wParam, LPARAM lParam) { return DefWindowProcA(hwnd, WM_MENUCHAR, wParam, lParam); }
+LRESULT OnMenuChar(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (HIWORD(wParam) & MF_POPUP) return DefWindowProcA(hwnd, WM_MENUCHAR, wParam, lParam);
+    WPARAM c = LOWORD(wParam);
+    if (c >= 'a' && c <= 'z') c -= 32;
+    int16_t code = MapAltKey(c, 0);
+    if (code >= 272 && code <= 306 && FindPushButtonForKey(&code) == 1) return static_cast<LRESULT>(MNC_CLOSE) << 16;
+    return DefWindowProcA(hwnd, WM_MENUCHAR, wParam, lParam);
+}
 
 LRESULT OnHelp(HWND hwnd, LPARAM lParam) {
     if (!windowLayer.HelpFromControl && hwnd == windowLayer.TargetWindow && Cp().properties.b.size() > 14) {
@@ -441,6 +447,13 @@ LRESULT CALLBACK PanelWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             QueueTypeAheadKey();
             return 0;
         case WM_SYSKEYDOWN:
+            // F10 comes as a system key; without Alt it is the key of its code.
+            if (wParam == VK_F10 && !(GetKeyState(VK_MENU) & 0x8000)) {
+                Cp().PendingEvent = MapKeyDown(wParam, lParam, Cp().PendingEvent);
+                QueueTypeAheadKey();
+                return 0;
+            }
+            return OnSystemKey(hwnd, message, wParam, lParam);
         case WM_SYSKEYUP:
         case WM_SYSCHAR:
         case WM_SYSCOMMAND: return OnSystemKey(hwnd, message, wParam, lParam);

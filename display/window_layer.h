@@ -59,6 +59,8 @@ extern WindowLayerState windowLayer;
 // panel_window.cpp
 int16_t RegisterWindowClasses();  // 1 when it registered now
 void BuildClassName(char* destination, const char* literal);
+// The literal and the process id's four bytes, lowest first, in hex.
+void BuildClassName(char* destination, const char* literal, DWORD pid);
 DWORD GetWindowFrameStyle();
 HWND LoadTargetWindow();  // TargetWindow := the current record's handle
 int GetPositionUnitX();
@@ -83,7 +85,7 @@ int16_t MapAltKey(WPARAM virtualKey, int16_t previous);
 int16_t MapExtendedKey(WPARAM virtualKey, int modifiers);
 int QueueTypeAheadKey();
 int PopTypeAheadKey();
-void ResetEventLoop();
+void ResetEventLoop();  // the type-ahead state of a freshly loaded library (tests)
 
 // window_services.cpp
 int OnWindowSized(HWND window, WPARAM type, int width, int height);

@@ -245,8 +245,8 @@ int SetStatusBarText(int16_t rule, const uint8_t* text, int length) {
                 if (SelectWindowByNumber(B().I16(wb::parent)) != 0) break;
             owner = B().U32(wb::handle);
             SelectWindowByNumber(own);
-        } else if (B().I16(wb::companion) > 0) {
-            owner = GetParent(window);
+        } else if (B().I16(wb::companion) != 0 && GetParent(window)) {
+            owner = GetParent(window);  // its companion window carries the bar
         }
         HWND bar = owner ? GetDlgItem(owner, kStatusBarId) : 0;
         if (!bar) return 0;

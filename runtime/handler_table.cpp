@@ -18,6 +18,7 @@ constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     t[SET_PREFIX] = &HandleSetPrefix;
     t[NEW_STORE_SEGMENT] = &HandleNewStoreSegment;
     t[SET_CONFIGURATION_TEXT] = &HandleSetConfigurationText;
+    t[SET_TYPE_AHEAD] = &HandleSetTypeAhead;
     // Panel libraries, panels and windows
     t[OPEN_LIBRARY] = &HandleOpenLibrary;
     t[CREATE_LIBRARY] = &HandleCreateLibrary;

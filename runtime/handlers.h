@@ -14,6 +14,7 @@ int16_t HandleQueryDisplayKind(uint8_t* block);
 int16_t HandleSetPrefix(uint8_t* block);
 int16_t HandleNewStoreSegment(uint8_t* block);
 int16_t HandleSetConfigurationText(uint8_t* block);
+int16_t HandleSetTypeAhead(uint8_t* block);
 
 // Panel libraries (handlers_library.cpp)
 int16_t HandleOpenLibrary(uint8_t* block);

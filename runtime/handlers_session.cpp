@@ -42,6 +42,12 @@ int16_t HandleSetConfigurationText(uint8_t* block) {
     return RC_OK;
 }
 
+int16_t HandleSetTypeAhead(uint8_t* block) {
+    ByteView codes = TextBlock(block).Text();
+    SetTypeAheadKeys(codes.data(), static_cast<int>(codes.size()));
+    return RC_OK;
+}
+
 int16_t HandleEndSession(uint8_t*) {
     EndSession();
     return RC_OK;

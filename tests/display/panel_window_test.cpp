@@ -1,0 +1,214 @@
+// Panel windows: the classes of the process, the system window a record gets
+// (frame, owner, size on the cell grid, caption, show mode), and the end of
+// the window layer.
+#include "tests/display/display_test_support.h"
+
+namespace kiv::test {
+namespace {
+
+using PanelWindows = DisplayTest;
+namespace hl = w32::headless;
+
+bool Registered(const char* name) {
+    WNDCLASSA wc{};
+    return GetClassInfoA(GetModuleHandleA(nullptr), name, &wc) != 0;
+}
+
+TEST_F(PanelWindows, ClassNamesCarryTheProcessIdLowestByteFirst) {
+    struct Case {
+        const char* literal;
+        DWORD pid;
+        const char* expected;
+    } cases[] = {
+        {"KIV", 0x0000ABCD, "KIVCDAB0000"},
+        {"SPL", 0x0000ABCD, "SPLCDAB0000"},
+        {"ICO", 0x0000ABCD, "ICOCDAB0000"},
+        {"KIV", 0x00001234, "KIV34120000"},
+        {"KIV", 0xFEDCBA98, "KIV98BADCFE"},
+    };
+    for (const Case& c : cases) {
+        char name[12];
+        BuildClassName(name, c.literal, c.pid);
+        EXPECT_STREQ(name, c.expected) << c.literal << " " << c.pid;
+    }
+}
+
+TEST_F(PanelWindows, ClassesRegisterOnceAndAgainAfterEndSession) {
+    EXPECT_EQ(RegisterWindowClasses(), 1);
+    EXPECT_EQ(RegisterWindowClasses(), 0);
+    const std::string panel = windowLayer.PanelClass, splitter = windowLayer.SplitterClass,
+                      icon = windowLayer.IconClass;
+    for (const std::string& name : {panel, splitter, icon}) EXPECT_TRUE(Registered(name.c_str())) << name;
+    ASSERT_EQ(Call(END_SESSION), 0);
+    for (const std::string& name : {panel, splitter, icon}) EXPECT_FALSE(Registered(name.c_str())) << name;
+    Open("AGAIN");
+    for (const std::string& name : {panel, splitter, icon}) EXPECT_TRUE(Registered(name.c_str())) << name;
+    EXPECT_EQ(Info(Handle()).className, panel);
+}
+
+TEST_F(PanelWindows, TypeLettersChooseFrameAndExtendedStyle) {
+    constexpr DWORD kFrameBits = WS_OVERLAPPEDWINDOW | WS_BORDER | WS_POPUP;
+    struct Case {
+        uint8_t type;
+        int16_t menuFlag, captionFlag;
+        DWORD frame, exStyle;
+    } cases[] = {
+        {0, 0, 0, WS_BORDER | WS_POPUP, 0},
+        {0, 0, -1, WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME},
+        {0, 1, 0, WS_OVERLAPPEDWINDOW, 0},
+        {'p', 0, 0, WS_BORDER | WS_POPUP, 0},
+        {'d', 0, 0, WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME},
+        {'o', 0, 0, WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME},
+        {'n', 0, 0, WS_POPUP, 0},
+        {'s', 0, 0, WS_POPUP, WS_EX_CLIENTEDGE},
+        {'e', 0, 0, WS_POPUP, WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE},
+        {'r', 0, 0, WS_OVERLAPPEDWINDOW, 0},
+        {'z', 0, 0, WS_OVERLAPPEDWINDOW, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(c.type) << " menu " << c.menuFlag);
+        Block b = WindowBlock("W", 20, 5);
+        b.C(wc::type) = c.type;
+        b.SetB(13, c.menuFlag);
+        b.SetB(12, c.captionFlag);
+        Open(b);
+        const hl::WindowInfo w = Info(Handle());
+        ASSERT_NE(w.hwnd, 0u);
+        EXPECT_EQ(w.style & kFrameBits, c.frame);
+        // The window system adds the window edge to framed windows itself.
+        EXPECT_EQ(w.exStyle & (WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE), c.exStyle & ~WS_EX_WINDOWEDGE);
+        if (c.exStyle & WS_EX_WINDOWEDGE) EXPECT_TRUE(w.exStyle & WS_EX_WINDOWEDGE);
+        // Scroll styles only where no extended style is set.
+        if (c.exStyle) EXPECT_EQ(w.style & (WS_HSCROLL | WS_VSCROLL), 0u);
+        ASSERT_EQ(Call(CLOSE_WINDOW), 0);
+        EXPECT_FALSE(IsWindow(w.hwnd));
+    }
+}
+
+TEST_F(PanelWindows, CaptionWindowKeepsOnlyMoveAndClose) {
+    Block b = WindowBlock("DLG", 20, 5);
+    b.C(wc::type) = 'o';
+    Open(b);
+    HMENU menu = GetSystemMenu(Handle(), FALSE);
+    ASSERT_NE(menu, 0u);
+    std::vector<UINT> ids;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) ids.push_back(GetMenuItemID(menu, i));
+    EXPECT_EQ(ids, (std::vector<UINT>{SC_MOVE, SC_CLOSE}));
+    EXPECT_EQ(Info(Handle()).owner, 0u) << "type o never has an owner";
+}
+
+TEST_F(PanelWindows, WindowFitsItsCellsAndShowsItsCaption) {
+    Block b = WindowBlock("MAIN", 40, 10, "Orders  ");
+    b.SetB(12, -1);
+    b.SetB(6, 20);  // row units of 4 pixels
+    b.SetB(7, 30);  // column units of 2 pixels
+    Open(b);
+    const hl::WindowInfo w = Info(Handle());
+    EXPECT_EQ(w.client.right - w.client.left, 40 * 8);
+    EXPECT_EQ(w.client.bottom - w.client.top, 10 * 16);
+    EXPECT_EQ(w.text, "Orders") << "trailing blanks are cut";
+    RECT outer{60, 80, 60 + 320, 80 + 160};
+    AdjustWindowRectEx(&outer, w.style, FALSE, w.exStyle);
+    EXPECT_EQ(w.window.left, outer.left);
+    EXPECT_EQ(w.window.top, outer.top);
+    EXPECT_TRUE(w.visible);
+    // GET-WINDOW hands the caller the record with the system window's handle.
+    Block got = WindowBlock("MAIN", 0, 0);
+    ASSERT_EQ(Call(GET_WINDOW, got), 0);
+    EXPECT_EQ(static_cast<uint32_t>(static_cast<uint16_t>(got.B(2)) | (static_cast<uint16_t>(got.B(3)) << 16)), w.hwnd);
+    EXPECT_EQ(got.B(4), 40);
+    EXPECT_EQ(got.B(5), 10);
+}
+
+TEST_F(PanelWindows, OverhangAboveTheScreenMovesToZeroAndRaisesTheRow) {
+    Block b = WindowBlock("HIGH", 20, 5);
+    b.SetB(12, -1);
+    b.SetB(6, -3);
+    Open(b);
+    const hl::WindowInfo w = Info(Handle());
+    RECT outer{0, -12, 160, -12 + 80};
+    AdjustWindowRectEx(&outer, w.style, FALSE, w.exStyle);
+    EXPECT_EQ(w.window.top, 0);
+    EXPECT_EQ(CurrentPointers().window.b.I16(wb::positionRow), -3 + (-outer.top) / 4);
+}
+
+TEST_F(PanelWindows, ChildWindowLivesInItsParent) {
+    const int16_t one = Open("ONE");
+    const HWND parent = Handle();
+    Block b = WindowBlock("TWO", 10, 3);
+    b.SetB(1, one);
+    Open(b);
+    const hl::WindowInfo w = Info(Handle());
+    EXPECT_TRUE(w.style & WS_CHILD);
+    EXPECT_EQ(w.parent, parent);
+    // Closing the parent takes the child with it, system window and record.
+    const HWND child = Handle();
+    auto name = NameBlock("ONE");
+    ASSERT_EQ(Call(SELECT_WINDOW, name), 0);
+    ASSERT_EQ(Call(CLOSE_WINDOW), 0);
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_FALSE(IsWindow(parent));
+    EXPECT_EQ(NextWindowRecord(nullptr), nullptr);
+}
+
+TEST_F(PanelWindows, ShowLetters) {
+    struct Case {
+        uint8_t show;
+        bool visible, enabled, iconic, zoomed;
+    } cases[] = {
+        {0, true, true, false, false},
+        {'x', false, true, false, false},
+        {'g', true, false, false, false},
+        {'i', true, true, true, false},
+        {'a', true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "show " << c.show);
+        Block b = WindowBlock("S", 20, 5);
+        b.C(wc::show) = c.show;
+        b.C(wc::type) = 'r';
+        Open(b);
+        const HWND h = Handle();
+        EXPECT_EQ(IsWindowVisible(h) != 0, c.visible);
+        EXPECT_EQ(IsWindowEnabled(h) != 0, c.enabled);
+        EXPECT_EQ(IsIconic(h) != 0, c.iconic);
+        EXPECT_EQ(IsZoomed(h) != 0, c.zoomed);
+        ASSERT_EQ(Call(CLOSE_WINDOW), 0);
+    }
+}
+
+TEST_F(PanelWindows, NoSystemWindowForShowLetterY) {
+    Block b = WindowBlock("Y", 20, 5);
+    b.C(wc::show) = 'y';
+    Open(b);
+    EXPECT_EQ(Handle(), 0u);
+}
+
+TEST_F(PanelWindows, EndSessionDestroysEveryWindowItMade) {
+    Open("ONE");
+    Open("TWO");
+    const HWND one = HandleOf("ONE"), two = HandleOf("TWO");
+    ASSERT_TRUE(IsWindow(one) && IsWindow(two));
+    ASSERT_EQ(Call(END_SESSION), 0);
+    EXPECT_FALSE(IsWindow(one));
+    EXPECT_FALSE(IsWindow(two));
+    EXPECT_TRUE(hl::WindowTree().empty()) << hl::WindowTreeText();
+    EXPECT_EQ(windowLayer.TargetWindow, 0u);
+}
+
+TEST_F(PanelWindows, StatusBarGoesOnTheCompanionAndThePanelKeepsItsCells) {
+    Block b = WindowBlock("BAR", 30, 6);
+    b.C(wc::options) = 0x20;
+    Open(b);
+    const HWND panel = HandleOf("BAR");
+    const HWND companion = GetParent(panel);
+    ASSERT_NE(companion, 0u) << hl::WindowTreeText();
+    EXPECT_NE(GetDlgItem(companion, kStatusBarId), 0u) << hl::WindowTreeText();
+    RECT client;
+    GetClientRect(panel, &client);
+    EXPECT_EQ(client.right, 30 * 8);
+    EXPECT_EQ(client.bottom, 6 * 16);
+}
+
+}  // namespace
+}  // namespace kiv::test

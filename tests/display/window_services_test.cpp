@@ -1,0 +1,152 @@
+// Window geometry and services: the record following the user's sizing,
+// scroll bars shown and hidden once per change, status-bar texts in parts,
+// pointer shapes, and hundredths of an inch to cells.
+#include "runtime/view_geometry.h"
+#include "tests/display/display_test_support.h"
+
+namespace kiv::test {
+namespace {
+
+namespace hl = w32::headless;
+using WindowServices = DisplayTest;
+
+void SizeClient(HWND h, int width, int height) {
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE)));
+    SetWindowPos(h, 0, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+TEST_F(WindowServices, SizingFollowsInCellsAndTheBarFollowsTheNeed) {
+    Block b = WindowBlock("GROW", 40, 10);
+    b.C(wc::type) = 'r';
+    b.SetB(8, 60);  // virtual columns
+    Open(b);
+    const HWND h = Handle();
+    ASSERT_TRUE(GetWindowLongA(h, GWL_STYLE) & WS_HSCROLL) << "fewer visible than virtual columns";
+    struct Step {
+        int width, height;
+        int16_t columns, rows;
+        bool bar;
+    } steps[] = {
+        {60 * 8, 160, 60, 10, false},  // all virtual columns fit: the bar goes
+        {62 * 8, 160, 62, 10, false},  // still fits: nothing changes
+        {30 * 8 + 4, 160, 30, 10, true},
+    };
+    for (const Step& s : steps) {
+        SizeClient(h, s.width, s.height + ((GetWindowLongA(h, GWL_STYLE) & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0));
+        EXPECT_EQ(CurrentPointers().window.b.I16(wb::visibleColumns), s.columns) << s.width;
+        EXPECT_EQ((GetWindowLongA(h, GWL_STYLE) & WS_HSCROLL) != 0, s.bar) << s.width;
+    }
+}
+
+TEST_F(WindowServices, GrowingPastTheVirtualEdgePullsTheOriginBack) {
+    Block b = WindowBlock("SCROLL", 60, 10);
+    b.C(wc::type) = 'r';
+    b.SetB(8, 80);
+    Open(b);
+    CurrentPointers().window.b.SetI16(wb::originColumn, 30);
+    SizeClient(Handle(), 60 * 8, 10 * 16 + GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_EQ(CurrentPointers().window.b.I16(wb::originColumn), 20);
+}
+
+TEST_F(WindowServices, MinimisingZeroesTheCellsAndSetsTheLetter) {
+    Block b = WindowBlock("MIN", 40, 10);
+    b.C(wc::type) = 'r';
+    Open(b);
+    Converse(0, 0, 0, 'y');
+    ShowWindow(Handle(), SW_MINIMIZE);
+    EXPECT_EQ(CurrentPointers().window.b.I16(wb::visibleColumns), 0);
+    EXPECT_EQ(CurrentPointers().window.b.I16(wb::visibleRows), 0);
+    EXPECT_EQ(CurrentPointers().window.c.Byte(wc::show), 'i');
+    EXPECT_NE(CurrentPointers().PendingEvent, -9) << "no size event for a minimised window";
+    ShowWindow(Handle(), SW_RESTORE);
+    EXPECT_EQ(CurrentPointers().window.b.I16(wb::visibleColumns), 40);
+    EXPECT_EQ(CurrentPointers().PendingEvent, -9) << "the converse asked for size events";
+}
+
+TEST_F(WindowServices, MovingStoresThePositionInUnits) {
+    Block b = WindowBlock("MOVE", 20, 5);
+    Open(b);
+    const HWND h = Handle();
+    RECT w;
+    GetWindowRect(h, &w);
+    POINT client{0, 0};
+    ClientToScreen(h, &client);
+    SetWindowPos(h, 0, w.left + 41, w.top + 19, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(CurrentPointers().window.b.I16(wb::positionColumn), (client.x + 41) / 2);
+    EXPECT_EQ(CurrentPointers().window.b.I16(wb::positionRow), (client.y + 19) / 4);
+}
+
+TEST_F(WindowServices, StatusTextsInParts) {
+    Block b = WindowBlock("BAR", 40, 6);
+    b.C(wc::options) = 0x20;
+    Open(b);
+    // A panel whose properties ask for the status bar.
+    std::vector<uint8_t> pb(40, 0), pc(80, 0);
+    pc[67] = 4;
+    CurrentPointers().properties.b = ByteView(pb.data(), pb.size());
+    CurrentPointers().properties.c = ByteView(pc.data(), pc.size());
+    // The bar lives on the companion window that carries the panel window.
+    HWND bar = GetDlgItem(GetParent(Handle()), kStatusBarId);
+    ASSERT_NE(bar, 0u) << hl::WindowTreeText();
+    const std::string text = "/100/n/Name/-1/x/Ready/";
+    SetStatusBarText(0, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
+    int edges[4] = {};
+    ASSERT_EQ(SendMessageA(bar, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(edges)), 2);
+    EXPECT_EQ(edges[0], ColumnTenthsToPixels(100));
+    EXPECT_EQ(edges[1], -1);
+    char part[64] = {};
+    const LRESULT first = SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(part));
+    EXPECT_STREQ(part, "Name");
+    EXPECT_EQ(HIWORD(first) & SBT_NOBORDERS, static_cast<unsigned>(SBT_NOBORDERS));
+    SendMessageA(bar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(part));
+    EXPECT_STREQ(part, "Ready");
+    const std::string plain = "All saved";
+    SetStatusBarText(0, reinterpret_cast<const uint8_t*>(plain.data()), static_cast<int>(plain.size()));
+    SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(part));
+    EXPECT_STREQ(part, "All saved");
+    // A text past 255 characters is cut, never read past.
+    const std::string longText(400, 'x');
+    SetStatusBarText(0, reinterpret_cast<const uint8_t*>(longText.data()), static_cast<int>(longText.size()));
+    char big[512] = {};
+    SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(big));
+    EXPECT_EQ(std::strlen(big), 255u);
+    CurrentPointers().properties = {};
+}
+
+TEST_F(WindowServices, MousePointerShapes) {
+    Open("PTR");
+    struct Step {
+        int16_t number, answer;
+        int cursor;  // IDC_ number now shown
+    } steps[] = {
+        {6, 0, 32514}, {-1, 0, 32514}, {-2, 1, 32514}, {0, 0, 32512}, {-2, 0, 32512},
+        {1, 0, 32516}, {11, 1, 32516}, {-5, 0, 32512}, {10, 0, 32644}, {-1, 0, 32644},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(SetMousePointer(s.number), s.answer) << s.number;
+        EXPECT_EQ(GetCursor(), LoadCursorA(0, MAKEINTRESOURCEA(s.cursor))) << s.number;
+    }
+}
+
+TEST_F(WindowServices, HundredthsOfAnInchToCells) {
+    Block b = WindowBlock("INCH", 20, 5);
+    b.SetB(16, 12);
+    b.SetB(17, 24);
+    Open(b);
+    int16_t width = 100, height = 100;
+    ConvertHundredthsToCells(&width, &height);
+    EXPECT_EQ(width, 8);
+    EXPECT_EQ(height, 4);
+    int16_t only = 250;
+    ConvertHundredthsToCells(nullptr, &only);
+    EXPECT_EQ(only, 10);
+    ASSERT_EQ(Call(CLOSE_WINDOW), 0);
+    int16_t none = 100;
+    ConvertHundredthsToCells(&none, nullptr);
+    EXPECT_EQ(none, 100) << "no window, no cell: nothing is divided by zero";
+}
+
+}  // namespace
+}  // namespace kiv::test
