@@ -73,6 +73,9 @@ constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     t[SELECT_COMPANION] = &HandleSelectCompanion;
     t[SELECT_COMPANION_OWNER] = &HandleSelectCompanionOwner;
     t[DETACH_COMPANION] = &HandleDetachCompanion;
+    // The converse
+    t[CONVERSE] = &HandleConverse;
+    t[DISPLAY_AND_CONVERSE] = &HandleDisplayAndConverse;
     // Menus
     t[SET_MENU] = &HandleSetMenu;
     t[LOAD_MENU] = &HandleLoadMenu;

@@ -79,6 +79,9 @@ int16_t HandleResizeCompanion(uint8_t* block);
 int16_t HandleSelectCompanion(uint8_t* block);
 int16_t HandleSelectCompanionOwner(uint8_t* block);
 int16_t HandleDetachCompanion(uint8_t* block);
+// The converse (handlers_converse.cpp)
+int16_t HandleConverse(uint8_t* block);
+int16_t HandleDisplayAndConverse(uint8_t* block);
 
 // Menus (handlers_menu.cpp)
 int16_t HandleSetMenu(uint8_t* block);

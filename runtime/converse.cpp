@@ -1,0 +1,426 @@
+#include "runtime/converse.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "runtime/blocks.h"
+#include "runtime/current_pointers.h"
+#include "runtime/display_ops.h"
+#include "runtime/field_define.h"
+#include "runtime/field_edit_input.h"
+#include "runtime/field_navigation.h"
+#include "runtime/field_record.h"
+#include "runtime/input_checks.h"
+#include "runtime/key_translation.h"
+#include "runtime/panel_object.h"
+#include "runtime/results.h"
+#include "runtime/view_geometry.h"
+#include "runtime/window_list.h"
+
+namespace kiv {
+
+namespace {
+
+constexpr size_t kArrowLetter = 20, kHundredthsLetter = 66;
+constexpr uint8_t kMeasuresHundredths = 2;
+constexpr int kStartAtCursor = 1, kCellCursorOption = 4, kOffsetInField = 2;
+
+ByteView Numeric() { return CurrentPointers().converse.numeric; }
+ByteView Character() { return CurrentPointers().converse.character; }
+int16_t Word(size_t w) { return Numeric().I16(2 * w); }
+void SetWord(size_t w, int v) { Numeric().SetI16(2 * w, static_cast<int16_t>(v)); }
+
+// The converse state words a nested converse may change.
+struct StateWords {
+    int16_t cursorRow, cursorColumn, pendingEvent, pendingField, commandId, insertToggle, converseOptions, noFieldInView;
+    static StateWords Take() {
+        const CurrentPointerTable& t = CurrentPointers();
+        return {t.CursorRow, t.CursorColumn, t.PendingEvent, t.PendingField, t.CommandId, t.InsertToggle,
+                t.ConverseOptions, t.NoFieldInView};
+    }
+    void Put() const {
+        CurrentPointerTable& t = CurrentPointers();
+        t.CursorRow = cursorRow;
+        t.CursorColumn = cursorColumn;
+        t.PendingEvent = pendingEvent;
+        t.PendingField = pendingField;
+        t.CommandId = commandId;
+        t.InsertToggle = insertToggle;
+        t.ConverseOptions = converseOptions;
+        t.NoFieldInView = noFieldInView;
+    }
+};
+
+bool FieldExists(int id) { return id > 0 && FieldById(id).Exists(); }
+
+void CopyName(size_t at, const FieldView& f) { CopyPart(Character().Sub(at, kFieldNameSize), f.Name()); }
+
+int PanelWidthCells() {
+    int16_t width = PanelWord(14), height = PanelWord(15);
+    if (width == 0) return PanelWord(0);
+    if (PanelLetter(kHundredthsLetter) & kMeasuresHundredths) ConvertHundredthsToCells(&width, &height);
+    return width;
+}
+int PanelHeightCells() {
+    int16_t width = PanelWord(14), height = PanelWord(15);
+    if (height == 0) return PanelWord(1);
+    if (PanelLetter(kHundredthsLetter) & kMeasuresHundredths) ConvertHundredthsToCells(&width, &height);
+    return height;
+}
+
+// Records the field whose input just ended as the last field.
+void NoteFieldLeft(int action) {
+    const FieldView f = CurrentField();
+    if (!f.Exists()) return;
+    const uint8_t kind = f.Letter(fc::controlKind);
+    const int letter = ActionLetter(action);
+    if ((kind == 'p' || kind == 'i') && !(action & ACT_FIELD_LEFT) && letter != 'k') return;
+    SetWord(cv::lastFieldId, f.BaseId());
+    SetWord(cv::lastFieldNumber, FindInFieldSequence(f.Id()) + 1);
+    SetWord(cv::lastTabPosition, FindInTabOrder(f.Id()) + 1);
+    SetWord(cv::lastOccurrence, 0);
+    SetWord(cv::leftFirstOccurrence, 0);
+    if (CurrentPointers().ConverseOptions == kOffsetInField) {
+        SetWord(cv::pointRow, 0);
+        SetWord(cv::pointColumn, CurrentPointers().CursorColumn - f.Number(fb::column));
+    } else {
+        SetWord(cv::pointRow, f.Number(fb::row));
+        SetWord(cv::pointColumn, f.Number(fb::column));
+    }
+    CopyName(cc::lastFieldName, f);
+}
+
+// The next field by the action's letter, into cursorFieldId.
+void ChooseNextField(int action) {
+    CurrentPointerTable& t = CurrentPointers();
+    const int current = CurrentField().Exists() ? CurrentField().Id() : 0;
+    int next = Word(cv::cursorFieldId);
+    switch (ActionLetter(action)) {
+    case 'e':
+        // Taken once: a request left standing would be answered again.
+        next = t.PendingField;
+        t.PendingField = 0;
+        break;
+    case 5:
+    case 'm': next = NextFieldInTabOrder(current); break;
+    case 6: next = PreviousFieldInTabOrder(current); break;
+    case 24: next = TabOrderCount() > 0 ? TabOrderEntry(0) : next; break;
+    case 25: next = TabOrderCount() > 0 ? TabOrderEntry(TabOrderCount() - 1) : next; break;
+    case 3:
+    case 4:
+        if (PanelLetter(kArrowLetter) == 'v')
+            next = ActionLetter(action) == 3 ? FindFieldAbove(t.CursorRow, t.CursorColumn)
+                                             : FindFieldBelow(t.CursorRow, t.CursorColumn);
+        break;
+    default: break;
+    }
+    SetWord(cv::cursorFieldId, next);
+}
+
+void CellModeInput(int* action) {
+    CurrentPointerTable& t = CurrentPointers();
+    FocusCurrentWindow();
+    ClearCurrentField();
+    *action = WaitAndTranslate();
+    const int letter = ActionLetter(*action);
+    if (letter == 'e' && !(*action & ACT_IN_FIELD)) {
+        const FieldView f = FieldById(t.PendingField);
+        if (f.Exists()) {
+            t.CursorRow = f.Number(fb::row);
+            t.CursorColumn = f.Number(fb::column);
+        }
+    } else if (*action & ACT_SCROLL) {
+        ScrollWindow(letter, 0);
+        t.CursorRow = t.window.b.I16(wb::originRow);
+        t.CursorColumn = t.window.b.I16(wb::originColumn);
+    } else if (*action & ACT_IN_FIELD) {
+        switch (letter) {
+        case 1: t.CursorColumn = static_cast<int16_t>(std::max(t.CursorColumn - 1, 0)); break;
+        case 2: t.CursorColumn = static_cast<int16_t>(std::min(t.CursorColumn + 1, std::max(PanelWidthCells() - 1, 0))); break;
+        case 3: t.CursorRow = static_cast<int16_t>(std::max(t.CursorRow - 1, 0)); break;
+        case 4: t.CursorRow = static_cast<int16_t>(std::min(t.CursorRow + 1, std::max(PanelHeightCells() - 1, 0))); break;
+        case 'f':
+            t.CursorRow = static_cast<int16_t>(t.PointerY / CellHeightPixels() - PanelOriginRow());
+            t.CursorColumn = static_cast<int16_t>(t.PointerX / CellWidthPixels() - PanelOriginColumn());
+            break;
+        default: break;
+        }
+    }
+}
+
+// The out-words of an ended converse.
+void WriteEnd(int action, bool fieldMode) {
+    CurrentPointerTable& t = CurrentPointers();
+    SetWord(cv::commandValue, 0);
+    if (action & ACT_FIELD_LEFT) {
+        SetWord(cv::commandValue, Word(cv::keyCode));
+        SetWord(cv::keyCode, FIELD_LEFT_EVENT);
+    } else {
+        switch (ActionLetter(action)) {
+        case 'l':
+        case 'r':
+        case 's': SetWord(cv::commandValue, t.CommandId); break;
+        case 'n':
+            if (t.PendingField != 0) SetWord(cv::cursorFieldId, t.PendingField);
+            break;
+        case 'q':
+            SetWord(cv::pointRow, t.PointerY / CellHeightPixels() - PanelOriginRow());
+            SetWord(cv::pointColumn, t.PointerX / CellWidthPixels() - PanelOriginColumn());
+            break;
+        case 'k':
+            SetWord(cv::cursorFieldId, t.PendingField);
+            if (t.PendingEvent == MENU_EVENT) SetWord(cv::commandValue, t.CommandId);
+            break;
+        case 't': SetWord(cv::keyCode, KEPT_INPUT_EVENT); break;
+        default: break;
+        }
+    }
+    const int id = Word(cv::cursorFieldId);
+    if (fieldMode && FieldExists(id)) {
+        const FieldView f = FieldById(id);
+        t.CursorRow = f.Number(fb::row);
+        t.CursorColumn = f.Number(fb::column);
+        SetWord(cv::cursorFieldNumber, FindInFieldSequence(id) + 1);
+        SetWord(cv::cursorTabPosition, FindInTabOrder(id) + 1);
+        SetWord(cv::cursorOccurrence, 0);
+        SetWord(cv::cursorFieldId, f.BaseId());
+        CopyName(cc::cursorFieldName, f);
+    }
+    SetWord(cv::cursorRow, t.CursorRow);
+    SetWord(cv::cursorColumn, t.CursorColumn);
+}
+
+}  // namespace
+
+struct ConverseBlockScope::Saved {
+    ConverseEntries entries;
+    StateWords words;
+    ByteView callerNumeric, callerCharacter;
+    std::array<uint8_t, kConverseNumericSize> numeric{};
+    std::array<uint8_t, kConverseCharacterSize> character{};
+    // The selection of an outer converse, chosen again by number, name and id
+    // since the objects may move while the inner one runs.
+    bool nested = false;
+    int16_t window = 0;
+    bool hadPanel = false;
+    std::array<uint8_t, kNameLength> panel{};
+    int field = 0;
+};
+
+ConverseBlockScope::ConverseBlockScope(uint8_t* block) : saved_(new Saved) {
+    CurrentPointerTable& t = CurrentPointers();
+    saved_->entries = t.converse;
+    saved_->words = StateWords::Take();
+    saved_->nested = !saved_->entries.numeric.empty();
+    saved_->window = CurrentWindowNumber();
+    if (uint8_t* panel = CurrentPanelObject()) {
+        saved_->hadPanel = true;
+        std::memcpy(saved_->panel.data(), PanelObjectView(panel).Name().data(), kNameLength);
+    }
+    saved_->field = CurrentField().Exists() ? CurrentField().Id() : 0;
+    SetConverseBlockParts(block);
+    saved_->callerNumeric = t.converse.numeric;
+    saved_->callerCharacter = t.converse.character;
+    CopyPart(ByteView(saved_->numeric.data(), saved_->numeric.size()), saved_->callerNumeric);
+    CopyPart(ByteView(saved_->character.data(), saved_->character.size()), saved_->callerCharacter);
+    t.converse.numeric = ByteView(saved_->numeric.data(), saved_->numeric.size());
+    // A new converse follows no request left by the one it is nested in.
+    t.PendingField = t.PendingEvent = 0;
+    // Writes past the caller's part stay in the copy (rule 1).
+    t.converse.character = ByteView(saved_->character.data(), saved_->character.size());
+}
+
+ConverseBlockScope::~ConverseBlockScope() {
+    CopyPart(saved_->callerNumeric, ByteView(saved_->numeric.data(), saved_->numeric.size()));
+    CopyPart(saved_->callerCharacter, ByteView(saved_->character.data(), saved_->character.size()));
+    CurrentPointers().converse = saved_->entries;
+    saved_->words.Put();
+    if (saved_->nested) {
+        if (saved_->window != 0) SelectWindowByNumber(saved_->window);
+        if (saved_->hadPanel) SelectPanelByName(saved_->panel.data());
+        if (saved_->field != 0) SelectFieldById(saved_->field);
+    }
+    delete saved_;
+}
+
+int IsKeyTableEmpty() {
+    const ByteView exits = PanelPropertiesPiece(kExitKeyPiece);
+    return exits.size() < 2 || exits.I16(0) == 0 ? 1 : 0;
+}
+
+int ChooseStartField(int options, int first) {
+    (void)first;
+    CurrentPointerTable& t = CurrentPointers();
+    SetCellCursorMode(false);
+    bool cell = TabOrderCount() == 0 || MouseTrackingOnHere() || (options & kCellCursorOption);
+    if (!cell) {
+        if ((options & kStartAtCursor) &&
+            FindFieldAtCell(t.CursorRow + PanelOriginRow(), t.CursorColumn + PanelOriginColumn(), 0) != 0) {
+            SetWord(cv::cursorFieldId, CurrentField().Id());
+        } else {
+            int id = Word(cv::cursorFieldId);
+            if (id == 0) {
+                const int tab = Word(cv::cursorTabPosition), number = Word(cv::cursorFieldNumber);
+                if (tab >= 1 && tab <= TabOrderCount()) id = TabOrderEntry(tab - 1);
+                else if (number >= 1 && number <= FieldSequenceCount()) id = FieldSequenceEntry(number - 1);
+                else if (Character().Byte(cc::cursorFieldName) > ' ')
+                    id = FindFieldByName(Character().Sub(cc::cursorFieldName, kFieldNameSize).data());
+            }
+            int skipped = 0;
+            if (id != 0 && SelectFieldById(id) == 0) {
+                if (GetFieldNavigationState() == 'y') {
+                    skipped = FindInTabOrder(id) + 1;
+                    id = 0;
+                }
+            } else {
+                id = 0;
+            }
+            if (id == 0) {
+                const int n = TabOrderCount();
+                for (int pass = 0; pass < 2 && id == 0; ++pass) {
+                    for (int i = pass == 0 ? skipped : 0; i < n && id == 0; ++i) {
+                        const int candidate = TabOrderEntry(i);
+                        if (candidate != 0 && SelectFieldById(candidate) == 0 && GetFieldNavigationState() != 'y')
+                            id = candidate;
+                    }
+                    if (skipped == 0) break;
+                }
+            }
+            if (id != 0) {
+                SelectFieldById(id);
+                SetWord(cv::cursorFieldId, id);
+                const FieldView f = CurrentField();
+                t.CursorRow = f.Number(fb::row);
+                t.CursorColumn = static_cast<int16_t>(f.Number(fb::column) +
+                                                      (options == kOffsetInField ? Word(cv::cursorColumn) : 0));
+            } else {
+                SetWord(cv::cursorFieldId, 0);
+                t.CursorRow = t.window.b.I16(wb::originRow);
+                t.CursorColumn = t.window.b.I16(wb::originColumn);
+                ClearCurrentField();
+                cell = true;
+            }
+        }
+    }
+    if (cell) {
+        if (options & kCellCursorOption || TabOrderCount() == 0 || MouseTrackingOnHere()) ClearCurrentField();
+        SetCellCursorMode(true);
+        ScrollCellIntoView(t.CursorRow + PanelOriginRow(), t.CursorColumn + PanelOriginColumn(), nullptr, 0, 0);
+    }
+    return 0;
+}
+
+int ConverseLoop() {
+    CurrentPointerTable& t = CurrentPointers();
+    t.CursorRow = t.CursorColumn = 0;
+    const int options = Word(cv::options);
+    t.ConverseOptions = static_cast<int16_t>(options);
+    if (options & kStartAtCursor) {
+        if (Word(cv::cursorRow) >= 0 || MouseTrackingOnHere()) t.CursorRow = Word(cv::cursorRow);
+        if (Word(cv::cursorColumn) >= 0 || MouseTrackingOnHere()) t.CursorColumn = Word(cv::cursorColumn);
+    }
+    const uint8_t accept = Character().Byte(cc::acceptLetter);
+    const bool noInput = accept == 'n' || (accept == 0 && IsKeyTableEmpty());
+    int first = 1, action = 0;
+    for (;;) {
+        ChooseStartField(t.ConverseOptions, first);
+        if (noInput) {
+            action = 0;
+            break;
+        }
+        const bool fieldMode = !CellCursorMode();
+        if (fieldMode) {
+            t.InsertToggle = 0;
+            action = ConverseField();
+            if (action & ACT_SCROLL) {
+                ScrollWindow(ActionLetter(action), 0);
+                t.PendingField = 0;
+                if (FocusFirstVisibleField() == 0) t.NoFieldInView = 1;
+                else action = (action & ~0xFF) | 'e';
+            }
+            NoteFieldLeft(action);
+            ChooseNextField(action);
+        } else {
+            CellModeInput(&action);
+        }
+        if (action & (ACT_EXIT | ACT_FIELD_LEFT)) {
+            WriteEnd(action, fieldMode);
+            break;
+        }
+        t.ConverseOptions = 0;
+        first = 0;
+    }
+    t.NoFieldInView = 0;
+    return action;
+}
+
+}  // namespace kiv
+
+namespace kiv {
+
+namespace {
+
+constexpr int16_t kHelpCommand = 998;
+constexpr size_t kPanelHelpName = 40, kFieldHelpFlags = 38;
+constexpr int kPanelHelpPiece = 8;
+
+// The help the ended action asks for; true when it was shown.
+bool ServeHelp(int action) {
+    const int letter = ActionLetter(action);
+    if (letter == 'p') {
+        int id = CurrentField().Exists() ? CurrentField().Id() : Word(cv::cursorFieldId);
+        FieldView f = FieldById(id);
+        if (f.Exists() && (f.Letter(fc::controlKind) == 'p')) f = FieldById(Word(cv::lastFieldId));
+        if (!f.Exists()) return false;
+        ByteView text = f.Piece(kHelpKeyPiece);
+        if (text.empty()) text = f.Name();
+        (void)kFieldHelpFlags;  // the selection pop-up is not served here yet
+        return ShowHelp(1, text) != 0;
+    }
+    // Panel help: its text piece.
+    ByteView text = PanelPropertiesPiece(kPanelHelpPiece);
+    if (text.empty()) text = CurrentPointers().properties.c.Sub(kPanelHelpName, kNameLength);
+    return ShowHelp(1, text) != 0;
+}
+
+int converseNesting = 0;
+
+}  // namespace
+
+int16_t Converse(uint8_t* block) {
+    CurrentPointerTable& t = CurrentPointers();
+    const uint8_t outerSwitch = ConverseSwitchLetter();
+
+    int16_t result = RC_OK;
+    {
+        ConverseBlockScope scope(block);
+        Character().SetByte(cc::modifiedFlag, 0);
+        if (++converseNesting == 1) SetConverseSwitchLetter(Character().Byte(cc::switchLetter));
+        for (;;) {
+            std::array<uint8_t, kNameLength> name{};
+            CopyPart(ByteView(name.data(), name.size()), Character().Sub(cc::panelName, kNameLength));
+            if (name[0] <= ' ') {
+                if (!CurrentWindowRecord() || t.window.c.Byte(wc::panel) <= ' ') {
+                    result = RC_NOT_DONE;
+                    break;
+                }
+                CopyPart(ByteView(name.data(), name.size()), t.window.c.Sub(wc::panel, kNameLength));
+            }
+            if (!CurrentWindowRecord() || SelectPanelByName(name.data()) != 0) {
+                result = RC_NOT_DONE;
+                break;
+            }
+            t.window.c.CopyIn(wc::panel, name.data(), kNameLength);
+            Character().SetByte(cc::trackingLetter, 0);
+            const int action = ConverseLoop();
+            const int letter = ActionLetter(action);
+            const bool help = letter == 'o' || letter == 'p' || (letter == 'l' && Word(cv::commandValue) == kHelpCommand);
+            if (!help || !ServeHelp(action)) break;
+        }
+        if (--converseNesting == 0) SetConverseSwitchLetter(outerSwitch);
+    }
+    return result;
+}
+
+}  // namespace kiv

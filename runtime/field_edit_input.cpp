@@ -1,0 +1,309 @@
+#include "runtime/field_edit_input.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "runtime/current_pointers.h"
+#include "runtime/display_ops.h"
+#include "runtime/field_navigation.h"
+#include "runtime/field_ops.h"
+#include "runtime/field_record.h"
+#include "runtime/input_checks.h"
+#include "runtime/key_translation.h"
+#include "runtime/national.h"
+#include "runtime/picture.h"
+#include "runtime/view_geometry.h"
+
+namespace kiv {
+
+namespace {
+
+constexpr size_t kEditModeLetter = 103, kModifiedFlag = 104;
+constexpr size_t kAutoSkipLetter = 18, kEditModePanelLetter = 19, kClearNumbersLetter = 22;
+constexpr int kStepLeftAction = 0x100 | 1, kStepRightAction = 0x100 | 2;
+constexpr int kQuietWaitLimit = 1000;
+
+bool IsLiteralOf(const FieldView& f, int position) {
+    const uint8_t special = f.Letter(fc::specialFormat), cls = f.Letter(fc::dataClass);
+    if (special != 'y' && cls != 'd') return false;
+    const ByteView format = f.Piece(kFormatPiece);
+    if (position < 0 || static_cast<size_t>(position) >= format.size()) return false;
+    const uint8_t c = format.Byte(static_cast<size_t>(position));
+    if (special == 'y') return c != '9' && c != 'A' && c != 'X';
+    return c != '9' && c != 'D' && c != 'M' && c != 'X' && c != 'Y';
+}
+
+struct EditState {
+    FieldView field;
+    uint8_t text[kEditBufferSize];
+    int width = 1;
+    int cursor = 0;
+    bool modified = false, typed = false, clearFirst = false, insert = false, locked = false;
+    bool protectedField = false, autoSkip = false;
+
+    bool Literal(int p) const { return IsLiteralOf(field, p); }
+    int Trimmed() const {
+        int n = width;
+        while (n > 0 && text[n - 1] == ' ') --n;
+        return n;
+    }
+    // Input positions from p in the direction; -1 when none is left.
+    int InputAt(int p, int direction) const {
+        for (; p >= 0 && p < width; p += direction)
+            if (!Literal(p)) return p;
+        return -1;
+    }
+    void Delete(int from, bool toEnd) {
+        for (int p = from; p < width; ++p) {
+            if (Literal(p)) continue;
+            if (toEnd) {
+                text[p] = ' ';
+                continue;
+            }
+            const int next = InputAt(p + 1, 1);
+            text[p] = next < 0 ? ' ' : text[next];
+        }
+    }
+    void OpenSpace(int at) {
+        int p = InputAt(width - 1, -1);
+        while (p > at) {
+            const int before = InputAt(p - 1, -1);
+            if (before < at) break;
+            text[p] = text[before];
+            p = before;
+        }
+        if (!Literal(at)) text[at] = ' ';
+    }
+};
+
+uint8_t EditModeLetter(const FieldView& f) {
+    if (f.Letter(fc::controlKind) == 'i') return 'n';
+    const uint8_t block = CurrentPointers().converse.character.Byte(kEditModeLetter);
+    if (block != 0) return block;
+    if (f.Letter(fc::editMode) != 0) return f.Letter(fc::editMode);
+    return PanelLetter(kEditModePanelLetter);
+}
+
+uint8_t CaseConverted(const FieldView& f, uint8_t c) {
+    const uint8_t option = f.Letter(fc::caseOption);
+    if (option == 'u' && c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+    if (option == 'l' && c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c + 32);
+    return c;
+}
+
+uint8_t DecimalCharacter() { return (GetNationalOptions().decimalFlags > 0 && (GetNationalOptions().decimalFlags & 1)) ? ',' : '.'; }
+
+// The check on leaving; true when input ends.
+bool LeaveField(EditState& s, int* action) {
+    if (s.protectedField || (*action & ACT_NO_CHECK)) return true;
+    int first = 0;
+    if (ValidateField(ByteView(s.text, static_cast<size_t>(s.width)), action, &s.cursor, &first, 0) == 0) return true;
+    s.clearFirst = s.field.Letter(fc::clearOnFirstKey) == 'y';
+    return false;
+}
+
+// After a move, the cursor off picture literals: onward in the direction,
+// else back the other way. At the right end after typing this is an
+// automatic skip (true).
+bool StepOverLiterals(EditState& s, int direction) {
+    if (!s.Literal(s.cursor)) return false;
+    const int onward = s.InputAt(s.cursor, direction);
+    if (onward >= 0) {
+        s.cursor = onward;
+        return false;
+    }
+    if (direction > 0 && s.typed && s.autoSkip) return true;
+    const int back = s.InputAt(s.cursor, -direction);
+    if (back >= 0) s.cursor = back;
+    else s.locked = true;  // literals only: the field takes no typing
+    return false;
+}
+
+}  // namespace
+
+bool IsPictureLiteral(int position) { return IsLiteralOf(CurrentField(), position); }
+
+int WaitAndTranslate() {
+    ByteView numeric = CurrentPointers().converse.numeric;
+    int16_t key = 0;
+    for (int quiet = 0; key == 0; ++quiet) {
+        key = static_cast<int16_t>(WaitForInputEvent());
+        if (key == 0 && quiet >= kQuietWaitLimit) key = TIMEOUT_EVENT;
+    }
+    numeric.SetI16(0, key);
+    const int action = TranslateKey(&key);
+    numeric.SetI16(0, key);
+    return action;
+}
+
+int MarkExitFlags(int action, bool modified) {
+    const CurrentPointerTable& t = CurrentPointers();
+    if (modified && t.converse.character.size() > kModifiedFlag) t.converse.character.SetByte(kModifiedFlag, 'y');
+    if (action & ACT_FIELD_MOVE) {
+        const uint8_t control = CurrentField().Letter(fc::programControl);
+        if (control == 'a' || control == 'o' || (control == 'm' && modified)) action |= ACT_FIELD_LEFT;
+    }
+    return action;
+}
+
+int StoreFieldInput(ByteView text) {
+    const FieldView f = CurrentField();
+    const ByteView data = BoundDataArea();
+    const size_t length = ClampSize(f.Number(fb::dataLength));
+    if (data.empty() || length == 0) return 0;
+    const ByteView item = data.Sub(ClampSize(f.Number(fb::dataOffset)), length);
+    if (item.size() != length) return 0;
+    const PictureField p = MakePictureField(f);
+    std::vector<uint8_t> stored(std::max<size_t>(length, kEditBufferSize), ' ');
+    const int n = DeEditFieldInput(p, text.data(), static_cast<int>(text.size()), 'p',
+                                   ByteView(stored.data(), stored.size()));
+    if (n < 0) return -1;
+    std::memcpy(item.data(), stored.data(), std::min(length, static_cast<size_t>(n > 0 ? n : 0)) ?
+                std::min(length, static_cast<size_t>(n)) : 0);
+    return 0;
+}
+
+int EditFieldInput() {
+    CurrentPointerTable& t = CurrentPointers();
+    EditState s;
+    s.field = CurrentField();
+    const FieldView& f = s.field;
+    const PictureField picture = MakePictureField(f);
+    s.width = std::clamp(GetFieldWidth(picture), 1, kEditBufferSize);
+    std::memset(s.text, ' ', sizeof s.text);
+    char form = 0;
+    const ByteView value = GetFieldValue(&form);
+    std::vector<uint8_t> copy(value.data(), value.data() + value.size());
+    EditValueForDisplay(picture, copy.data(), static_cast<int>(copy.size()), form,
+                        ByteView(s.text, static_cast<size_t>(s.width)));
+    const uint8_t state = GetFieldInputState();
+    s.protectedField = state == 'p';
+    s.clearFirst = f.Letter(fc::clearOnFirstKey) == 'y' ||
+                   (f.Letter(fc::dataClass) == 'n' && !s.protectedField && PanelLetter(kClearNumbersLetter) != 'n');
+    s.insert = (t.InsertToggle != 0) != (EditModeLetter(f) == 'v');
+    const uint8_t sub = f.Letter(fc::subKind);
+    s.autoSkip = sub == 'y' || (sub != 'n' && PanelLetter(kAutoSkipLetter) != 'n');
+    s.locked = sub == 'm';
+    s.cursor = s.locked ? 0 : std::clamp(t.CursorColumn - f.Number(fb::column), 0, s.width - 1);
+    FocusCurrentWindow();
+
+    int action = 0;
+    bool done = false;
+    if (!s.locked && StepOverLiterals(s, 1)) action = kAutoSkipAction;
+    while (!done) {
+        if (action != kAutoSkipAction) action = WaitAndTranslate();
+        int16_t key = t.converse.numeric.I16(0);
+        if (action == kAutoSkipAction) {
+            done = LeaveField(s, &action);
+            if (!done) action = 0;
+            continue;
+        }
+        if (action & ACT_IN_FIELD) {
+            s.clearFirst = false;
+            switch (ActionLetter(action)) {
+            case 10:
+                if (!s.protectedField && s.cursor > 0) {
+                    const int before = s.InputAt(s.cursor - 1, -1);
+                    if (before >= 0) {
+                        s.cursor = before;
+                        s.Delete(s.cursor, false);
+                        s.modified = true;
+                    }
+                }
+                break;
+            case 1:
+                if (!s.locked && s.cursor > 0) {
+                    const int before = s.InputAt(s.cursor - 1, -1);
+                    if (before >= 0) s.cursor = before;
+                }
+                break;
+            case 2:
+                if (!s.locked && s.cursor < s.width - 1) {
+                    const int after = s.InputAt(s.cursor + 1, 1);
+                    if (after >= 0) s.cursor = after;
+                }
+                break;
+            case 9:
+            case 11:
+                if (!s.protectedField) {
+                    s.Delete(s.cursor, ActionLetter(action) == 11);
+                    s.modified = true;
+                }
+                break;
+            case 12: s.insert = !s.insert; break;
+            case 13: s.cursor = s.locked ? 0 : std::max(s.InputAt(0, 1), 0); break;
+            case 14: s.cursor = s.locked ? 0 : std::min(s.Trimmed(), s.width - 1); break;
+            case 'f': {
+                const int row = t.PointerY / CellHeightPixels() - PanelOriginRow();
+                const int column = t.PointerX / CellWidthPixels() - PanelOriginColumn();
+                if (!s.locked && IsCellInField(row, column, 0))
+                    s.cursor = std::clamp(column - f.Number(fb::column), 0, s.width - 1);
+                break;
+            }
+            case 'g':
+                if (f.Letter(fc::controlKind) == 'o') s.modified = true;
+                break;
+            default: break;
+            }
+        }
+        if (action & (ACT_FIELD_MOVE | ACT_EXIT)) {
+            done = LeaveField(s, &action);
+            continue;
+        }
+        if ((action & ACT_IN_FIELD) || s.protectedField || s.locked || key < 32 || key > 255) continue;
+
+        // A typed character.
+        s.typed = true;
+        if (s.cursor >= s.width || CheckInputCharacter(static_cast<uint8_t>(key), s.cursor) == 0) continue;
+        if (s.clearFirst) {
+            s.clearFirst = false;
+            const uint8_t* point = f.Letter(fc::dataClass) == 'n' && key == DecimalCharacter() &&
+                                           !(GetNationalOptions().decimalFlags > 0 && (GetNationalOptions().decimalFlags & 2))
+                                       ? static_cast<const uint8_t*>(std::memchr(s.text, key, static_cast<size_t>(s.width)))
+                                       : nullptr;
+            if (point) {
+                s.cursor = static_cast<int>(point - s.text);
+            } else {
+                for (int p = 0; p < s.width; ++p)
+                    if (!s.Literal(p)) s.text[p] = ' ';
+            }
+        } else if (s.insert) {
+            s.OpenSpace(s.cursor);
+        }
+        s.text[s.cursor] = CaseConverted(f, static_cast<uint8_t>(key));
+        s.modified = true;
+        if (s.cursor == s.width - 1) {
+            if (s.autoSkip) action = kAutoSkipAction;
+            continue;
+        }
+        ++s.cursor;
+        if (StepOverLiterals(s, 1)) action = kAutoSkipAction;
+    }
+
+    action = MarkExitFlags(action, s.modified);
+    if (s.modified && !s.protectedField && !(action & ACT_NO_CHECK))
+        StoreFieldInput(ByteView(s.text, static_cast<size_t>(s.width)));
+    t.CursorColumn = static_cast<int16_t>(f.Number(fb::column) + s.cursor);
+    return action;
+}
+
+// Fields the runtime does not edit itself wait for an event that moves on.
+int ConverseField() {
+    const FieldView f = CurrentField();
+    const uint8_t kind = f.Letter(fc::controlKind);
+    const bool ownEdit = kind == 0 || ((kind == 'e' || kind == 'o') && GetDisplayKind() == 4);
+    int action = 0;
+    if (ownEdit) {
+        action = EditFieldInput();
+    } else {
+        FocusFieldControl();
+        do action = WaitAndTranslate();
+        while (!(action & (ACT_FIELD_MOVE | ACT_EXIT)));
+        action = MarkExitFlags(action, (action & 0xFF) == 'g');
+    }
+    CurrentPointers().NoFieldInView = 0;
+    return action;
+}
+
+}  // namespace kiv

@@ -1,0 +1,338 @@
+// The converse through the dispatcher, as a COBOL program reaches it: a
+// panel with its fields and exit keys, the caller's DataArea bound, events
+// queued the way window procedures leave them, and the ConverseBlock, the
+// data and the display calls checked afterwards.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/converse.h"
+#include "runtime/current_pointers.h"
+#include "runtime/field_record.h"
+#include "runtime/function_codes.h"
+#include "runtime/key_translation.h"
+#include "tests/runtime/field_test_support.h"
+#include "tests/runtime/panel_test_support.h"
+#include "tests/support/scripted_display.h"
+
+namespace kiv {
+namespace {
+
+using test::Call;
+using test::FieldBytes;
+using test::PanelBlock;
+using Bytes = std::vector<uint8_t>;
+using scripted::Character;
+using scripted::Key;
+
+constexpr int16_t kF1 = 315, kTab = 9, kLeft = 331, kRight = 333, kUp = 328, kDown = 336, kBackspace = 8,
+                  kInsert = 338, kHome = 327, kEnd = 335, kDelete = 339, kBackTab = 271;
+// The cursor-key slots: left, right, up, down, tab, backtab, -, -, delete,
+// backspace, erase, insert, home, end.
+const std::vector<int16_t> kCursorKeys = {kLeft, kRight, kUp, kDown, kTab, kBackTab, 0, 0, kDelete, kBackspace, 0,
+                                          kInsert, kHome, kEnd};
+
+std::string Words(const std::vector<int16_t>& keys) {
+    std::string d;
+    for (int16_t k : keys) d += std::string{static_cast<char>(k & 0xFF), static_cast<char>((k >> 8) & 0xFF)};
+    return d;
+}
+
+// ConverseBlock: result word, table {6, numeric, character}, the parts, then
+// guard bytes that nothing may touch.
+struct ConverseBlock {
+    Bytes bytes;
+    size_t numeric, character;
+    static constexpr size_t kGuard = 16;
+    explicit ConverseBlock(size_t n = 40, size_t c = 106) : bytes(2 + 6 + n + c + kGuard, 0), numeric(n), character(c) {
+        StoreI16(&bytes[2], 6);
+        StoreI16(&bytes[4], static_cast<int16_t>(n));
+        StoreI16(&bytes[6], static_cast<int16_t>(c));
+        std::memset(&bytes[8 + n + c], 0xEE, kGuard);
+        std::memset(&bytes[8 + n], ' ', std::min<size_t>(c, 98));
+    }
+    int16_t W(size_t w) const { return LoadI16(&bytes[8 + 2 * w]); }
+    void SetW(size_t w, int v) { StoreI16(&bytes[8 + 2 * w], static_cast<int16_t>(v)); }
+    uint8_t& C(size_t i) { return bytes[8 + numeric + i]; }
+    std::string CText(size_t at, size_t n) const {
+        return std::string(&bytes[8 + numeric + at], &bytes[8 + numeric + at + n]);
+    }
+    bool GuardIntact() const {
+        for (size_t i = 0; i < kGuard; ++i)
+            if (bytes[8 + numeric + character + i] != 0xEE) return false;
+        return true;
+    }
+};
+
+FieldBytes Text(int id, int row, int column, const std::string& name, int width, int offset) {
+    return FieldBytes()
+        .Id(id)
+        .At(row, column)
+        .Name(name)
+        .Number(fb::widthChars, width)
+        .Number(fb::widthTenths, 10 * width)
+        .Number(fb::heightTenths, 10)
+        .Number(fb::dataOffset, offset)
+        .Number(fb::dataLength, width)
+        .Number(fb::tabPosition, id)
+        .Letter(fc::layoutFlags, kLayoutOwnDataOffset | kLayoutDataLength)
+        .Piece(1, "X(" + std::to_string(width) + ")");
+}
+
+class Converse : public test::RuntimeTest {
+protected:
+    // A panel of 40 x 10 cells with the usual cursor keys, whose exit keys
+    // are F1 and -Esc.
+    void MakePanel(const std::vector<FieldBytes>& fields, std::vector<int16_t> exits = {kF1, -27},
+                   int dataLength = 40) {
+        const std::string cursor = Words(kCursorKeys), d = cursor + Words(exits);
+        test::Block panel = PanelBlock("ORDER", {0, 0, static_cast<int16_t>(cursor.size()),
+                                                 static_cast<int16_t>(d.size() - cursor.size())});
+        panel.SetB(0, 40);
+        panel.SetB(1, 10);
+        panel.SetB(6, static_cast<int16_t>(dataLength));
+        panel.SetD(0, d);
+        ASSERT_EQ(Call(SET_PANEL, panel), 0);
+        for (const FieldBytes& f : fields) {
+            Bytes b = f.Block();
+            ASSERT_EQ(Call(SET_FIELD, b), 0);
+        }
+        data.assign(static_cast<size_t>(dataLength), ' ');
+        Call(BIND_DATA_AREA, reinterpret_cast<uint8_t*>(data.data()));
+    }
+    void Type(const std::string& s) {
+        for (char c : s) scripted::QueueEvent(Character(static_cast<uint8_t>(c)));
+    }
+    std::string Data(size_t at, size_t n) const { return std::string(data.begin() + at, data.begin() + at + n); }
+    int WaitCalls() const { return static_cast<int>(scripted::CallsNamed({"WaitForEvent"}).size()); }
+
+    std::vector<char> data;
+};
+
+TEST_F(Converse, NoInputReturnsAtOnceOnTheStartField) {
+    MakePanel({Text(1, 1, 2, "NAME", 10, 0).Letter(fc::inputState, 'y'), Text(2, 2, 2, "CITY", 10, 10)});
+    ConverseBlock b;
+    b.C(cc::acceptLetter) = 'n';
+    EXPECT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+    EXPECT_EQ(b.W(cv::cursorFieldId), 2);  // the display-only field is passed over
+    EXPECT_EQ(WaitCalls(), 0);
+    // Without exit keys and accept letter 0 it is the same.
+    MakePanel({Text(1, 1, 2, "NAME", 10, 0)}, {});
+    ConverseBlock none;
+    scripted::QueueEvent(Key(kF1));
+    EXPECT_EQ(Call(CONVERSE, none.bytes.data()), 0);
+    EXPECT_EQ(WaitCalls(), 0);
+    EXPECT_EQ(scripted::EventsLeft(), 1u);
+}
+
+TEST_F(Converse, TypedTextReachesTheDataAreaAndTheExitKeyEndsIt) {
+    MakePanel({Text(1, 1, 2, "NAME", 10, 0), Text(2, 2, 2, "CITY", 8, 10)});
+    Type("Ann");
+    scripted::QueueEvent(Key(kTab));
+    Type("Rome");
+    scripted::QueueEvent(Key(kF1));
+    ConverseBlock b;
+    ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+    EXPECT_EQ(Data(0, 18), "Ann       Rome    ");
+    EXPECT_EQ(b.W(cv::keyCode), kF1);
+    EXPECT_EQ(b.W(cv::cursorFieldId), 2);
+    EXPECT_EQ(b.W(cv::cursorTabPosition), 2);
+    EXPECT_EQ(b.W(cv::lastFieldId), 2);
+    EXPECT_EQ(b.CText(cc::lastFieldName, 4), "CITY");
+    EXPECT_EQ(b.CText(cc::cursorFieldName, 4), "CITY");
+    EXPECT_EQ(b.W(cv::cursorRow), 2);
+    EXPECT_EQ(b.W(cv::cursorColumn), 2);
+    EXPECT_EQ(b.C(cc::modifiedFlag), 'y');
+}
+
+TEST_F(Converse, EscLeavesWithoutStoringTheTypedText) {
+    MakePanel({Text(1, 1, 2, "NAME", 10, 0)});
+    Type("Bob");
+    scripted::QueueEvent(Key(27));
+    ConverseBlock b;
+    ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+    EXPECT_EQ(b.W(cv::keyCode), 27);
+    EXPECT_EQ(Data(0, 10), std::string(10, ' '));
+}
+
+TEST_F(Converse, OvertypeInsertAndCursorKeys) {
+    // The field starts as "abcdefgh"; edit mode 'v' starts in insert mode.
+    struct Case {
+        uint8_t editMode;
+        std::vector<scripted::Event> events;
+        std::string stored;
+    } cases[] = {
+        {0, {Character('X'), Character('Y')}, "XYcdefgh"},
+        {'v', {Character('X'), Character('Y')}, "XYabcdef"},
+        {0, {Key(kInsert), Character('X')}, "Xabcdefg"},
+        {'v', {Key(kInsert), Character('X')}, "Xbcdefgh"},
+        {0, {Key(kEnd), Character('Z')}, "abcdefgZ"},
+        {0, {Key(kRight), Key(kRight), Key(kBackspace)}, "acdefgh "},
+        {0, {Key(kRight), Key(kDelete)}, "acdefgh "},
+        {0, {Key(kRight), Key(kLeft), Key(kLeft), Character('Q')}, "Qbcdefgh"},
+        {0, {Key(kHome), Key(kBackspace), Character('R')}, "Rbcdefgh"},
+    };
+    for (const Case& c : cases) {
+        MakePanel({Text(1, 1, 2, "NAME", 8, 0).Letter(fc::subKind, 'n')});
+        std::memcpy(data.data(), "abcdefgh", 8);
+        scripted::QueueEvents(c.events);
+        scripted::QueueEvent(Key(kF1));
+        ConverseBlock b;
+        b.C(cc::editModeLetter) = c.editMode;
+        ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+        EXPECT_EQ(Data(0, 8), c.stored);
+    }
+}
+
+TEST_F(Converse, LeavingAReturningFieldEndsWithFieldLeftEvent) {
+    struct Case {
+        uint8_t control;
+        bool typed;
+        int16_t keyCode;
+    } cases[] = {
+        {'a', false, FIELD_LEFT_EVENT},
+        {'o', false, FIELD_LEFT_EVENT},
+        {'m', false, kF1},
+        {'m', true, FIELD_LEFT_EVENT},
+        {0, true, kF1},
+    };
+    for (const Case& c : cases) {
+        MakePanel({Text(1, 1, 2, "NAME", 8, 0).Letter(fc::programControl, c.control), Text(2, 2, 2, "CITY", 8, 8)});
+        if (c.typed) Type("x");
+        scripted::QueueEvent(Key(kTab));
+        scripted::QueueEvent(Key(kF1));
+        ConverseBlock b;
+        ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+        EXPECT_EQ(b.W(cv::keyCode), c.keyCode) << c.control << c.typed;
+        if (c.keyCode == FIELD_LEFT_EVENT) {
+            EXPECT_EQ(b.W(cv::commandValue), kTab);
+            EXPECT_EQ(b.W(cv::cursorFieldId), 2);
+            EXPECT_EQ(b.W(cv::lastFieldId), 1);
+        }
+        scripted::Reset();
+    }
+}
+
+TEST_F(Converse, StartFieldByIdTabPositionNumberAndName) {
+    struct Case {
+        int id, tab, number;
+        std::string name;
+        int start;
+    } cases[] = {
+        {3, 0, 0, "", 3},   {0, 2, 0, "", 2},    {0, 9, 3, "", 3},  {0, 0, 0, "CITY", 2},
+        {0, 0, 9, "", 1},   {1, 0, 0, "", 2},    {7, 0, 0, "", 1},
+    };
+    for (const Case& c : cases) {
+        // Field 1 is display only at its id's request only when the case starts on it.
+        MakePanel({Text(1, 1, 2, "NAME", 8, 0).Letter(fc::inputState, c.id == 1 ? 'y' : 0),
+                   Text(2, 2, 2, "CITY", 8, 8), Text(3, 3, 2, "ZIP", 5, 16)});
+        ConverseBlock b;
+        b.C(cc::acceptLetter) = 'n';
+        b.SetW(cv::cursorFieldId, c.id);
+        b.SetW(cv::cursorTabPosition, c.tab);
+        b.SetW(cv::cursorFieldNumber, c.number);
+        std::memcpy(&b.C(cc::cursorFieldName), c.name.data(), c.name.size());
+        ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+        EXPECT_EQ(b.W(cv::cursorFieldId), c.start) << c.id << "/" << c.tab << "/" << c.number << "/" << c.name;
+    }
+}
+
+TEST_F(Converse, AShortBlockIsReadAndWrittenOnlyWithinItsParts) {
+    MakePanel({Text(1, 1, 2, "NAME", 8, 0)});
+    Type("z");
+    scripted::QueueEvent(Key(kF1));
+    ConverseBlock b(4, 0);  // keyCode and cursorFieldId only, no character part
+    ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+    EXPECT_EQ(b.W(cv::keyCode), kF1);
+    EXPECT_EQ(b.W(cv::cursorFieldId), 1);
+    EXPECT_TRUE(b.GuardIntact());
+    EXPECT_EQ(Data(0, 1), "z");
+    // A character part of 104 bytes gets no modified flag.
+    MakePanel({Text(1, 1, 2, "NAME", 8, 0)});
+    Type("y");
+    scripted::QueueEvent(Key(kF1));
+    ConverseBlock c(40, 104);
+    ASSERT_EQ(Call(CONVERSE, c.bytes.data()), 0);
+    EXPECT_TRUE(c.GuardIntact());
+    EXPECT_EQ(Data(0, 1), "y");
+}
+
+TEST_F(Converse, NothingToAnswerEndsAsATimeOut) {
+    MakePanel({Text(1, 1, 2, "NAME", 8, 0)});
+    ConverseBlock b;
+    ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+    EXPECT_EQ(b.W(cv::keyCode), TIMEOUT_EVENT);
+    EXPECT_EQ(WaitCalls(), 1);
+}
+
+TEST_F(Converse, WithoutAPanelTheAnswerIsOne) {
+    ConverseBlock b;
+    EXPECT_EQ(Call(CONVERSE, b.bytes.data()), 1);
+    MakePanel({Text(1, 1, 2, "NAME", 8, 0)});
+    std::memcpy(&b.C(cc::panelName), "NOSUCH  ", 8);
+    EXPECT_EQ(Call(CONVERSE, b.bytes.data()), 1);
+}
+
+TEST_F(Converse, CellModeClampsTheCursorToThePanel) {
+    // A panel without fields converses a cell cursor; cursor keys come from
+    // the panel's cursor-key slots (left, right, up, down).
+    const std::string d = Words({kLeft, kRight, kUp, kDown}), exits = Words({kF1});
+    test::Block panel = PanelBlock("CELLS", {0, 0, static_cast<int16_t>(d.size()), 2});
+    panel.SetB(0, 3);  // 3 columns, 2 rows
+    panel.SetB(1, 2);
+    panel.SetD(0, d + exits);
+    ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    scripted::QueueEvents({Key(kLeft), Key(kUp), Key(kRight), Key(kRight), Key(kRight), Key(kRight), Key(kDown),
+                           Key(kDown), Key(kDown), Key(kF1)});
+    ConverseBlock b;
+    ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+    EXPECT_EQ(b.W(cv::keyCode), kF1);
+    EXPECT_EQ(b.W(cv::cursorRow), 1);
+    EXPECT_EQ(b.W(cv::cursorColumn), 2);
+}
+
+TEST_F(Converse, HelpCommandIsServedAndTheConverseGoesOn) {
+    MakePanel({Text(1, 1, 2, "NAME", 8, 0)});
+    scripted::SetAnswer("ShowHelp", 1);
+    scripted::QueueEvents({scripted::Command(998), Key(kF1)});
+    ConverseBlock b;
+    ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+    EXPECT_EQ(b.W(cv::keyCode), kF1);
+    EXPECT_EQ(scripted::CallsNamed({"ShowHelp"}).size(), 1u);
+    // When no help can be shown the command ends the converse.
+    scripted::SetAnswer("ShowHelp", 0);
+    scripted::QueueEvents({scripted::Command(998), Key(kF1)});
+    ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+    EXPECT_EQ(b.W(cv::keyCode), MENU_EVENT);
+    EXPECT_EQ(b.W(cv::commandValue), 998);
+}
+
+TEST_F(Converse, ANestedConverseLeavesTheOuterOneAsItWas) {
+    MakePanel({Text(1, 1, 2, "NAME", 8, 0), Text(2, 2, 2, "CITY", 8, 8)});
+    ConverseBlock outer;
+    ConverseBlockScope scope(outer.bytes.data());
+    ASSERT_EQ(SelectFieldById(2), 0);
+    CurrentPointerTable& t = CurrentPointers();
+    t.CursorRow = 7;
+    t.PendingField = 2;
+    t.CommandId = 55;
+    const ByteView numeric = t.converse.numeric;
+    numeric.SetI16(2 * cv::keyCode, 1234);
+
+    ConverseBlock inner;
+    Type("q");
+    scripted::QueueEvent(Key(kF1));
+    ASSERT_EQ(Call(CONVERSE, inner.bytes.data()), 0);
+    EXPECT_EQ(inner.W(cv::keyCode), kF1);
+    EXPECT_EQ(t.converse.numeric.data(), numeric.data());
+    EXPECT_EQ(t.converse.numeric.I16(2 * cv::keyCode), 1234);
+    EXPECT_EQ(t.CursorRow, 7);
+    EXPECT_EQ(t.PendingField, 2);
+    EXPECT_EQ(t.CommandId, 55);
+    EXPECT_EQ(CurrentField().Id(), 2);
+}
+
+}  // namespace
+}  // namespace kiv
