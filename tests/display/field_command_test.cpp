@@ -1,0 +1,89 @@
+// WM_COMMAND from the controls of fields: the event each control kind and
+// input state leaves, the field asked for, and the current field kept.
+#include "tests/display/display_test_support.h"
+#include "tests/runtime/field_test_support.h"
+
+namespace kiv::test {
+namespace {
+
+struct Words {
+    int16_t event = 0, field = 0, command = 0, buttonKey = 0;
+    bool operator==(const Words&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Words& w) {
+    return o << "{event " << w.event << ", field " << w.field << ", command " << w.command << ", key " << w.buttonKey
+             << "}";
+}
+
+class FieldCommands : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        Open("FIELDS");
+        window_ = Handle();
+        auto field = [](int id, uint8_t kind, uint8_t state, int key) {
+            return FieldBytes().Id(id).At(id, 2).Letter(fc::controlKind, kind).Letter(fc::inputState, state)
+                .Number(fb::buttonKey, key).Number(fb::widthChars, 8).Record();
+        };
+        panel_.Add(field(1, 'e', 0, 0));
+        panel_.Add(field(2, 'p', 0, 315));
+        panel_.Add(field(3, 'p', 'y', 316));
+        panel_.Add(field(4, 'p', 'g', 317));
+        panel_.Add(field(5, 'p', 0, 0));
+        panel_.Add(field(6, 'c', 0, 0));
+        panel_.Add(field(7, 'l', 0, 0));
+        panel_.Add(field(8, 'r', 'y', 0));
+        panel_.Point();
+        ASSERT_EQ(SelectFieldById(1), 0);
+    }
+    Words Send(WPARAM wParam) {
+        SendMessageA(window_, WM_COMMAND, wParam, 0);
+        CurrentPointerTable& p = CurrentPointers();
+        Words w{p.PendingEvent, p.PendingField, p.CommandId, p.ButtonKey};
+        p.PendingEvent = p.PendingField = p.CommandId = p.ButtonKey = 0;
+        return w;
+    }
+    ListPanel panel_;
+    HWND window_ = 0;
+};
+
+TEST_F(FieldCommands, EachControlKindLeavesItsEvent) {
+    struct Case {
+        const char* what;
+        WPARAM wParam;
+        Words expected;
+    } cases[] = {
+        {"button with its own key", 1002, {315, 2}},
+        {"display-only button reports its key and field", 1003, {-8, 3, 3, 316}},
+        {"greyed button gives nothing", 1004, {}},
+        {"button without a key is Enter", 1005, {13, 5}},
+        {"second control of a check box", 1506, {-2, 6}},
+        {"list selection changed", MAKEWPARAM(1007, 1), {-2}},
+        {"list double click", MAKEWPARAM(1007, 2), {-12}},
+        {"list taking the focus asks for the field", MAKEWPARAM(1007, 4), {0, 7}},
+        {"display-only radio button sends the cursor back", 1008, {0, 1}},
+        {"menu command", 1000, {-6, 0, 1000}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Send(c.wParam), c.expected) << c.what;
+        ASSERT_TRUE(CurrentField().Exists()) << c.what;
+        EXPECT_EQ(CurrentField().Id(), 1) << c.what << ": the current field is kept";
+    }
+}
+
+TEST_F(FieldCommands, ProgrammaticFocusOnARadioButtonRaisesNoChange) {
+    panel_.fields.clear();
+    panel_.index.clear();
+    panel_.sequence.clear();
+    panel_.Add(FieldBytes().Id(1).At(1, 2).Letter(fc::controlKind, 'e').Number(fb::widthChars, 8).Record());
+    panel_.Add(FieldBytes().Id(2).At(2, 2).Letter(fc::controlKind, 'r').Record());
+    panel_.Point();
+    ASSERT_EQ(SelectFieldById(1), 0);
+    windowLayer.IgnoreNextButtonClick = 1;
+    EXPECT_EQ(Send(1002), (Words{0, 2}));
+    EXPECT_EQ(windowLayer.IgnoreNextButtonClick, 0);
+    EXPECT_EQ(Send(1002), (Words{-2, 2})) << "the next click is a change";
+}
+
+}  // namespace
+}  // namespace kiv::test
