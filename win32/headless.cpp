@@ -13,6 +13,7 @@
 #include "win32/dialogs/dialog_answers.h"
 #include "win32/clock.h"
 #include "win32/focus.h"
+#include "win32/handle_table.h"
 #include "win32/headless_backend.h"
 #include "win32/input.h"
 #include "win32/input_script.h"
@@ -435,6 +436,14 @@ bool SavePng(const Image& image, const std::string& path) {
 CaretState Caret() {
     CaretInfo c = CurrentCaret();
     return CaretState{c.owner, c.x, c.y, c.width, c.height, c.visible};
+}
+
+int LiveGdiObjects() {
+    int n = 0;
+    for (Kind k : {Kind::Pen, Kind::Brush, Kind::Font, Kind::Bitmap, Kind::Region, Kind::Palette})
+        for (uint32_t h : HandlesOfKind(k))
+            if (const Object* o = FindObject(h); o && !o->stock) ++n;
+    return n;
 }
 
 HCURSOR Cursor() { return GetCursor(); }

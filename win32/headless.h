@@ -129,6 +129,10 @@ struct CaretState {
     bool visible;
 };
 CaretState Caret();
+
+// Pens, brushes, fonts, bitmaps, regions and palettes that were created and
+// not yet deleted (stock objects are not counted): what a leak shows in.
+int LiveGdiObjects();
 HCURSOR Cursor();
 
 // Common dialogs: answers taken in order, one by each dialog (Cancel when

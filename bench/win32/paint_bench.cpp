@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "win32/headless.h"
+#include "bench/support/surface_copy.h"
 
 namespace {
 
@@ -71,14 +72,7 @@ void BM_RepaintTextWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintTextWindow);
 
-void BM_MemcpySurface(benchmark::State& state) {
-    std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x123456), to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-}
+void BM_MemcpySurface(benchmark::State& state) { bench::CopySurface(state, kWidth, kHeight); }
 BENCHMARK(BM_MemcpySurface);
 
 class RatioReporter : public benchmark::ConsoleReporter {
