@@ -139,5 +139,38 @@ TEST_F(ValueMarkers, LayoutGridMeasures) {
               "Name c1 s1 r1 h16\nTown c1 s1 r1 h16\nNAME c1 s2 r1 h16\n");
 }
 
+TEST_F(ValueMarkers, ColourNamesAndAttributeValues) {
+    // A colour of the table: foreground palette 12, background palette 1.
+    test::Block colour({0, 2, 16, 0}, 0);
+    colour.C(1) = 't';
+    colour.C(2) = 12;
+    colour.C(9) = 't';
+    colour.C(10) = 1;
+    ASSERT_EQ(Call(DEFINE_COLOUR, colour), 0);
+    const int id = colour.B(0);
+    ASSERT_GE(id, 11);
+    FieldView f = Add(1, 1, 1, "X(3)", "A");
+    f.SetLetter(fc::colourId, static_cast<uint8_t>(id));
+    Add(2, 2, 1, "X(3)", "B");
+    FieldById(2).SetLetter(fc::colourId, 3);
+    struct Case {
+        int field;
+        std::string line, expected;
+    };
+    const Case cases[] = {
+        {1, "$080$026C70(1)", std::to_string(5 + 4096 + 64 + 65536) + "\n"},
+        {1, "$081$026C70(1) $082$026C70(1)", std::to_string(5 + 4096) + " " + std::to_string(2 + 2048) + "\n"},
+        {2, "$080$026C70(1)", "0\n"},  // a standard colour
+        {1, "$058 $059", "Pink Blue\n"},
+        {2, "$058 $059", "Default Default\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ForField(c.field, c.line), c.expected);
+    }
+    // Outside loops the panel's colour is the context.
+    EXPECT_EQ(Run("$058\n"), "Default\n");
+}
+
 }  // namespace
 }  // namespace kiv
