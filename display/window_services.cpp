@@ -47,6 +47,51 @@ HWND OutermostMinimisableOwner(HWND window) {
 
 bool ShowsStatusLine() { return Cp().properties.b.size() > 32 && Cp().properties.b.I16(32) < 0; }
 
+// The first child window of a companion window fills it, less its status bar.
+int FitCompanionChild(HWND companion, int width, int height) {
+    if (HWND bar = GetDlgItem(companion, kStatusBarId)) {
+        RECT s;
+        GetClientRect(bar, &s);
+        height -= s.bottom;
+    }
+    const int16_t own = B().I16(wb::number);
+    for (uint8_t* r = NextWindowRecord(nullptr); r; r = NextWindowRecord(r)) {
+        ElementRecord rec(ByteView(r, LoadU16(r)));
+        if (rec.PartB().I16(wb::parent) != own) continue;
+        const HWND child = rec.PartB().U32(wb::handle);
+        int x = 0, y = 0;
+        if (rec.PartC().Byte(wc::type) == 'n') {
+            SelectWindowRecord(r);
+            x = rec.PartB().I16(wb::positionColumn) * GetPositionUnitX();
+            y = rec.PartB().I16(wb::positionRow) * GetPositionUnitY();
+            SelectWindowByNumber(own);
+        }
+        if (child) MoveWindow(child, x, y, std::max(width - x, 0), std::max(height - y, 0), TRUE);
+        break;
+    }
+    return 0;
+}
+
+// Every page of a tab control takes the control's display area.
+int FitTabPages(HWND parent, const RECT& area) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char name[81] = {};
+        GetClassNameA(c, name, 80);
+        if (std::strcmp(name, windowLayer.PanelClass) == 0)
+            MoveWindow(c, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    }
+    return 0;
+}
+
+int ResizeTabControl(HWND window, int width, int height) {
+    HWND tab = FindTabControl(window, 0);
+    if (!tab) return 0;
+    MoveWindow(tab, 0, 0, width, height, TRUE);
+    RECT area{0, 0, width, height};
+    SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    return FitTabPages(window, area);
+}
+
 }  // namespace
 
 int OnWindowSized(HWND window, WPARAM type, int width, int height) {
@@ -114,6 +159,9 @@ int OnWindowSized(HWND window, WPARAM type, int width, int height) {
         } else if (ShowsStatusLine() && c.Byte(wc::paint2) == 2) {
             InvalidateRect(window, nullptr, TRUE);
         }
+        if (c.Byte(wc::options) & 0x04) FitCompanionChild(window, width, height);
+        if ((c.Byte(wc::options) & 0x08) && (b.I16(wb::companion) != 0 || GetWindowFrameStyle() == WS_OVERLAPPEDWINDOW))
+            ResizeTabControl(window, width, height);
         if (c.Byte(wc::options) & 0x20)
             if (HWND bar = GetDlgItem(window, kStatusBarId)) SendMessageA(bar, WM_SIZE, 0, 0);
         if ((window == windowLayer.TargetWindow || Cp().SwitchWindow) && b.I16(wb::visibleColumns) > 0 &&

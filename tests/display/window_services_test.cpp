@@ -65,6 +65,22 @@ TEST_F(WindowServices, MinimisingZeroesTheCellsAndSetsTheLetter) {
     EXPECT_EQ(CurrentPointers().PendingEvent, -9) << "the converse asked for size events";
 }
 
+TEST_F(WindowServices, CompanionSizedFitsItsPanelWindowAboveTheBar) {
+    Block b = WindowBlock("BAR", 30, 6);
+    b.C(wc::options) = 0x20;
+    Open(b);
+    const HWND panel = Handle(), companion = GetParent(panel);
+    ASSERT_NE(companion, 0u);
+    SizeClient(companion, 400, 300);
+    RECT bar, client;
+    GetClientRect(GetDlgItem(companion, kStatusBarId), &bar);
+    GetClientRect(panel, &client);
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 300 - bar.bottom);
+    EXPECT_EQ(CurrentPointers().window.b.I16(wb::number), Number()) << "the panel window stays current";
+    EXPECT_EQ(Handle(), panel);
+}
+
 TEST_F(WindowServices, MovingStoresThePositionInUnits) {
     Block b = WindowBlock("MOVE", 20, 5);
     Open(b);
