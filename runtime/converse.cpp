@@ -126,6 +126,7 @@ void CellModeInput(int* action) {
     const int letter = ActionLetter(*action);
     if (letter == 'e' && !(*action & ACT_IN_FIELD)) {
         const FieldView f = FieldById(t.PendingField);
+        t.PendingField = 0;  // taken once, as in field mode
         if (f.Exists()) {
             t.CursorRow = f.Number(fb::row);
             t.CursorColumn = f.Number(fb::column);
@@ -362,7 +363,7 @@ namespace kiv {
 namespace {
 
 constexpr int16_t kHelpCommand = 998;
-constexpr size_t kPanelHelpName = 40, kFieldHelpFlags = 38;
+constexpr size_t kPanelHelpName = 40;
 constexpr int kPanelHelpPiece = 8;
 
 // The help the ended action asks for; true when it was shown.
@@ -375,7 +376,6 @@ bool ServeHelp(int action) {
         if (!f.Exists()) return false;
         ByteView text = f.Piece(kHelpKeyPiece);
         if (text.empty()) text = f.Name();
-        (void)kFieldHelpFlags;  // the selection pop-up is not served here yet
         return ShowHelp(1, text) != 0;
     }
     // Panel help: its text piece.

@@ -21,7 +21,6 @@ namespace {
 
 constexpr size_t kEditModeLetter = 103, kModifiedFlag = 104;
 constexpr size_t kAutoSkipLetter = 18, kEditModePanelLetter = 19, kClearNumbersLetter = 22;
-constexpr int kStepLeftAction = 0x100 | 1, kStepRightAction = 0x100 | 2;
 constexpr int kQuietWaitLimit = 1000;
 
 bool IsLiteralOf(const FieldView& f, int position) {
@@ -99,6 +98,12 @@ bool LeaveField(EditState& s, int* action) {
     if (s.protectedField || (*action & ACT_NO_CHECK)) return true;
     int first = 0;
     if (ValidateField(ByteView(s.text, static_cast<size_t>(s.width)), action, &s.cursor, &first, 0) == 0) return true;
+    // Nobody is there to mend a refused field after a time-out: the converse
+    // ends, and the refused text is not stored.
+    if (CurrentPointers().converse.numeric.I16(0) == TIMEOUT_EVENT) {
+        *action |= ACT_NO_CHECK;
+        return true;
+    }
     s.clearFirst = s.field.Letter(fc::clearOnFirstKey) == 'y';
     return false;
 }

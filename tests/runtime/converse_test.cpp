@@ -267,6 +267,20 @@ TEST_F(Converse, NothingToAnswerEndsAsATimeOut) {
     EXPECT_EQ(WaitCalls(), 1);
 }
 
+TEST_F(Converse, AFieldThatFailsItsCheckStillEndsOnATimeOut) {
+    // A required field left blank is refused; with nothing more to come
+    // the converse ends all the same, and stores nothing.
+    MakePanel({Text(1, 1, 2, "NAME", 8, 0).Letter(fc::required, 'y')});
+    std::memcpy(data.data(), "kept    ", 8);
+    scripted::QueueEvents({Key(kEnd), Key(kBackspace), Key(kBackspace), Key(kBackspace), Key(kBackspace),
+                           Key(kF1)});
+    ConverseBlock b;
+    ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+    EXPECT_EQ(b.W(cv::keyCode), TIMEOUT_EVENT);
+    EXPECT_EQ(scripted::MessageBoxes().size(), 2u);  // F1 refused, then the time-out refused
+    EXPECT_EQ(Data(0, 8), "kept    ");
+}
+
 TEST_F(Converse, WithoutAPanelTheAnswerIsOne) {
     ConverseBlock b;
     EXPECT_EQ(Call(CONVERSE, b.bytes.data()), 1);
@@ -291,6 +305,21 @@ TEST_F(Converse, CellModeClampsTheCursorToThePanel) {
     EXPECT_EQ(b.W(cv::keyCode), kF1);
     EXPECT_EQ(b.W(cv::cursorRow), 1);
     EXPECT_EQ(b.W(cv::cursorColumn), 2);
+}
+
+TEST_F(Converse, AFieldRequestIsTakenOnceEvenWhereNoFieldTakesIt) {
+    // A click that asks for a field the panel lacks, in cell mode and in
+    // field mode: the request is not answered again and again.
+    for (bool fields : {false, true}) {
+        if (fields) MakePanel({Text(1, 1, 2, "NAME", 8, 0)});
+        else MakePanel({});
+        scripted::QueueEvents({scripted::Click(9, 0, 0), Key(kF1)});
+        ConverseBlock b;
+        ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+        EXPECT_EQ(b.W(cv::keyCode), kF1) << fields;
+        EXPECT_EQ(WaitCalls(), 2) << fields;
+        scripted::Reset();
+    }
 }
 
 TEST_F(Converse, HelpCommandIsServedAndTheConverseGoesOn) {
