@@ -13,6 +13,7 @@
 #include "runtime/config.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
+#include "runtime/field_record.h"
 #include "runtime/view_geometry.h"
 #include "runtime/window_list.h"
 
@@ -21,6 +22,7 @@ namespace kiv {
 namespace {
 
 int threeDRequest = -1;  // ?U3D, read once
+bool focusFrameShown = false;
 
 ByteView WindowB() { return CurrentPointers().window.b; }
 ByteView WindowC() { return CurrentPointers().window.c; }
@@ -292,8 +294,34 @@ int ClearCaretPosition() {
     return 0;
 }
 
-int DrawFocusFrame() { return 0; }
-int EraseFocusFrame() { return 0; }
+namespace {
+// The current field's control rectangle in the panel window, one pixel larger.
+bool FocusRect(RECT& r) {
+    const HWND control = CurrentField().ControlHandle();
+    if (!control || !IsWindow(control) || !windowLayer.TargetWindow) return false;
+    GetWindowRect(control, &r);
+    MapWindowPoints(0, windowLayer.TargetWindow, reinterpret_cast<POINT*>(&r), 2);
+    InflateRect(&r, 1, 1);
+    return true;
+}
+}  // namespace
+
+// The frame is an XOR: drawing it twice takes it away.
+int DrawFocusFrame() {
+    RECT r;
+    if (focusFrameShown || !windowLayer.DrawingContext || !FocusRect(r)) return 0;
+    DrawFocusRect(windowLayer.DrawingContext, &r);
+    focusFrameShown = true;
+    return 0;
+}
+
+int EraseFocusFrame() {
+    RECT r;
+    if (!focusFrameShown || !windowLayer.DrawingContext) return 0;
+    focusFrameShown = false;
+    if (FocusRect(r)) DrawFocusRect(windowLayer.DrawingContext, &r);
+    return 0;
+}
 
 int DrawFieldFrame(int16_t row, int16_t column, int16_t width, int16_t height, uint8_t border, uint8_t erase,
                    uint8_t fillColour) {
@@ -504,7 +532,14 @@ int DrawLabelText(int16_t row, int16_t column, const uint8_t* text, int length, 
 
 int ToggleSelectionFrame() { return 0; }
 
-int ResizeFieldControl() { return 0; }
+int ResizeFieldControl() {
+    const FieldView field = CurrentField();
+    const HWND control = field.ControlHandle();
+    if (!control || !IsWindow(control)) return 0;
+    SetWindowPos(control, 0, 0, 0, ColumnTenthsToPixels(field.Number(fb::widthTenths)),
+                 RowTenthsToPixels(field.Number(fb::heightTenths)), SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
+    return 0;
+}
 
 int ComputeWindowCellSize() { return 0; }
 

@@ -2,9 +2,11 @@
 // its cell in its colours, transparent text, a highlighted run, a frame of
 // each letter, box characters, cell lines, a mnemonic underline, the caret's
 // place, and repeated drawing that makes no GDI objects.
+#include <array>
 #include <memory>
 #include <string>
 
+#include "runtime/field_record.h"
 #include "tests/display/drawing_test_support.h"
 
 namespace kiv {
@@ -281,6 +283,62 @@ TEST_F(FieldDrawing, RepaintingMakesNoObjects) {
     DeleteAllFonts();
     EXPECT_EQ(LiveGdiObjects(), baseline_);
     test::SetTarget(window_, GetDC(window_));
+}
+
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// The current field's control: sized from the field, framed and unframed.
+class FieldControlFrame : public test::DrawingTest {
+protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        OpenWindow(kBlue);
+        control_ = CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE, 40, 48, 30, 10, window_, 0, 0, nullptr);
+        const ByteView b(partB_.data(), partB_.size());
+        b.SetU32(fb::controlHandle, control_);
+        b.SetI16(fb::widthTenths, 100);
+        b.SetI16(fb::heightTenths, 20);
+        CurrentPointers().field = FieldEntries{{}, b, b, ByteView(partC_.data(), partC_.size()), {}};
+    }
+    void TearDown() override {
+        CurrentPointers().field = {};
+        DrawingTest::TearDown();
+    }
+    HWND control_ = 0;
+    std::array<uint8_t, 44> partB_{};
+    std::array<uint8_t, 74> partC_{};
+};
+
+TEST_F(FieldControlFrame, ResizedToTheFieldKeepingItsCorner) {
+    ResizeFieldControl();
+    RECT r;
+    GetWindowRect(control_, &r);
+    MapWindowPoints(0, window_, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 48);
+    EXPECT_EQ(r.right - r.left, 80);
+    EXPECT_EQ(r.bottom - r.top, 32);
+}
+
+TEST_F(FieldControlFrame, FocusFrameDrawnOnceAndTakenAway) {
+    const COLORREF before = Pixel(39, 50);
+    DrawFocusFrame();
+    DrawFocusFrame();  // shown already: not drawn again (that would erase it)
+    EXPECT_FALSE(Pixel(39, 50) == before && Pixel(39, 51) == before && Pixel(40, 47) == before);
+    EraseFocusFrame();
+    EXPECT_EQ(Pixel(39, 50), before);
+    EXPECT_EQ(Pixel(39, 51), before);
+    EXPECT_EQ(Pixel(40, 47), before);
+
+    // A field without a control has no frame.
+    partB_.fill(0);
+    DrawFocusFrame();
+    EraseFocusFrame();
+    EXPECT_EQ(Pixel(39, 50), before);
 }
 
 }  // namespace
