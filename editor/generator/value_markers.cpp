@@ -11,6 +11,7 @@
 #include "runtime/font_colour_tables.h"
 #include "runtime/national.h"
 #include "runtime/picture.h"
+#include "runtime/repeat_group.h"
 #include "runtime/static_items.h"
 
 namespace kiv::gen {
@@ -562,16 +563,8 @@ ByteView PanelBlockPart(int part) {
 int16_t PanelBlockWord(int word) { return PanelBlockPart(1).I16(2 * static_cast<size_t>(word)); }
 
 void SelectRepeatGroupOf(int id) {
-    CurrentPointerTable& t = CurrentPointers();
-    State().repeatGroupSelected = false;
-    t.repeatGroup = {};
-    if (id == 0) return;
-    for (ElementRecord g : SectionElements(t.repeatGroupSection)) {
-        if (g.PartB().I16(0) != id) continue;
-        SelectElementParts(t.repeatGroup, g.Bytes());
-        State().repeatGroupSelected = true;
-        return;
-    }
+    State().repeatGroupSelected = id != 0 && SelectRepeatGroup(id) == 0;
+    if (!State().repeatGroupSelected) CurrentPointers().repeatGroup = {};
 }
 
 int ItemHeightPixels() {
