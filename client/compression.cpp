@@ -68,10 +68,18 @@ uint32_t EqualMask16(const uint8_t* a, const uint8_t* b) {
 #endif
 }
 
-// Bytes equal to data[0] from the start, at most n; 8 at a time.
+// Bytes equal to data[0] from the start, at most n; 16 at a time, then 8.
 size_t SameByteCount(const uint8_t* data, size_t n) {
     const uint64_t same = data[0] * 0x0101010101010101ULL;
     size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i wide = _mm_set1_epi8(static_cast<char>(data[0]));
+    for (; i + 16 <= n; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        if (uint32_t d = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, wide))) ^ 0xFFFFu)
+            return i + static_cast<size_t>(std::countr_zero(d));
+    }
+#endif
     for (; i + 8 <= n; i += 8) {
         uint64_t x;
         std::memcpy(&x, data + i, 8);
@@ -91,6 +99,21 @@ size_t RunLengthAt(const uint8_t* data, size_t remaining) {
 uint64_t EqualNeighbours64(const uint8_t* data) {
     return uint64_t{EqualMask16(data, data + 1)} | uint64_t{EqualMask16(data + 16, data + 17)} << 16 |
            uint64_t{EqualMask16(data + 32, data + 33)} << 32 | uint64_t{EqualMask16(data + 48, data + 49)} << 48;
+}
+
+// A literal of a line or so is copied inline; the library call costs more.
+void CopyLiteral(uint8_t* to, const uint8_t* from, size_t n) {
+#if defined(__SSE2__)
+    if (n >= 16 && n <= 64) {
+        for (size_t i = 0; i + 16 < n; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16)));
+        return;
+    }
+#endif
+    std::memcpy(to, from, n);
 }
 
 struct Run {
@@ -150,7 +173,7 @@ size_t CompressArgument(const uint8_t* data, size_t length, std::vector<uint8_t>
             size_t n = q - p;
             if (s + 3 >= L || s + 3 + n > L) return 0;  // rule 1
             PutRecordHead(o + s, kArgPlain, n);
-            std::memcpy(o + s + 3, data + p, n);
+            CopyLiteral(o + s + 3, data + p, n);
             s += 3 + n;
         }
         p = q;

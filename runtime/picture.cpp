@@ -36,6 +36,21 @@ void CopyShort(uint8_t* to, const uint8_t* from, int n) {
         for (int i = 0; i < n; ++i) to[i] = from[i];
 }
 
+// Bytes not written just before: copied in two overlapping pieces of one width.
+void CopyKnown(uint8_t* to, const uint8_t* from, int n) {
+    auto two = [&](auto word) {
+        constexpr int w = sizeof word;
+        std::memcpy(&word, from, w);
+        decltype(word) last;
+        std::memcpy(&last, from + n - w, w);
+        std::memcpy(to, &word, w);
+        std::memcpy(to + n - w, &last, w);
+    };
+    if (n >= 8 && n <= 16) two(uint64_t{});
+    else if (n >= 4 && n < 8) two(uint32_t{});
+    else CopyShort(to, from, n);
+}
+
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool IsSignificantDigit(uint8_t c) { return c >= '1' && c <= '9'; }
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
@@ -114,7 +129,7 @@ void CompileRuns(CompiledPicture& c, bool measured, bool date) {
     }
 }
 
-void Compile(const uint8_t* format, int n, const PictureField& f, CompiledPicture& c) {
+[[gnu::noinline]] void Compile(const uint8_t* format, int n, const PictureField& f, CompiledPicture& c) {
     ExpandFieldFormat(format, n, f, c.e);
     CompileRuns(c, IsFreeTextField(f), IsDate(f));
 }
@@ -136,18 +151,42 @@ unsigned ExpansionLetters(const PictureField& f) {
            (f.national.separateSign ? 32u : 0u);
 }
 
+template <typename W>
+W Word(const uint8_t* p) {
+    W w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Words compared, the last one overlapping the one before.
 bool SameKey(const PictureKey& c, const uint8_t* format, int n, unsigned letters) {
     if (c.length != n || c.letters != letters) return false;
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-        if (LoadU64(c.bytes + i) != LoadU64(format + i)) return false;
-    for (; i < n; ++i)
-        if (c.bytes[i] != format[i]) return false;
-    return true;
+    if (n < 8) {
+        if (n < 4) {
+            for (int i = 0; i < n; ++i)
+                if (c.bytes[i] != format[i]) return false;
+            return true;
+        }
+        return Word<uint32_t>(c.bytes) == Word<uint32_t>(format) &&
+               Word<uint32_t>(c.bytes + n - 4) == Word<uint32_t>(format + n - 4);
+    }
+    for (int i = 0; i + 8 < n; i += 8)
+        if (Word<uint64_t>(c.bytes + i) != Word<uint64_t>(format + i)) return false;
+    return Word<uint64_t>(c.bytes + n - 8) == Word<uint64_t>(format + n - 8);
 }
 
 // A picture too long to keep, compiled afresh for each use.
 CompiledPicture longPicture;
+
+// A picture missing from the cache, compiled into its slot; kept out of line
+// so that a hit stays short.
+[[gnu::noinline]] void CompileIntoSlot(const PictureField& f, unsigned letters, PictureKey& key,
+                                       CompiledPicture& picture) {
+    Compile(f.format, f.formatLength, f, picture);
+    std::memcpy(key.bytes, f.format, static_cast<size_t>(f.formatLength));
+    key.length = f.formatLength;
+    key.letters = letters;
+}
 
 // The compiled picture of a field with a FieldFormat: from the cache, or
 // compiled into it.
@@ -160,15 +199,11 @@ const CompiledPicture& Compiled(const PictureField& f) {
     unsigned letters = ExpansionLetters(f);
     // A slot by length, letters and three bytes; the whole key is compared.
     unsigned hash = static_cast<unsigned>(n) * 31u + letters * 13u;
-    if (n > 0) hash += f.format[0] * 7u + f.format[n - 1] * 3u + f.format[n / 2];
+    if (n > 0) hash += f.format[0] * 7u + f.format[n - 1] * 3u + f.format[static_cast<unsigned>(n) / 2];
     unsigned slot = hash % kCachedPictures;
     PictureKey& key = pictureKeys[slot];
     CompiledPicture& picture = cachedPictures[slot];
-    if (SameKey(key, f.format, n, letters)) return picture;
-    Compile(f.format, n, f, picture);
-    std::memcpy(key.bytes, f.format, static_cast<size_t>(n));
-    key.length = n;
-    key.letters = letters;
+    if (!SameKey(key, f.format, n, letters)) CompileIntoSlot(f, letters, key, picture);
     return picture;
 }
 
@@ -661,20 +696,11 @@ void PlaceDateDigits(const Edit& x, bool rightToLeft) {
 // The value's last character at the last input position, and so on back;
 // padPositions input positions at the right take the pad character first.
 void PlaceDigitsFromTheRight(const Edit& x, int padPositions) {
-    int next = x.n - 1;
-    for (int r = x.c.runCount - 1; r >= 0; --r) {
-        const PictureRun& run = x.c.runs[r];
-        if (!IsInputRun(run)) continue;
-        int pos = run.start + run.count - 1;
-        for (; pos >= run.start && padPositions > 0; --pos, --padPositions) x.t[pos] = x.pad;
-        // A whole run from the value in one pass, while the value lasts.
-        int whole = std::min(pos - run.start + 1, next + 1);
-        const uint8_t* from = x.v + next - whole + 1;
-        uint8_t* to = x.t + pos - whole + 1;
-        for (int k = 0; k < whole; ++k) to[k] = Padded(from[k], x.pad);
-        next -= whole;
-        for (pos -= whole; pos >= run.start; --pos) x.t[pos] = x.pad;
-    }
+    const ExpandedPicture& e = x.c.e;
+    int j = e.inputPositionCount - 1;
+    for (; j >= 0 && padPositions > 0; --j, --padPositions) x.t[e.inputPositions[j]] = x.pad;
+    for (int next = x.n - 1; j >= 0 && next >= 0; --j, --next) x.t[e.inputPositions[j]] = Padded(x.v[next], x.pad);
+    for (; j >= 0; --j) x.t[e.inputPositions[j]] = x.pad;
 }
 
 void PlaceDigitsFromTheLeft(const Edit& x) {
@@ -789,7 +815,7 @@ int EditValueForDisplay(const PictureField& f, uint8_t* value, int length, char 
         shown.Fill(' ');
         t = shown.data();
     }
-    CopyShort(t, e.text, e.length);
+    CopyKnown(t, e.text, e.length);
     if (!(f.layoutFlags & 2)) n = std::min(n, e.inputCount);
 
     bool negative = TakeSign(f, e, value, v, &n, form);
