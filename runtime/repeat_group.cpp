@@ -248,6 +248,7 @@ int16_t SetRepeatGroup(uint8_t* block) {
             CurrentPointers().repeatGroup.c.SetByte(rc::frame, frame);
             DrawRepeatGroupFrame();
         } else if (HoldsFileRows(CurrentRepeatGroup())) {
+            ReloadRepeatGroupRows();
             TransferRepeatGroupRows();
         }
     }
@@ -569,6 +570,7 @@ void RefreshRepeatGroup(int mode) {
     const int16_t guard = CurrentPointers().RowsRefreshGuard;
     CurrentPointers().RowsRefreshGuard = 1;
     if (mode == 2) {
+        ReloadRepeatGroupRows();
         ShowRepeatGroupRows();
         SetRepeatGroupScrollPos(-1);
         SetRepeatGroupSideScrollPos(-1);

@@ -219,16 +219,56 @@ int OpenRowFile() {
     return current;
 }
 
-// Reads from the file at an offset, inside the buffer only.
-struct FileReader {
-    int fd;
-    long size;
-    long Read(long at, uint8_t* into, size_t n) const {
-        if (at < 0 || at >= size) return 0;
-        const ssize_t got = pread(fd, into, std::min<long>(static_cast<long>(n), size - at), at);
-        return got > 0 ? got : 0;
-    }
+// The row file's bytes around the last place read, so that paging reads the
+// file in large blocks and never once per page. Its size is known once a
+// read came back short; a reload asks the file again.
+struct RowFileCache {
+    int fd = -1;
+    int32_t generation = -1;
+    long start = 0;
+    long length = 0;
+    long size = INT32_MAX;
+    uint8_t bytes[65536];
 };
+RowFileCache cache;
+
+struct FileReader {
+    // Copies up to n bytes from `at`, fewer only at the end of the file.
+    long Read(long at, uint8_t* into, size_t n) const {
+        long done = 0;
+        while (n > 0 && at < cache.size) {
+            if (at < cache.start || at >= cache.start + cache.length) {
+                const long from = std::max(0L, at - static_cast<long>(sizeof cache.bytes) / 2) & ~4095L;
+                const ssize_t got = pread(cache.fd, cache.bytes, sizeof cache.bytes, from);
+                cache.start = from;
+                cache.length = got > 0 ? got : 0;
+                if (cache.length < static_cast<long>(sizeof cache.bytes)) cache.size = from + cache.length;
+                if (at >= cache.start + cache.length) break;
+            }
+            const long take = std::min(static_cast<long>(n), cache.start + cache.length - at);
+            std::memcpy(into + done, cache.bytes + (at - cache.start), static_cast<size_t>(take));
+            done += take;
+            at += take;
+            n -= static_cast<size_t>(take);
+        }
+        return done;
+    }
+    long Size() const { return cache.size; }
+};
+
+// The cache for the row file now open; `fresh` asks the file for its size.
+FileReader ReaderFor(int fd, bool fresh) {
+    if (cache.fd != fd || cache.generation != rowFileGeneration || fresh) {
+        cache.fd = fd;
+        cache.generation = rowFileGeneration;
+        cache.start = cache.length = 0;
+        struct stat st {};
+        cache.size = fstat(fd, &st) == 0 ? std::min<long>(static_cast<long>(st.st_size), INT32_MAX) : 0;
+    }
+    return FileReader{};
+}
+
+bool reloadRows = false;
 
 bool EndsLine(uint8_t c) { return c == '\n' || c == '\f'; }
 
@@ -239,7 +279,7 @@ long SkipForward(const FileReader& f, long at, long count, long* lines) {
     uint8_t buffer[kReadBlock];
     *lines = 0;
     bool partial = false;
-    while (*lines < count && at < f.size) {
+    while (*lines < count && at < f.Size()) {
         const long got = f.Read(at, buffer, sizeof buffer);
         if (got <= 0) break;
         for (long i = 0; i < got; ++i) {
@@ -249,7 +289,7 @@ long SkipForward(const FileReader& f, long at, long count, long* lines) {
         at += got;
     }
     if (*lines < count && partial) ++*lines;
-    return std::min(at, f.size);
+    return std::min(at, f.Size());
 }
 
 // The start of the line `count` lines before the line starting at `at`;
@@ -422,6 +462,8 @@ int16_t GetRepeatGroupPosition(uint8_t* block) {
     return RC_OK;
 }
 
+void ReloadRepeatGroupRows() { reloadRows = true; }
+
 int PrepareRepeatGroupRows() {
     const ElementRecord g = CurrentRepeatGroup();
     if (!RepeatGroupFileName(g).empty()) {
@@ -480,15 +522,18 @@ int TransferRepeatGroupRows() {
     const ByteView b = Group();
     long base = pos.I32(kBase);
     long target = base + b.I16(rb::firstOccurrence);
-    const long heldLine = rec.I32(kHeldLine);
-    if (heldLine >= 0 && heldLine == target && slot.I16(kFirstHeld) == b.I16(rb::firstOccurrence)) return 0;
+    long heldLine = rec.I32(kHeldLine);
+    const bool reload = reloadRows;
+    reloadRows = false;
+    if (!reload && heldLine >= 0 && heldLine == target && slot.I16(kFirstHeld) == b.I16(rb::firstOccurrence)) return 0;
     const int fd = SlotDescriptor(CurrentPointers().RowFileSlot);
-    struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0) return -1;
-    const FileReader reader{fd, std::min<long>(static_cast<long>(st.st_size), INT32_MAX)};
+    if (fd < 0) return -1;
+    const FileReader reader = ReaderFor(fd, reload);
+    // A file that shrank below the lines shown is read again from its start.
+    if (heldLine >= 0 && view.Offset(visible) > reader.Size()) heldLine = -1;
     // The start of the target line, from the nearest known line.
     long start = 0, startLine = 0;
-    if (heldLine >= 0 && view.Offset(visible) <= reader.size) {
+    if (heldLine >= 0) {
         if (target >= heldLine) {
             const long from = target - heldLine <= visible ? heldLine + (target - heldLine) : heldLine + visible;
             long offset = target - heldLine <= visible ? view.Offset(static_cast<int>(target - heldLine)) : view.Offset(visible);
@@ -515,7 +560,7 @@ int TransferRepeatGroupRows() {
         for (int k = 0; k < visible; ++k) view.Row(k).Fill(' ');
         view.SetOffset(0, static_cast<int32_t>(at));
         long pos2 = at;
-        while (row < visible && pos2 < reader.size) {
+        while (row < visible && pos2 < reader.Size()) {
             if (i >= got) {
                 got = reader.Read(pos2, buffer, sizeof buffer);
                 i = 0;
@@ -542,8 +587,7 @@ int TransferRepeatGroupRows() {
         return row;
     };
     int rows = fill(start, startLine);
-    const bool atEnd = view.Offset(visible) >= reader.size;
-    if (rows < visible && atEnd) {
+    if (rows < visible) {
         // The end of the file before the view is full.
         rec.SetByte(kEndSeen, 1);
         const long total = startLine + rows;

@@ -89,6 +89,9 @@ void ReleaseRepeatGroupSlot();
 // was raised (PendingEvent) instead. File rows are read here.
 int PrepareRepeatGroupRows();
 int TransferRepeatGroupRows();  // 0; -1 when the file cannot be opened
+// The next transfer reads the shown lines again and asks the file for its
+// size (a refresh: the file may have changed).
+void ReloadRepeatGroupRows();
 
 // Of the current field (its occurrence; in a repeat group relative to the
 // group's first visible row): the data, cut to the field's data length and

@@ -1,6 +1,6 @@
 // One input: the bytes of the static-item and group sections of a panel, of
-// a menu member and of the font and colour members, then the caller blocks
-// of the calls made on them. Whatever the members hold, the runtime may read
+// a menu member and of the font and colour members, and of the panel's
+// repeat-group section, then the caller blocks of the calls made on them. Whatever the members hold, the runtime may read
 // them as absent, but never reads or writes outside a buffer.
 #include <unistd.h>
 
@@ -19,6 +19,8 @@
 #include "runtime/menu_object.h"
 #include "runtime/object_store.h"
 #include "runtime/panel_object.h"
+#include "runtime/repeat_group.h"
+#include "runtime/repeat_group_rows.h"
 #include "runtime/static_items.h"
 #include "runtime/view_geometry.h"
 #include "runtime/window_list.h"
@@ -63,9 +65,9 @@ Bytes CallerBlock(Input& in, int words, int partDWord) {
     return b;
 }
 
-// A sound panel definition whose static-item and group sections are the
-// input's bytes.
-Bytes PanelMember(const Bytes& statics, const Bytes& groups) {
+// A sound panel definition whose static-item, repeat-group and group
+// sections are the input's bytes.
+Bytes PanelMember(const Bytes& statics, const Bytes& groups, const Bytes& repeats) {
     Bytes props(142, 0);
     kiv::StoreU16(props.data(), 142);
     const int16_t table[4] = {24, 40, 76, 0};
@@ -74,9 +76,11 @@ Bytes PanelMember(const Bytes& statics, const Bytes& groups) {
     kiv::StoreI16(&def[2], 8);
     kiv::StoreU16(&def[4], static_cast<uint16_t>(props.size()));
     kiv::StoreU16(&def[6], static_cast<uint16_t>(statics.size()));
+    kiv::StoreU16(&def[16], static_cast<uint16_t>(repeats.size()));
     kiv::StoreU16(&def[18], static_cast<uint16_t>(groups.size()));
     def.insert(def.end(), props.begin(), props.end());
     def.insert(def.end(), statics.begin(), statics.end());
+    def.insert(def.end(), repeats.begin(), repeats.end());
     def.insert(def.end(), groups.begin(), groups.end());
     kiv::StoreU16(def.data(), static_cast<uint16_t>(def.size()));
     return def;
@@ -142,6 +146,49 @@ void WorkOnPanel(Input& in) {
     }
 }
 
+// A BIND-REPEAT-GROUP-AREAS block: parts 1 to 7 as its table sizes them,
+// filled from the input, with zeros for the three addresses of part 3.
+Bytes BindingBlock(Input& in) {
+    int16_t table[8] = {16};
+    size_t size = 2 + 16;
+    for (int k = 1; k < 8; ++k) size += static_cast<size_t>(table[k] = static_cast<int16_t>(in.Byte() % 48));
+    Bytes b(size, 0);
+    for (int k = 0; k < 8; ++k) kiv::StoreI16(&b[2 + 2 * static_cast<size_t>(k)], table[k]);
+    const size_t part3 = 2 + 16 + static_cast<size_t>(table[1] + table[2]);
+    for (size_t i = 2 + 16; i < size; ++i)
+        if (i < part3 || i >= part3 + static_cast<size_t>(table[3])) b[i] = in.Byte();
+    return b;
+}
+
+// The repeat groups as loaded (their slot words too) and as the calls
+// change them: frames, scrolling, rows shown, bindings without addresses.
+void WorkOnRepeatGroups(Input& in, std::vector<Bytes>& bindings) {
+    kiv::CurrentPointers().RuntimeMode = 0;
+    for (size_t at = 0, step; (step = kiv::SelectNextRepeatGroup(at)) != 0; at += step) {
+        kiv::DrawRepeatGroupFrame();
+        kiv::ScrollRepeatGroup(in.Byte() % 20, in.Byte());
+        kiv::ScrollRepeatGroup(104, in.Byte());
+        kiv::RefreshRepeatGroup(2);
+        kiv::GetRepeatGroupRowLimit();
+        kiv::SelectNextRepeatGroup(at);
+        kiv::EraseRepeatGroupFrame();
+    }
+    for (int i = 0; i < 4; ++i) {
+        Bytes g = CallerBlock(in, 5, 3);
+        switch (in.Byte() % 3) {
+            case 0: kiv::SetRepeatGroup(g.data()); break;
+            case 1: kiv::GetRepeatGroup(g.data()); break;
+            default: kiv::DeleteRepeatGroup(g.data());
+        }
+        // A binding: rows in the block, the panel's areas or none; no
+        // addresses, which only a program can give. The block outlives
+        // the binding, as a program's does.
+        Bytes& b = bindings.emplace_back(BindingBlock(in));
+        if (kiv::BindRepeatGroupData(b.data()) == 0) kiv::GetRepeatGroupPosition(b.data());
+    }
+    for (size_t at = 0, step; (step = kiv::SelectNextRepeatGroup(at)) != 0; at += step) kiv::ShowRepeatGroupRows();
+}
+
 void WorkOnMenu(Input& in) {
     for (int i = 0; i < 4; ++i) {
         Bytes m = CallerBlock(in, 9, 3);
@@ -193,14 +240,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Bytes menu = in.Take(in.Byte() * 2u);
     const Bytes fonts = in.Take(in.Byte() * 2u);
     const Bytes colours = in.Take(in.Byte() * 2u);
+    const Bytes repeats = in.Take(in.Byte() * 2u);
 
-    WriteLibrary("elements.pan", {{"PANEL   ", PanelMember(statics, groups)}, {"MENU    ", MenuMember(menu)}});
+    WriteLibrary("elements.pan", {{"PANEL   ", PanelMember(statics, groups, repeats)}, {"MENU    ", MenuMember(menu)}});
     WriteLibrary(std::string("fonts.") + kiv::GetPrefix(),
                  {{"fontsrec", SectionMember(fonts)}, {"colorrec", SectionMember(colours)}});
     auto open = kiv::test::LibraryBlockFor("elements.pan", "w ");
     if (kiv::OpenLibrary(open.data()) == 0) {
         kiv::EnsureDefaultWindow(Name("FUZZ    "), 0);
-        if (kiv::LoadPanel(Name("PANEL   ")) == 0) WorkOnPanel(in);
+        std::vector<Bytes> bindings;
+        if (kiv::LoadPanel(Name("PANEL   ")) == 0) {
+            WorkOnPanel(in);
+            WorkOnRepeatGroups(in, bindings);
+        }
         if (kiv::LoadMenu(Name("MENU    ")) == 0) WorkOnMenu(in);
         WorkOnFonts(in);
     }

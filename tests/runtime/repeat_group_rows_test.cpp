@@ -280,7 +280,7 @@ TEST_F(FileRows, TenLinesInFourRowsEndAtLinesSevenToTen) {
     EXPECT_EQ(Rows()[0], "line 3  ");
 }
 
-TEST_F(FileRows, AMissingFileShowsNothingAndAShrunkFileIsReadAgain) {
+TEST_F(FileRows, AMissingFileShowsNothingAndAShrunkFileIsReadAgainOnRefresh) {
     Show("absent.txt");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"", "", "", ""}));
 
@@ -293,7 +293,7 @@ TEST_F(FileRows, AMissingFileShowsNothingAndAShrunkFileIsReadAgain) {
     for (int i = 0; i < 5; ++i) ScrollRepeatGroup(16, 0);
     EXPECT_EQ(Rows()[0], "row 21  ");
     ASSERT_EQ(truncate("shrinks.txt", 36), 0);  // "row 1" to "row 6"
-    ScrollRepeatGroup(4, 0);
+    RefreshRepeatGroup(2);  // a refresh reads the file again
     EXPECT_EQ(Rows(), (std::vector<std::string>{"row 3   ", "row 4   ", "row 5   ", "row 6   "}));
     EXPECT_EQ(RowCount(), 6);
 }
