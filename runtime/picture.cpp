@@ -404,8 +404,10 @@ int PlaceTypedDigits(const PictureField& f, const ExpandedPicture& e, const uint
     return 0;
 }
 
-int DeEditNumber(const PictureField& f, const ExpandedPicture& e, uint8_t* text, int width,
+int DeEditNumber(const PictureField& f, const ExpandedPicture& e, const uint8_t* typed, int width,
                  int stored, char form, ByteView out) {
+    const uint8_t* text = typed;
+    uint8_t implied[kPictureLimit];
     bool validate = form == 'v';
     bool sign = e.signPosition >= 0;
     int length = stored;
@@ -417,8 +419,10 @@ int DeEditNumber(const PictureField& f, const ExpandedPicture& e, uint8_t* text,
         for (int i = 0; i < width && pointAt < 0; ++i)
             if (text[i] == point) pointAt = i;
         if (pointAt < 0 && f.impliedDecimals) {
-            int r = InsertImpliedPoint(text, width, decimals, point, validate, &pointAt);
+            std::memcpy(implied, typed, static_cast<size_t>(width));
+            int r = InsertImpliedPoint(implied, width, decimals, point, validate, &pointAt);
             if (r < 0) return r;
+            text = implied;
         }
     }
     if (form == 'p' && (f.layoutFlags & 8)) decimals = f.storedDecimals;
@@ -842,14 +846,17 @@ int DeEditFieldInput(const PictureField& f, const uint8_t* typed, int typedLengt
     if (!stored) return length;
     if (!typed) return BuildPictureText(f, e, length, form, stored);
 
-    uint8_t text[kPictureLimit];
-    int n = std::clamp(typedLength, 0, e.length);
-    if (form == 'p' && f.national.codePageMode == 1) {
-        ConvertAnsiToOemWith(f.national, static_cast<size_t>(n), typed, text);
-    } else {
-        CopyShort(text, typed, n);
+    // Read in place when it needs neither conversion nor blanks added.
+    const uint8_t* text = typed;
+    uint8_t copy[kPictureLimit];
+    bool convert = form == 'p' && f.national.codePageMode == 1;
+    if (convert || typedLength < e.length) {
+        int n = std::clamp(typedLength, 0, e.length);
+        if (convert) ConvertAnsiToOemWith(f.national, static_cast<size_t>(n), typed, copy);
+        else CopyShort(copy, typed, n);
+        for (int i = n; i < e.length; ++i) copy[i] = ' ';
+        text = copy;
     }
-    for (int i = n; i < e.length; ++i) text[i] = ' ';
 
     if (IsNumericOrDate(f) && NotZeroFilled(f)) {
         bool blank = true;
