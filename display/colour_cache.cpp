@@ -287,11 +287,11 @@ int UsedColourSlots() {
     return used;
 }
 
-int16_t ExportStandardColourPair(uint8_t colourId, ByteView specifications) {
+int16_t ExportStandardColourPair(uint8_t colourId, ByteView colourSpecs) {
     if (colourId == 6) return 1;
     for (int plane = 0; plane < 2; ++plane) {
         const ColourSlot& slot = SlotOf(colourId, plane == 0 ? 'f' : 'b');
-        const ByteView out = specifications.Sub(plane * 8, 8);
+        const ByteView out = colourSpecs.Sub(plane * 8, 8);
         out.SetByte(1, 'r');
         out.SetByte(4, GetRValue(slot.value));
         out.SetByte(5, GetGValue(slot.value));

@@ -148,7 +148,7 @@ int ResizeFieldControl();
 int ComputeWindowCellSize();  // without a display: visible cells times the cell size
 
 // ---- display/colour_cache.cpp: the colour model --------------------------
-int16_t ExportStandardColourPair(uint8_t colourId, ByteView specifications);  // two 8-byte specs; 1 for id 6
+int16_t ExportStandardColourPair(uint8_t colourId, ByteView colourSpecs);  // two 8-byte specs; 1 for id 6
 
 // ---- display/screen_fonts.cpp: fonts on screen ---------------------------
 int GetStockFontForKind(uint8_t kind);  // 'f' fixed, else variable
