@@ -10,10 +10,15 @@
 #include "runtime/field_define.h"
 #include "runtime/field_edit_input.h"
 #include "runtime/field_navigation.h"
+#include "runtime/field_ops.h"
 #include "runtime/field_record.h"
+#include "runtime/group_converse.h"
+#include "runtime/group_record.h"
 #include "runtime/input_checks.h"
 #include "runtime/key_translation.h"
 #include "runtime/panel_object.h"
+#include "runtime/repeat_group.h"
+#include "runtime/repeat_group_converse.h"
 #include "runtime/results.h"
 #include "runtime/view_geometry.h"
 #include "runtime/window_list.h"
@@ -79,8 +84,13 @@ void NoteFieldLeft(int action) {
     SetWord(cv::lastFieldId, f.BaseId());
     SetWord(cv::lastFieldNumber, FindInFieldSequence(f.Id()) + 1);
     SetWord(cv::lastTabPosition, FindInTabOrder(f.Id()) + 1);
-    SetWord(cv::lastOccurrence, 0);
-    SetWord(cv::leftFirstOccurrence, 0);
+    if (f.Number(fb::repeatGroupId) != 0) {
+        // Absolute: the visible occurrence plus the rows scrolled past when it was left.
+        SetWord(cv::lastOccurrence, std::max<int>(f.Number(fb::occurrence), 1) + Word(cv::leftFirstOccurrence));
+    } else {
+        SetWord(cv::lastOccurrence, 0);
+        SetWord(cv::leftFirstOccurrence, 0);
+    }
     if (CurrentPointers().ConverseOptions == kOffsetInField) {
         SetWord(cv::pointRow, 0);
         SetWord(cv::pointColumn, CurrentPointers().CursorColumn - f.Number(fb::column));
@@ -104,7 +114,22 @@ void ChooseNextField(int action) {
         break;
     case 5:
     case 'm': next = NextFieldInTabOrder(current); break;
-    case 6: next = PreviousFieldInTabOrder(current); break;
+    case 6: {
+        next = PreviousFieldInTabOrder(current);
+        // Backtab into a group that Tab leaves as a whole lands on its first member.
+        const FieldView to = FieldById(next);
+        const int group = to.Exists() ? to.Number(fb::groupId) : 0;
+        if (group != 0 && group != CurrentField().Number(fb::groupId) && SelectGroup(group) == 0 &&
+            t.group.c.Byte(gc::tab) == 'n') {
+            const FieldEntries kept = t.field;
+            if (SelectFieldById(next) == 0) {
+                const int member = FindFirstGroupMember();
+                if (member != 0) next = member;
+            }
+            t.field = kept;
+        }
+        break;
+    }
     case 24: next = TabOrderCount() > 0 ? TabOrderEntry(0) : next; break;
     case 25: next = TabOrderCount() > 0 ? TabOrderEntry(TabOrderCount() - 1) : next; break;
     case 3:
@@ -116,6 +141,49 @@ void ChooseNextField(int action) {
     default: break;
     }
     SetWord(cv::cursorFieldId, next);
+}
+
+// The start occurrence brought into view, and the group's scroll position
+// taken from the block (position mode 1) or given to it.
+void EnterRepeatGroup(int first, int* positionMode) {
+    const ByteView b = CurrentPointers().repeatGroup.b;
+    if (b.size() < kRepeatGroupPartBSize) return;
+    const int columns = std::max<int>(b.I16(rb::columnCount), 1);
+    const int rows = std::max<int>(b.I16(rb::rowCount), 1);
+    const int v = columns * std::max<int>(b.I16(rb::visibleRows), 1);
+    const int start = b.I16(rb::firstOccurrence);
+    int occurrence = Word(cv::cursorOccurrence);
+    if (first && occurrence > 0) {
+        if (occurrence <= start) {
+            SetWord(cv::firstOccurrence, occurrence - 1);
+            b.SetI16(rb::currentOccurrence, 1);
+            *positionMode = 1;
+        } else if (occurrence > start + v) {
+            occurrence = std::min(occurrence, columns * rows);
+            SetWord(cv::cursorOccurrence, occurrence);
+            SetWord(cv::firstOccurrence, std::max(occurrence - v, 0));
+            b.SetI16(rb::currentOccurrence, static_cast<int16_t>(std::min(v, occurrence)));
+            *positionMode = 1;
+        } else {
+            b.SetI16(rb::currentOccurrence, static_cast<int16_t>(occurrence - start));
+        }
+    }
+    if (*positionMode == 1) {
+        const int wantFirst = std::clamp<int>(Word(cv::firstOccurrence), 0, LastFirstOccurrence(b));
+        SetWord(cv::firstOccurrence, wantFirst);
+        if (wantFirst != b.I16(rb::firstOccurrence) || Word(cv::textOffset) != b.I16(rb::textOffset)) {
+            const FieldEntries kept = CurrentPointers().field;
+            const int id = b.I16(rb::id);
+            b.SetI16(rb::firstOccurrence, static_cast<int16_t>(wantFirst));
+            b.SetI16(rb::textOffset, Word(cv::textOffset));
+            RefreshRepeatGroup(2);
+            SelectRepeatGroup(id);
+            CurrentPointers().field = kept;
+        }
+    } else {
+        SetWord(cv::firstOccurrence, b.I16(rb::firstOccurrence));
+        SetWord(cv::textOffset, b.I16(rb::textOffset));
+    }
 }
 
 void CellModeInput(int* action) {
@@ -185,7 +253,22 @@ void WriteEnd(int action, bool fieldMode) {
         SetWord(cv::cursorFieldNumber, FindInFieldSequence(id) + 1);
         SetWord(cv::cursorTabPosition, FindInTabOrder(id) + 1);
         SetWord(cv::cursorOccurrence, 0);
-        SetWord(cv::cursorFieldId, f.BaseId());
+        const int group = f.Number(fb::repeatGroupId);
+        const int letter = ActionLetter(action);
+        const FieldView left = CurrentField();
+        const int leftGroup = left.Exists() && letter != 'k' ? left.Number(fb::repeatGroupId) : 0;
+        if (group != 0 && SelectRepeatGroup(group) == 0) {
+            const ByteView b = t.repeatGroup.b;
+            const ByteView c = t.repeatGroup.c;
+            const bool own = group == leftGroup || (c.size() > rc::tabbing && c.Byte(rc::tabbing) != 0) ||
+                             letter == 'e' || letter == 'k';
+            const int occurrence =
+                std::max<int>(own ? f.Number(fb::occurrence) : b.I16(rb::currentOccurrence), 1);
+            SetWord(cv::cursorOccurrence, occurrence + b.I16(rb::firstOccurrence));
+            SetWord(cv::cursorFieldId, occurrence > 1 ? f.BaseId() : id);
+        } else {
+            SetWord(cv::cursorFieldId, f.BaseId());
+        }
         CopyName(cc::cursorFieldName, f);
     }
     SetWord(cv::cursorRow, t.CursorRow);
@@ -323,7 +406,7 @@ int ConverseLoop() {
     }
     const uint8_t accept = Character().Byte(cc::acceptLetter);
     const bool noInput = accept == 'n' || (accept == 0 && IsKeyTableEmpty());
-    int first = 1, action = 0;
+    int first = 1, action = 0, positionMode = Word(cv::positionMode);
     for (;;) {
         ChooseStartField(t.ConverseOptions, first);
         if (noInput) {
@@ -333,7 +416,15 @@ int ConverseLoop() {
         const bool fieldMode = !CellCursorMode();
         if (fieldMode) {
             t.InsertToggle = 0;
-            action = ConverseField();
+            const FieldView f = CurrentField();
+            if (f.Number(fb::repeatGroupId) != 0 && SelectRepeatGroup(f.Number(fb::repeatGroupId)) == 0) {
+                EnterRepeatGroup(first, &positionMode);
+                action = ProcessFieldKey(first);
+            } else if (f.Number(fb::groupId) != 0 && SelectGroup(f.Number(fb::groupId)) == 0) {
+                action = ConverseGroup();
+            } else {
+                action = ConverseField();
+            }
             if (action & ACT_SCROLL) {
                 ScrollWindow(ActionLetter(action), 0);
                 t.PendingField = 0;
@@ -351,6 +442,7 @@ int ConverseLoop() {
         }
         t.ConverseOptions = 0;
         first = 0;
+        positionMode = 0;
     }
     t.NoFieldInView = 0;
     return action;

@@ -6,6 +6,7 @@
 
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
+#include "runtime/field_kind_input.h"
 #include "runtime/field_navigation.h"
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
@@ -13,6 +14,7 @@
 #include "runtime/key_translation.h"
 #include "runtime/national.h"
 #include "runtime/picture.h"
+#include "runtime/repeat_group_rows.h"
 #include "runtime/view_geometry.h"
 
 namespace kiv {
@@ -22,6 +24,7 @@ namespace {
 constexpr size_t kEditModeLetter = 103, kModifiedFlag = 104;
 constexpr size_t kAutoSkipLetter = 18, kEditModePanelLetter = 19, kClearNumbersLetter = 22;
 constexpr int kQuietWaitLimit = 1000;
+constexpr size_t kDefaultButtonWord = 11;
 
 bool IsLiteralOf(const FieldView& f, int position) {
     const uint8_t special = f.Letter(fc::specialFormat), cls = f.Letter(fc::dataClass);
@@ -129,13 +132,14 @@ bool StepOverLiterals(EditState& s, int direction) {
 
 bool IsPictureLiteral(int position) { return IsLiteralOf(CurrentField(), position); }
 
-int WaitAndTranslate() {
+int WaitAndTranslate(int16_t enterKey, bool spaceToo) {
     ByteView numeric = CurrentPointers().converse.numeric;
     int16_t key = 0;
     for (int quiet = 0; key == 0; ++quiet) {
         key = static_cast<int16_t>(WaitForInputEvent());
         if (key == 0 && quiet >= kQuietWaitLimit) key = TIMEOUT_EVENT;
     }
+    if (enterKey != 0 && (key == kKeyEnter || (spaceToo && key == ' '))) key = enterKey;
     numeric.SetI16(0, key);
     const int action = TranslateKey(&key);
     numeric.SetI16(0, key);
@@ -154,10 +158,14 @@ int MarkExitFlags(int action, bool modified) {
 
 int StoreFieldInput(ByteView text) {
     const FieldView f = CurrentField();
-    const ByteView data = BoundDataArea();
     const size_t length = ClampSize(f.Number(fb::dataLength));
-    if (data.empty() || length == 0) return 0;
-    const ByteView item = data.Sub(ClampSize(f.Number(fb::dataOffset)), length);
+    if (length == 0) return 0;
+    // A repeat group's occurrence stores into the row it shows, not the
+    // visible row's place in the record.
+    const ElementParts group = CurrentPointers().repeatGroup;
+    const ByteView item = f.Number(fb::repeatGroupId) != 0 ? GetOccurrenceData()
+                                                          : BoundDataArea().Sub(ClampSize(f.Number(fb::dataOffset)), length);
+    CurrentPointers().repeatGroup = group;
     if (item.size() != length) return 0;
     const PictureField p = MakePictureField(f);
     std::vector<uint8_t> stored(std::max<size_t>(length, kEditBufferSize), ' ');
@@ -293,19 +301,35 @@ int EditFieldInput() {
     return action;
 }
 
-// Fields the runtime does not edit itself wait for an event that moves on.
 int ConverseField() {
     const FieldView f = CurrentField();
     const uint8_t kind = f.Letter(fc::controlKind);
-    const bool ownEdit = kind == 0 || ((kind == 'e' || kind == 'o') && GetDisplayKind() == 4);
+    if (kind != 'p' && PanelWord(kDefaultButtonWord) != 0) SetDefaultButtonHighlight(1);
+    if (kind != 0)
+        ScrollCellIntoView(f.Number(fb::row) + PanelOriginRow(), f.Number(fb::column) + PanelOriginColumn(), nullptr, 0,
+                           0);
     int action = 0;
-    if (ownEdit) {
-        action = EditFieldInput();
-    } else {
+    switch (kind) {
+    case 'p': action = ConversePushButton(); break;
+    case 'c':
+    case 'r': action = ConverseCheckOrRadio(); break;
+    case 'l': action = ConverseListBox(); break;
+    case 'v':
+    case 'h': action = ConverseScrollBar(); break;
+    case 'i': action = ConverseImageField(); break;
+    case 'e':
+    case 'o':
+        if (GetDisplayKind() == 4) {
+            action = EditFieldInput();
+            break;
+        }
+        // A native edit control takes the typing itself.
         FocusFieldControl();
         do action = WaitAndTranslate();
         while (!(action & (ACT_FIELD_MOVE | ACT_EXIT)));
-        action = MarkExitFlags(action, (action & 0xFF) == 'g');
+        action = MarkExitFlags(action, ActionLetter(action) == 'g');
+        break;
+    default: action = EditFieldInput(); break;
     }
     CurrentPointers().NoFieldInView = 0;
     return action;

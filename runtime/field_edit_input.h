@@ -31,8 +31,9 @@ bool IsPictureLiteral(int position);
 
 // The next event into the ConverseBlock's keyCode, translated. A display that
 // answers no event at all for long is taken as a time-out, so a converse
-// nothing can answer ends.
-int WaitAndTranslate();
+// nothing can answer ends. With enterKey, Enter (and with spaceToo the
+// space bar) becomes that key before translation.
+int WaitAndTranslate(int16_t enterKey = 0, bool spaceToo = false);
 
 // The edit buffer into the field's stored form in the DataArea (no area
 // bound: nothing is stored); 0, or -1 when the text does not de-edit.

@@ -24,8 +24,9 @@ namespace {
 constexpr size_t kPartCSize = kLocalBuild ? 2 : 4;
 constexpr size_t kWindowCellWidth = 32;  // window part B words 16 and 17
 constexpr size_t kWindowCellHeight = 34;
-constexpr size_t kConverseFirst = 16;  // the ConverseBlock's numeric words
-constexpr size_t kConverseText = 18;
+// The ConverseBlock's numeric words 16 and 18, as byte offsets.
+constexpr size_t kConverseFirst = 2 * 16;
+constexpr size_t kConverseText = 2 * 18;
 constexpr size_t kAreaCountWord = 5;  // properties part B
 
 ByteView Section() { return CurrentSection(kRepeatGroupSection); }
