@@ -113,7 +113,6 @@ int ConverseCheckOrRadio() {
     for (;;) {
         action = WaitAndTranslate();
         const int letter = ActionLetter(action);
-        if (Ends(action)) break;
         if (action & ACT_IN_FIELD) {
             // The group's own rule takes the change of a radio group.
             if (group != 0 && (letter != 'g' || kind == 'a' || kind == 's')) break;
@@ -124,8 +123,10 @@ int ConverseCheckOrRadio() {
                 if (f.ControlHandle() != 0) SetControlCheck(selected ? 1 : 0, DataItem(f));
                 modified = true;
             }
+            if (Ends(action)) break;
             continue;
         }
+        if (Ends(action)) break;
         const uint8_t c = Upper(Key());
         if (Key() > 0 && Key() < 256 && IsLetterOrDigit(c)) {
             if (group != 0) {

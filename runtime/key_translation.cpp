@@ -201,9 +201,11 @@ int ConvertClickToFieldEvent(int16_t* key, int action) {
         if (!IsCellInField(row, column, 1)) return action;
     }
     const uint8_t kind = f.Letter(fc::controlKind), control = f.Letter(fc::programControl);
+    // Both rules may apply: a radio button that returns when selected
+    // changes and ends the converse.
     if (kind == 'r' || kind == 'c') {
         *key = CONTROL_CHANGE_EVENT;
-        return WithLetter(action, 'g') | ACT_IN_FIELD;
+        action = WithLetter(action, 'g') | ACT_IN_FIELD;
     }
     if (control == 's' || control == 'o') {
         *key = CONTROL_CHANGE_EVENT;

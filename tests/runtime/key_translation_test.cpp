@@ -247,6 +247,11 @@ TEST_F(Translation, AClickOnARadioButtonIsAControlChangeAndOnASelectFieldAnExit)
     int16_t space = ' ';
     EXPECT_EQ(Translate(space), ACT_EXIT);
     EXPECT_EQ(space, CONTROL_CHANGE_EVENT);
+    // A radio button that returns when selected does both.
+    Use({Text(1, 0, 0, 4).Letter(fc::controlKind, 'r').Letter(fc::programControl, 's')});
+    ASSERT_EQ(SelectFieldById(1), 0);
+    space = ' ';
+    EXPECT_EQ(Translate(space), 'g' | ACT_IN_FIELD | ACT_EXIT);
 }
 
 TEST_F(Translation, PushButtonsByLetterAndDisplayOnlyButtons) {
