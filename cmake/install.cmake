@@ -33,6 +33,7 @@ install(TARGETS dm6cl32 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 file(GLOB copybooks CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/copybooks/*.cpy)
 install(FILES ${copybooks} DESTINATION ${copybook_dir})
 install(FILES ${PROJECT_SOURCE_DIR}/examples/first_calls.cob ${PROJECT_SOURCE_DIR}/examples/order_entry.cob
+        ${PROJECT_SOURCE_DIR}/examples/order_entry.keys
         ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Headers for outside libraries, under the same names as in the tree: the

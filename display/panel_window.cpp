@@ -7,10 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "display/drawing_support.h"
 #include "display/window_layer.h"
 #include "runtime/config.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
+#include "runtime/field_display.h"
 #include "runtime/field_record.h"
 #include "runtime/national.h"
 #include "runtime/object_store.h"
@@ -414,16 +416,26 @@ int ShowCurrentWindow() {
     ByteView c = RecordC();
     const bool shownBefore = c.Byte(wc::paint2) == 2;
     const uint8_t show = c.Byte(wc::show);
+    const int16_t number = RecordB().I16(wb::number);
     if (!shownBefore) {
         c.SetByte(wc::paint, 2);
         c.SetByte(wc::paint2, 2);
+        SetClassLongPtrA(window, GCLP_HBRBACKGROUND,
+                         static_cast<LONG_PTR>(GetColourBrush(c.Byte(wc::background), 'b')));
         if (show == 'x' || GetNationalOptions().hideWindows) {
+            const int16_t took = BeginWindowDrawing();
+            RedisplayWindow(number);
+            EndWindowDrawing(took);
             if (show != 'x') ApplyShowMode(show);
         }
+        // A paint before the first show was only noted: the whole window is due now.
+        InvalidateRect(window, nullptr, TRUE);
         UpdateWindow(window);
     } else {
-        if (c.Byte(wc::paint) != 0) c.SetByte(wc::paint, 2);
-        InvalidateRect(window, nullptr, TRUE);
+        const int16_t took = BeginWindowDrawing();
+        if (RecordC().Byte(wc::paint) != 0) RecordC().SetByte(wc::paint, 2);
+        RedisplayWindow(number);
+        EndWindowDrawing(took);
     }
     if (CurrentPointers().SwitchWindow == 0 && CurrentPointers().PendingEvent != -7) {
         DrainMessages();
@@ -587,6 +599,7 @@ int ShutdownWindowLayer() {
     windowLayer.SwitchCandidate = 0;
     windowLayer.ActiveChildWindow = 0;
     windowLayer.CaptionChainWindow = 0;
+    FreeColourCache();
     FreeObjectStore();
     return 0;
 }

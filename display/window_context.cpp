@@ -13,6 +13,7 @@
 #include "display/window_layer.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
+#include "runtime/field_display.h"
 #include "runtime/field_record.h"
 #include "runtime/input_checks.h"
 #include "runtime/key_translation.h"
@@ -263,6 +264,7 @@ void PaintPanelWindow(HWND window) {
         ByteView c = Cp().window.c;
         if (c.Byte(wc::paint2) == 2) {
             if (c.Byte(wc::paint) != 2) c.SetByte(wc::paint, 1);
+            RedisplayWindow(Cp().window.b.I16(wb::number));
         } else {
             c.SetByte(wc::paint, 1);  // a paint before the first show is only noted
         }

@@ -1,7 +1,12 @@
       *> Order entry: the program to start from. It makes a panel
-      *> library holding one panel with four fields, closes it, opens it
-      *> again in a new session, loads the panel, binds the program's
-      *> order record to it and shows what the runtime gives back.
+      *> library holding one panel with four fields and their labels,
+      *> closes it, opens it again in a new session, loads the panel,
+      *> binds the program's order record to it and shows what the
+      *> runtime gives back. Then it shows the panel in its window and
+      *> takes an order: the user types into the fields and presses
+      *> Enter; the record holds what was typed. Without a display the
+      *> input script order_entry.keys is the user, and the window is
+      *> saved as order_entry.png.
       *>
       *> Every block comes from a copybook (examples/copybooks). Each is
       *> a record of its own whose VALUEs make it ready to use, so the
@@ -19,6 +24,8 @@
        COPY KIVLIB.
        COPY KIVPANEL.
        COPY KIVFIELD.
+       COPY KIVSTAT.
+       COPY KIVCONV.
 
       *> The record the panel's fields show and fill, in field order.
        01  ORDER-RECORD.
@@ -38,9 +45,35 @@
        01  WS-N3                       PIC Z(3)9.
        01  WS-N4                       PIC Z(3)9.
        01  WS-KIND                     PIC X(10).
+      *> The panel's keys, by their place in its cursor-key list: left,
+      *> right, up, down, next field (Tab), previous field (Shift+Tab),
+      *> two unused places, Delete, Backspace, an unused place, Insert,
+      *> Home and End.
+       01  WS-CURSOR-KEYS.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 331.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 333.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 328.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 336.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 9.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 271.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 0.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 0.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 339.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 8.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 0.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 338.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 327.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 335.
+      *> The keys that end the converse: Enter and Esc.
+       01  WS-EXIT-KEYS.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 13.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 27.
+       01  WS-LABEL-ROW                PIC S9(4) COMP-5.
+       01  WS-LABEL                    PIC X(10).
        PROCEDURE DIVISION.
            PERFORM WRITE-LIBRARY
            PERFORM READ-LIBRARY
+           PERFORM TAKE-ORDER
            SET KIV-END-SESSION TO TRUE
            CALL "kiv" USING KIV-CODE-BLOCK KIV-RESULT-BLOCK
            STOP RUN.
@@ -55,12 +88,18 @@
            MOVE KIV-LIB-RESULT TO WS-RESULT
            PERFORM CHECK-RESULT
 
-      *> The panel: 50 columns by 10 rows, with a window caption.
+      *> The panel: 50 columns by 10 rows, with a window caption, then
+      *> its cursor keys and its exit keys.
            MOVE "ORDERS" TO KIV-PAN-NAME
            MOVE 50 TO KIV-PAN-WIDTH
            MOVE 10 TO KIV-PAN-HEIGHT
            MOVE "Order entry" TO KIV-PAN-TEXTS
-           MOVE 11 TO KIV-PAN-CAPTION-LENGTH KIV-PAN-TEXTS-SIZE
+           MOVE WS-CURSOR-KEYS TO KIV-PAN-TEXTS(12:28)
+           MOVE WS-EXIT-KEYS TO KIV-PAN-TEXTS(40:4)
+           MOVE 11 TO KIV-PAN-CAPTION-LENGTH
+           MOVE 28 TO KIV-PAN-CURSOR-KEYS-LENGTH
+           MOVE 4 TO KIV-PAN-EXIT-KEYS-LENGTH
+           MOVE 43 TO KIV-PAN-TEXTS-SIZE
            SET KIV-SET-PANEL TO TRUE
            CALL "kiv" USING KIV-CODE-BLOCK KIV-PANEL-BLOCK
            MOVE "SET-PANEL" TO WS-STEP
@@ -110,6 +149,17 @@
            MOVE 2 TO KIV-FLD-VALUE-LIST-LENGTH
            PERFORM ADD-FIELD
 
+      *> A label in front of each field, two columns from the edge.
+           MOVE 2 TO WS-LABEL-ROW
+           MOVE "Customer" TO WS-LABEL
+           PERFORM ADD-LABEL
+           MOVE 4 TO WS-LABEL-ROW
+           MOVE "Quantity" TO WS-LABEL
+           PERFORM ADD-LABEL
+           MOVE 5 TO WS-LABEL-ROW
+           MOVE "Amount" TO WS-LABEL
+           PERFORM ADD-LABEL
+
       *> Written to the library, which is closed with the session.
            SET KIV-WRITE-PANEL TO TRUE
            CALL "kiv" USING KIV-CODE-BLOCK KIV-RESULT-BLOCK
@@ -122,10 +172,13 @@
            CALL "kiv" USING KIV-CODE-BLOCK KIV-RESULT-BLOCK
            DISPLAY "orders.pan written with the panel ORDERS".
 
-      *> Column 14 for every field; the value's place in ORDER-RECORD
-      *> follows the field before; the texts' total from their lengths.
+      *> Column 14 for every field, as wide on the screen as it has
+      *> characters (a width in tenths of a cell); the value's place in
+      *> ORDER-RECORD follows the field before; the texts' total from
+      *> their lengths.
        ADD-FIELD.
            MOVE 14 TO KIV-FLD-COLUMN
+           COMPUTE KIV-FLD-WIDTH-TENTHS = KIV-FLD-WIDTH * 10
            MOVE WS-DATA-OFFSET TO KIV-FLD-DATA-OFFSET
            ADD KIV-FLD-DATA-LENGTH TO WS-DATA-OFFSET
            MOVE 0 TO KIV-FLD-TEXTS-SIZE
@@ -136,6 +189,18 @@
            CALL "kiv" USING KIV-CODE-BLOCK KIV-FIELD-BLOCK
            MOVE "SET-FIELD" TO WS-STEP
            MOVE KIV-FLD-RESULT TO WS-RESULT
+           PERFORM CHECK-RESULT.
+
+       ADD-LABEL.
+           INITIALIZE KIV-STATIC-BLOCK ALL TO VALUE
+           MOVE WS-LABEL-ROW TO KIV-STA-ROW
+           MOVE 2 TO KIV-STA-COLUMN
+           MOVE WS-LABEL TO KIV-STA-TEXT
+           MOVE 10 TO KIV-STA-TEXT-SIZE KIV-STA-TEXT-LENGTH
+           SET KIV-SET-STATIC-ITEM TO TRUE
+           CALL "kiv" USING KIV-CODE-BLOCK KIV-STATIC-BLOCK
+           MOVE "SET-STATIC-ITEM" TO WS-STEP
+           MOVE KIV-STA-RESULT TO WS-RESULT
            PERFORM CHECK-RESULT.
 
        READ-LIBRARY.
@@ -251,6 +316,35 @@
            CALL "kiv" USING KIV-CODE-BLOCK KIV-FIELD-BLOCK
            MOVE "GET-CONTROL-VALUE" TO WS-STEP
            MOVE KIV-FLD-RESULT TO WS-RESULT
+           PERFORM CHECK-RESULT.
+
+      *> The panel shown in its window and conversed: the input goes
+      *> into ORDER-RECORD. A second look at the window shows what
+      *> was typed (and is where the input script takes its picture),
+      *> until Esc.
+       TAKE-ORDER.
+           PERFORM SHOW-AND-CONVERSE
+           MOVE KIV-CNV-KEY TO WS-N1
+           DISPLAY "converse ended with key " FUNCTION TRIM(WS-N1)
+           DISPLAY "order: customer '"
+               FUNCTION TRIM(ORDER-CUSTOMER TRAILING) "', quantity "
+               ORDER-QUANTITY ", amount " ORDER-AMOUNT
+           PERFORM SHOW-AND-CONVERSE
+           MOVE KIV-CNV-KEY TO WS-N1
+           DISPLAY "second look ended with key " FUNCTION TRIM(WS-N1).
+
+       SHOW-AND-CONVERSE.
+           SET KIV-SHOW-WINDOW TO TRUE
+           CALL "kiv" USING KIV-CODE-BLOCK KIV-RESULT-BLOCK
+           MOVE "SHOW-WINDOW" TO WS-STEP
+           MOVE KIV-RESULT TO WS-RESULT
+           PERFORM CHECK-RESULT
+           INITIALIZE KIV-CONVERSE-BLOCK ALL TO VALUE
+           MOVE "ORDERS" TO KIV-CNV-PANEL
+           SET KIV-CONVERSE TO TRUE
+           CALL "kiv" USING KIV-CODE-BLOCK KIV-CONVERSE-BLOCK
+           MOVE "CONVERSE" TO WS-STEP
+           MOVE KIV-CNV-RESULT TO WS-RESULT
            PERFORM CHECK-RESULT.
 
       *> A call that was not done ends the program with its result.

@@ -45,6 +45,7 @@ constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     t[ACTIVATE_WINDOW] = &HandleActivateWindow;
     t[CLEAR_WINDOW] = &HandleClearWindow;
     t[CLOSE_WINDOW] = &HandleCloseWindow;
+    t[SHOW_WINDOW] = &HandleShowWindow;
     // Fields
     t[SET_FIELD] = &HandleSetField;
     t[GET_FIELD] = &HandleGetField;
@@ -52,6 +53,7 @@ constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     t[NEXT_FIELD] = &HandleNextField;
     t[SET_LIST_POSITION] = &HandleSetListPosition;
     t[GET_CONTROL_VALUE] = &HandleGetControlValue;
+    t[REFRESH_FIELD] = &HandleRefreshField;
     // Static items
     t[SET_STATIC_ITEM] = &HandleSetStaticItem;
     t[GET_STATIC_ITEM] = &HandleGetStaticItem;

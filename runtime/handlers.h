@@ -46,6 +46,7 @@ int16_t HandleSelectWindow(uint8_t* block);
 int16_t HandleActivateWindow(uint8_t* block);
 int16_t HandleClearWindow(uint8_t* block);
 int16_t HandleCloseWindow(uint8_t* block);
+int16_t HandleShowWindow(uint8_t* block);
 
 // Fields (handlers_field.cpp)
 int16_t HandleSetField(uint8_t* block);
@@ -54,6 +55,7 @@ int16_t HandleDeleteField(uint8_t* block);
 int16_t HandleNextField(uint8_t* block);
 int16_t HandleSetListPosition(uint8_t* block);
 int16_t HandleGetControlValue(uint8_t* block);
+int16_t HandleRefreshField(uint8_t* block);
 
 // Static items (handlers_static.cpp)
 int16_t HandleSetStaticItem(uint8_t* block);

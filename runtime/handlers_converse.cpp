@@ -1,6 +1,7 @@
 // Handlers of the converse codes.
 #include "runtime/blocks.h"
 #include "runtime/converse.h"
+#include "runtime/field_display.h"
 #include "runtime/handlers.h"
 #include "runtime/panel_object.h"
 #include "runtime/results.h"
@@ -31,7 +32,9 @@ int16_t HandleDisplayAndConverse(uint8_t* block) {
         return RC_NOT_DONE;
     }
     auto size = [&](int w) { return ClampSize(table.I16(2 * static_cast<size_t>(w))); };
-    size_t at = kResultWordSize + size(0) + size(1) + size(2) + size(kPositionWord) + size(kOptionWord);
+    const size_t options = kResultWordSize + size(0) + size(1) + size(2) + size(kPositionWord);
+    const uint8_t showLetter = size(kOptionWord) > 1 ? block[options + 1] : 0;
+    size_t at = options + size(kOptionWord);
     const size_t slots[kAreaWords] = {kRuntimeDataArea, kRuntimeColourArea, kRuntimeStateArea, 0, kRuntimeControlArea};
     if (CurrentPanelObject())
         for (int k = 0; k < kAreaWords; ++k) {
@@ -39,6 +42,7 @@ int16_t HandleDisplayAndConverse(uint8_t* block) {
             if (n != 0 && slots[k] != 0) BindPanelArea(slots[k], block + at);
             at += n;
         }
+    if (showLetter != 'n') ShowNewestWindow();
     Converse(block);
     return RC_OK;
 }

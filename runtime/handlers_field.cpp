@@ -2,6 +2,7 @@
 // fields, the text highlight and the live value of a field's control.
 #include "runtime/blocks.h"
 #include "runtime/field_define.h"
+#include "runtime/field_display.h"
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/handlers.h"
@@ -47,5 +48,7 @@ int16_t HandleGetControlValue(uint8_t* block) {
     in.Entries().a.SetI16(2 * 6, static_cast<int16_t>(length));
     return RC_OK;
 }
+
+int16_t HandleRefreshField(uint8_t* block) { return RefreshField(block); }
 
 }  // namespace kiv

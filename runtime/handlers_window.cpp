@@ -2,6 +2,7 @@
 // close windows.
 #include "runtime/blocks.h"
 #include "runtime/current_pointers.h"
+#include "runtime/field_display.h"
 #include "runtime/field_record.h"
 #include "runtime/handlers.h"
 #include "runtime/panel_object.h"
@@ -24,6 +25,8 @@ int16_t HandleClearWindow(uint8_t*) {
     if (CurrentWindowRecord()) ClearWindowPanels(CurrentPointers().window.b.I16(wb::number));
     return RC_OK;
 }
+
+int16_t HandleShowWindow(uint8_t*) { return ShowNewestWindow(); }
 
 int16_t HandleCloseWindow(uint8_t*) {
     CurrentPointers().converse.numeric = {};

@@ -1,0 +1,663 @@
+#include "runtime/field_display.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "runtime/blocks.h"
+#include "runtime/current_pointers.h"
+#include "runtime/display_ops.h"
+#include "runtime/field_ops.h"
+#include "runtime/field_record.h"
+#include "runtime/font_colour_tables.h"
+#include "runtime/group_record.h"
+#include "runtime/input_checks.h"
+#include "runtime/national.h"
+#include "runtime/object_store.h"
+#include "runtime/panel_object.h"
+#include "runtime/picture.h"
+#include "runtime/repeat_group.h"
+#include "runtime/repeat_group_rows.h"
+#include "runtime/results.h"
+#include "runtime/static_items.h"
+#include "runtime/view_geometry.h"
+#include "runtime/window_list.h"
+
+namespace kiv {
+
+namespace {
+
+constexpr size_t kTextSize = static_cast<size_t>(kDisplayTextSize);
+// Panel letters read here (properties part C).
+constexpr size_t kImagesFirstLetter = 30;   // 0x80 image fields painted first; 32 bordered colour 7
+constexpr size_t kMnemonicLetter = 66;      // 64: '~' marks the key letter
+constexpr size_t kPaintOptionsLetter = 67;  // 2: no values, frames, statics shown
+constexpr size_t kRedrawFramesLetter = 75;  // nonzero: frames on every paint (the FullPaintFlag)
+constexpr size_t kDefaultButtonWord = 11;
+constexpr uint8_t kWindowButtonState = 0x80;  // window part C byte 28: a button has a state
+
+uint8_t Kind(const FieldView& f) { return f.Letter(fc::controlKind); }
+bool NativeControls() { return GetDisplayKind() == 1; }
+bool FramesEveryPaint() { return PanelLetter(kRedrawFramesLetter) != 0; }
+uint8_t Flags(const FieldView& f) { return FieldRuntimeFlags(f.BaseId()); }
+void SetFlags(const FieldView& f, uint8_t v) { SetFieldRuntimeFlags(f.BaseId(), v); }
+bool Shown(const FieldView& f) { return (Flags(f) & kFieldShown) != 0; }
+
+void MarkWindowButtonState() {
+    ByteView c = CurrentPointers().window.c;
+    c.SetByte(wc::flags, static_cast<uint8_t>(c.Byte(wc::flags) | kWindowButtonState));
+}
+
+// What one paint of a field works with.
+struct FieldPaint {
+    FieldView field;
+    std::array<uint8_t, kTextSize> text{};
+    int length = 0;
+    int first = 0;
+    uint8_t colour = 0;
+    bool firstShown = false;  // not yet shown before this paint
+};
+
+void ApplyState(int16_t code) {
+    if (code != kStateNone) SetControlState(code);
+}
+
+void DrawFrameOf(const FieldView& f, uint8_t letter) {
+    DrawFieldFrame(static_cast<int16_t>(PanelWord(2) + f.Number(fb::row)),
+                   static_cast<int16_t>(PanelWord(3) + f.Number(fb::column)), f.Number(fb::widthTenths),
+                   f.Number(fb::heightTenths), letter, 0, 0);
+}
+
+// The frame of a control field: '3' and 't' become 'S' and 'T' around it.
+void DrawControlFrame(const FieldPaint& p) {
+    const uint8_t border = p.field.Letter(fc::borderStyle);
+    if (border != '3' && border != 't') return;
+    if (FramesEveryPaint() || p.firstShown) DrawFrameOf(p.field, border == '3' ? 'S' : 'T');
+}
+
+void PaintTextField(FieldPaint& p) {
+    const FieldView& f = p.field;
+    const int16_t state = ComputeControlState();
+    if (state == kStateHidden || (Flags(f) & kFieldHidden)) {
+        EraseFieldDisplay();
+        return;
+    }
+    const uint8_t border = f.Letter(fc::borderStyle);
+    // A paint after the window was cleared draws the frames again too.
+    const bool fullPaint = CurrentPointers().properties.c.Byte(kFullPaintFlag) != 0;
+    if (border != 0 && (FramesEveryPaint() || p.firstShown || fullPaint || state != kStateNone))
+        DrawFrameOf(f, border);
+    const int limit = f.Letter(fc::subKind) == 'm' ? p.length : std::min(p.length, static_cast<int>(kTextSize));
+    std::vector<uint8_t> shown(p.text.begin(), p.text.begin() + limit);
+    if (GetOccurrenceInputState(-1) == 's')
+        for (uint8_t& c : shown)
+            if (c != ' ') c = '*';
+    int mnemonic = -1;
+    if (PanelLetter(kMnemonicLetter) & 64) {
+        auto tilde = std::find(shown.begin(), shown.end(), '~');
+        if (tilde != shown.end()) {
+            mnemonic = static_cast<int>(tilde - shown.begin());
+            shown.erase(tilde);
+            shown.push_back(' ');
+        }
+    }
+    uint8_t colour = p.colour;
+    if (border != 0 && (colour == 0 || colour == 4) && (PanelLetter(kImagesFirstLetter) & 32)) colour = 7;
+    const int first = std::clamp(p.first, 0, static_cast<int>(shown.size()));
+    const int style = f.Letter(fc::subKind) == 'm' ? 0x80 | border : border;
+    const int row = PanelWord(2) + f.Number(fb::row), column = PanelWord(3) + f.Number(fb::column);
+    const int count = static_cast<int>(shown.size()) - first;
+    DrawBoxCharacters(row, column, f.Number(fb::widthTenths), f.Number(fb::heightTenths), shown.data() + first, colour,
+                      count, style);
+    if (GetOccurrenceInputState(-1) == 'g')
+        DrawBoxCharacters(row, column, f.Number(fb::widthTenths), f.Number(fb::heightTenths), shown.data() + first, 10,
+                          count, style);
+    if (mnemonic >= first)
+        UnderlineMnemonic(static_cast<int16_t>(row), static_cast<int16_t>(column), static_cast<int16_t>(mnemonic - first),
+                          ByteView(shown.data() + first, static_cast<size_t>(count)), colour);
+}
+
+void PaintEditControl(FieldPaint& p) {
+    DrawControlFrame(p);
+    SetControlText(p.field.Number(fb::occurrence), p.text.data(), p.length);
+    ApplyState(ComputeControlState());
+    if (p.firstShown) UpdateCurrentWindow();
+}
+
+void PaintPushButton(FieldPaint& p) {
+    const int16_t state = ComputeControlState();
+    ApplyState(state);
+    if (state != kStateNone && state != kStateNormal) MarkWindowButtonState();
+    if (p.field.Letter(fc::dataClass) == 1) SetPanelWord(kDefaultButtonWord, p.field.Id());
+}
+
+void PaintCheckOrRadio(FieldPaint& p) {
+    const FieldView& f = p.field;
+    const int occurrence = f.Number(fb::occurrence);
+    if (p.firstShown) {
+        const ByteView initial = f.Piece(kInitialValuePiece), values = f.Piece(kValueListPiece);
+        const size_t n = ClampSize(f.Number(fb::dataLength));
+        if (n > 0 && initial.size() >= n && values.size() >= n && std::memcmp(initial.data(), values.data(), n) == 0)
+            SetSelectionState(3, occurrence);
+    }
+    const int current = IsFieldSelected(occurrence);
+    const int read = ReadSelectionState(1, current);
+    const bool changed = (read != 0) != (current != 0);
+    if (changed) SetSelectionState(read != 0 ? 1 : 0, occurrence);
+    if (p.firstShown || changed || CurrentPointers().RowsShownFlag || f.Number(fb::repeatGroupId) != 0)
+        SetControlCheck(static_cast<int16_t>(read != 0), BoundDataArea());
+    ApplyState(ComputeControlState());
+    if (p.firstShown) UpdateCurrentWindow();
+}
+
+void PaintListBox(FieldPaint& p) {
+    const FieldView& f = p.field;
+    DrawControlFrame(p);
+    const int occurrence = f.Number(fb::occurrence);
+    const int item = std::max<int>(f.Number(fb::itemWidth), 1);
+    const int current = IsFieldSelected(occurrence);
+    const int read = ReadSelectionState(std::max(f.Number(fb::widthChars) / item, 1), current);
+    if (read != current) {
+        if (current) SetSelectionState(0, current);
+        if (read) SetSelectionState(1, read);
+    }
+    if (read != current || p.firstShown) SelectListValue(f.Piece(kInitialValuePiece), static_cast<int16_t>(read));
+    ApplyState(ComputeControlState());
+    if (p.firstShown) UpdateCurrentWindow();
+}
+
+void PaintComboBox(FieldPaint& p) {
+    DrawControlFrame(p);
+    SelectComboValue(p.text.data(), p.length);
+    ApplyState(ComputeControlState());
+}
+
+// The remembered position of a scroll bar: its value record's first word.
+int16_t RememberedPosition(const FieldView& f) {
+    return FindOccurrenceRecord(kValueRecord, f.Number(fb::occurrence)).I16(0);
+}
+
+void PaintScrollBar(FieldPaint& p) {
+    const FieldView& f = p.field;
+    if (f.Number(fb::repeatGroupId) != 0) return;  // the group moves its own bar
+    int position = RememberedPosition(f);
+    if (const uint8_t* area = (CurrentPointers().RuntimeMode & 1)
+                                  ? nullptr
+                                  : BoundAreaByte(kRuntimeControlArea, f.Number(fb::areaIndex), 1)) {
+        position = *area > 100 ? 0 : *area;
+    } else if (const ByteView data = BoundDataArea().Sub(ClampSize(f.Number(fb::dataOffset)),
+                                                         ClampSize(f.Number(fb::dataLength)));
+               !data.empty() && data.size() == ClampSize(f.Number(fb::dataLength))) {
+        if (data.Byte(0) == 0 || data.Byte(0) == ' ') {
+            int v = position;
+            for (size_t i = data.size(); i-- > 0; v /= 10) data.SetByte(i, static_cast<uint8_t>('0' + v % 10));
+        } else {
+            int v = 0;
+            for (size_t i = 0; i < data.size(); ++i)
+                if (data.Byte(i) >= '0' && data.Byte(i) <= '9') v = std::min(v * 10 + (data.Byte(i) - '0'), 32767);
+            position = v;
+        }
+    }
+    if (position != RememberedPosition(f) || p.firstShown) {
+        ByteView record = FindOccurrenceRecord(kValueRecord, f.Number(fb::occurrence));
+        if (record.empty()) record = AddOccurrenceRecord(kValueRecord, f.Number(fb::occurrence));
+        record.SetI16(0, static_cast<int16_t>(position));
+        SetScrollBarPosition(static_cast<int16_t>(position), 0);
+    }
+    ApplyState(ComputeControlState());
+    if (p.firstShown) UpdateCurrentWindow();
+}
+
+// The image named in a value: what follows its first `skip` characters.
+ByteView ImageName(const FieldPaint& p, int skip) {
+    if (p.length <= skip) return ByteView();
+    return ByteView(const_cast<uint8_t*>(p.text.data()) + skip, static_cast<size_t>(p.length - skip));
+}
+
+void PaintImageField(FieldPaint& p) {
+    const FieldView& f = p.field;
+    const uint8_t imageKind = f.Letter(fc::dataClass);
+    bool selectionChanged = false;
+    if (imageKind == 3 || imageKind == 4) {
+        const int occurrence = f.Number(fb::occurrence);
+        const int current = IsFieldSelected(occurrence);
+        const int read = ReadSelectionState(1, current);
+        if ((read != 0) != (current != 0)) {
+            SetSelectionState(read != 0 ? 3 : 2, occurrence);
+            selectionChanged = true;
+        }
+    }
+    if (!p.firstShown) {
+        const int16_t state = ComputeControlState();
+        if (state != kStateNone && state != kStateNormal) MarkWindowButtonState();
+        if (state == kStateNone && !selectionChanged) {
+            if (FramesEveryPaint()) CurrentPointers().ImageShownFlag = 1;
+            return;
+        }
+        if (f.ControlHandle() != 0) {
+            ApplyState(state);
+            RepaintFieldControl();
+            return;
+        }
+        if (imageKind > 10 && imageKind != 0) return;
+        SetFlags(f, static_cast<uint8_t>(Flags(f) & ~kFieldShown));
+        CurrentPointers().ImageShownFlag = 1;
+        return;
+    }
+    if (const ByteView name = ImageName(p, 8); !name.empty()) LoadFieldImage(name);
+    if ((imageKind == 0 || imageKind == 1) && p.length > 20) LoadFieldImage(ImageName(p, 20));
+    CurrentPointers().ImageShownFlag = 1;
+}
+
+// The control of a field shown for the first time.
+void CreateFieldControl(FieldPaint& p) {
+    switch (Kind(p.field)) {
+    case 'e': CreateEditControl(); break;
+    case 'p': CreatePushButton(ByteView(p.text.data(), static_cast<size_t>(p.length))); break;
+    case 'r':
+    case 'c': CreateCheckOrRadioButton(ByteView(p.text.data(), static_cast<size_t>(p.length))); break;
+    case 'l': CreateListBox(p.text.data(), p.length); break;
+    case 'o': CreateComboBox(p.text.data(), p.length); break;
+    case 'v':
+    case 'h': CreateScrollBarControl(); break;
+    default: break;
+    }
+}
+
+void PaintField(FieldPaint& p) {
+    switch (Kind(p.field)) {
+    case 0: PaintTextField(p); break;
+    case 'e': NativeControls() ? PaintEditControl(p) : PaintTextField(p); break;
+    case 'p': PaintPushButton(p); break;
+    case 'r':
+    case 'c': PaintCheckOrRadio(p); break;
+    case 'l': PaintListBox(p); break;
+    case 'o': PaintComboBox(p); break;
+    case 'i': PaintImageField(p); break;
+    case 'v':
+    case 'h': PaintScrollBar(p); break;
+    default: PaintTextField(p); break;
+    }
+}
+
+// The display text of the current field into p.text.
+void FillDisplayText(FieldPaint& p) {
+    const FieldView& f = p.field;  // taken again after GetFieldValue
+    p.text.fill(' ');
+    const uint8_t kind = Kind(f);
+    auto copy = [&](ByteView from) {
+        p.length = static_cast<int>(std::min(from.size(), kTextSize));
+        if (p.length > 0) std::memcpy(p.text.data(), from.data(), static_cast<size_t>(p.length));
+    };
+    if (kind == 'p') return copy(f.Piece(kInitialValuePiece));
+    if (kind == 'r' || kind == 'c') return copy(f.Piece(kCaptionPiece));
+    char form = 0;
+    const ByteView value = GetFieldValue(&form);
+    p.field = CurrentField();
+    if (kind == 'i') return copy(value);  // an image's value names it
+    if (kind == 'l' || kind == 'o') {
+        const bool items = form == 'p' && f.Number(fb::itemWidth) >= static_cast<int>(value.size());
+        copy(items ? f.Piece(kInitialValuePiece) : value);
+        if (items) ConvertOemToAnsi(p.length, p.text.data(), p.text.data());
+        return;
+    }
+    const PictureField picture = MakePictureField(f);
+    if (IsFreeTextField(picture)) {
+        copy(value);
+        if (form == 'p') ConvertOemToAnsi(p.length, p.text.data(), p.text.data());
+        return;
+    }
+    if (kind == 0 && form == 'p' && value.Byte(0) == 0xFF) {
+        p.length = 0;
+        return;
+    }
+    // Edited from a copy: the caller's data is never rewritten by a paint.
+    std::vector<uint8_t> source(value.data(), value.data() + value.size());
+    const int width = kind == 'e' ? f.Number(fb::widthChars) : GetFieldWidth(picture);
+    p.length = std::clamp(width, 0, static_cast<int>(kTextSize));
+    EditValueForDisplay(picture, source.data(), static_cast<int>(source.size()), form,
+                        ByteView(p.text.data(), static_cast<size_t>(p.length)));
+    if (kind == 0 && f.Number(fb::repeatGroupId) != 0) {
+        const ElementParts group = CurrentPointers().repeatGroup;
+        if (SelectRepeatGroup(f.Number(fb::repeatGroupId)) == 0)
+            p.first = CurrentPointers().repeatGroup.b.I16(rb::textOffset);
+        CurrentPointers().repeatGroup = group;
+    }
+}
+
+// Selects every id of the current panel in section order, calling each(view).
+template <typename Each>
+void ForEachField(Each each) {
+    std::vector<int> ids;
+    for (size_t at = 0, step; (step = SelectFieldAtOffset(at)) != 0; at += step) {
+        const FieldView f = CurrentField();
+        if (f.Exists()) ids.push_back(at);  // the offset, as occurrences share ids
+    }
+    for (int at : ids)
+        if (SelectFieldAtOffset(static_cast<size_t>(at)) != 0) each(CurrentField());
+}
+
+void PaintImageFields(bool onlyUnshown) {
+    ForEachField([&](const FieldView& f) {
+        if (Kind(f) == 'i' && (!onlyUnshown || !Shown(f))) RepaintField();
+    });
+}
+
+// Frames of the repeat groups: frame style 'l' (lined) or the others.
+void DrawRepeatGroupFrames(bool lined) {
+    for (size_t at = 0, step; (step = SelectNextRepeatGroup(at)) != 0; at += step) {
+        const bool isLined = CurrentPointers().repeatGroup.c.Byte(rc::frame) == 'l';
+        if (isLined == lined) DrawRepeatGroupFrame();
+    }
+}
+
+void DrawGroupFrames(bool raised) {
+    for (size_t at = 0, step; (step = SelectNextGroup(at)) != 0; at += step) {
+        const uint8_t frame = CurrentPointers().group.c.Byte(gc::frame);
+        if ((frame == '3' || frame == 't') == raised) DrawGroupFrame();
+    }
+}
+
+void DrawStaticItems() {
+    for (size_t at = 0, step; (step = SelectNextStaticItem(at)) != 0; at += step) DrawStaticItem();
+}
+
+// Repeat groups whose rows wait for the caller (a row request was raised).
+std::vector<int> GroupsWaitingForRows() {
+    std::vector<int> waiting;
+    std::vector<int> ids;
+    for (size_t at = 0, step; (step = SelectNextRepeatGroup(at)) != 0; at += step)
+        ids.push_back(CurrentPointers().repeatGroup.b.I16(rb::id));
+    for (int id : ids)
+        if (SelectRepeatGroup(id) == 0 && RepeatGroupSlot() != 0 && PrepareRepeatGroupRows() != 0) waiting.push_back(id);
+    return waiting;
+}
+
+}  // namespace
+
+int16_t ComputeControlState() {
+    const FieldView f = CurrentField();
+    if (!f.Exists()) return kStateNone;
+    // The state as the areas or the field give it, not as the hidden flag
+    // this routine keeps.
+    const uint8_t kept = Flags(f);
+    SetFlags(f, static_cast<uint8_t>(kept & ~kFieldHidden));
+    const uint8_t letter = GetOccurrenceInputState(-1);
+    SetFlags(f, kept);
+    int16_t code = kStateNone;
+    if (letter == 'g') code = kStateDisabled;
+    else if (letter == 'h') code = kStateHidden;
+    else if ((letter == 'p' || letter == 'y') && Kind(f) == 'e') code = kStateReadOnly;
+    uint8_t flags = Flags(f);
+    if (CurrentPointers().RuntimeMode & 1) {
+        // The runtime byte decides; nothing is applied.
+        return kStateNone;
+    }
+    int16_t apply = kStateNone;
+    if (!(flags & kFieldStateApplied)) {
+        if (code != kStateNone) {
+            flags |= kFieldStateApplied;
+            if (code == kStateHidden) flags |= kFieldHidden;
+            apply = code;
+        }
+    } else if (code == kStateNone) {
+        flags &= static_cast<uint8_t>(~(kFieldStateApplied | kFieldHidden));
+        apply = kStateNormal;
+    } else if (flags & kFieldHidden) {
+        if (code != kStateHidden) {
+            flags &= static_cast<uint8_t>(~kFieldHidden);
+            apply = kStateNormal;
+        }
+    } else if (code == kStateHidden) {
+        flags |= kFieldHidden;
+        apply = kStateHidden;
+    }
+    SetFlags(f, flags);
+    return apply;
+}
+
+int ReadSelectionState(int count, int current) {
+    const FieldView f = CurrentField();
+    int result = 0;
+    // The ControlValueArea: a 'y' selects its number, an 'n' at current cancels it.
+    const bool areasOn = !(CurrentPointers().RuntimeMode & 1);
+    const int areaIndex = f.Number(fb::areaIndex);
+    const int occurrence = std::max<int>(f.Number(fb::occurrence), 1);
+    if (areasOn && areaIndex > 0) {
+        for (int k = 1; k <= count; ++k) {
+            uint8_t* b = BoundAreaByte(kRuntimeControlArea, areaIndex + k - 1, occurrence);
+            if (!b) break;  // never past the area's slots
+            if (*b == 'y') result = k;
+            else if (*b == 'n') {
+                if (k == current) current = 0;
+            } else {
+                *b = 'n';
+            }
+        }
+    }
+    const ByteView values = f.Piece(kValueListPiece);
+    const size_t length = ClampSize(f.Number(fb::dataLength));
+    const ByteView data = BoundDataArea();
+    if (Kind(f) != 'l' && length > 0 && values.size() >= length && !data.empty()) {
+        const ByteView item = GetOccurrenceData();
+        if (item.size() == length) {
+            if (result != 0) {
+                ConvertAnsiToOem(static_cast<int>(length), values.data(), item.data());
+            } else if (item.Byte(0) != 0) {
+                std::vector<uint8_t> first(length);
+                ConvertAnsiToOem(static_cast<int>(length), values.data(), first.data());
+                if (std::memcmp(first.data(), item.data(), length) == 0) result = 1;
+                else current = 0;
+            } else if (current) {
+                ConvertAnsiToOem(static_cast<int>(length), values.data(), item.data());
+            } else if (values.size() >= 2 * length) {
+                ConvertAnsiToOem(static_cast<int>(length), values.data() + length, item.data());
+            } else {
+                item.Fill(' ');
+            }
+        }
+    }
+    if (result == 0 && current != 0) {
+        result = current;
+        if (areasOn && areaIndex > 0)
+            if (uint8_t* b = BoundAreaByte(kRuntimeControlArea, areaIndex + current - 1, occurrence)) *b = 'y';
+    }
+    return result;
+}
+
+int ShowFieldValue() {
+    const FieldView f = CurrentField();
+    if (!f.Exists() || (f.Letter(fc::dataClass) & 128)) return 0;
+    FieldPaint p;
+    // Both may add an OccurrenceRecord, which moves the panel: views are taken again after.
+    p.colour = GetFieldColour(static_cast<uint8_t>(GetFieldColourId()));
+    p.field = CurrentField();
+    SelectFontById(p.field.Number(fb::fontId));
+    FillDisplayText(p);
+    p.field = CurrentField();
+    if (PanelLetter(kPaintOptionsLetter) & 2) return 0;
+    p.firstShown = !Shown(p.field);
+    const uint8_t justify = p.field.Letter(fc::justify), kind = Kind(p.field);
+    const int16_t drawKind = CurrentPointers().DrawKind;
+    CurrentPointers().DrawKind = static_cast<int16_t>(justify == 'r' || justify == 'c' ? justify : 0);
+    if (p.firstShown && NativeControls() && kind != 0 && kind != 'i') CreateFieldControl(p);
+    const int16_t release = BeginWindowDrawing();
+    PaintField(p);
+    EndWindowDrawing(release);
+    CurrentPointers().DrawKind = drawKind;
+    const FieldView after = CurrentField();
+    if (kind != 'i') SetFlags(after, static_cast<uint8_t>(Flags(after) | kFieldShown));
+    return 0;
+}
+
+int RepaintField() {
+    const FieldView f = CurrentField();
+    if (!f.Exists() || Kind(f) != 'i') return 0;
+    const uint8_t imageKind = f.Letter(fc::dataClass);
+    int16_t state = kStateNone;
+    if (!Shown(f)) {
+        state = ComputeControlState();
+        if (state != kStateNone && state != kStateNormal) MarkWindowButtonState();
+    }
+    if ((Flags(f) & kFieldHidden) && (imageKind <= 10 || imageKind == 0) && f.ControlHandle() == 0) {
+        if (Shown(f)) return 0;
+        SetFlags(f, static_cast<uint8_t>(Flags(f) | kFieldShown));
+        EraseFieldDisplay();
+        return 0;
+    }
+    if (Shown(f) && !FramesEveryPaint()) return 0;
+    std::array<uint8_t, kTextSize> name;
+    name.fill(' ');
+    char form = 0;
+    const ByteView value = GetFieldValue(&form);
+    const size_t n = std::min(value.size(), kTextSize);
+    if (n) std::memcpy(name.data(), value.data(), n);
+    const bool pressed = (imageKind == 3 || imageKind == 4) && IsFieldSelected(f.Number(fb::occurrence));
+    DrawImageField(ByteView(name.data(), n), static_cast<int16_t>(pressed));
+    if (f.ControlHandle() != 0 && !Shown(f)) ApplyState(state);
+    SetFlags(f, static_cast<uint8_t>(Flags(f) | kFieldShown));
+    return 0;
+}
+
+int ShowPanelFields(const uint8_t* name, int keep) {
+    LoadPanel(name);
+    uint8_t* object = CurrentPanelObject();
+    if (!object || PanelObjectView(object).Definition().empty()) return 0;
+    CurrentPointerTable& t = CurrentPointers();
+    ByteView c = t.properties.c;
+    const bool oldFlag = c.Byte(kFullPaintFlag) != 0;
+    const uint8_t windowPaint = t.window.c.Byte(wc::paint);
+    if (windowPaint != 0) c.SetByte(kFullPaintFlag, 1);
+    SetPanelWord(kDefaultButtonWord, 0);
+    const bool full = c.Byte(kFullPaintFlag) != 0;
+    const bool plain = (c.Byte(kPaintOptionsLetter) & 2) != 0;
+    const bool imagesDone = full && !plain && (c.Byte(kImagesFirstLetter) & 0x80);
+    const int16_t release = BeginWindowDrawing();
+    if (full && !plain) {
+        PaintPanelBackground();
+        if (imagesDone) PaintImageFields(false);
+        DrawRepeatGroupFrames(true);
+        DrawGroupFrames(false);
+        DrawStaticItems();
+        DrawRepeatGroupFrames(false);
+        DrawGroupFrames(true);
+    }
+    const std::vector<int> waiting = GroupsWaitingForRows();
+    t.ImageShownFlag = 0;
+    ForEachField([&](const FieldView& f) {
+        if (imagesDone && Kind(f) == 'i') return;
+        const int group = f.Number(fb::repeatGroupId);
+        if (group != 0) {
+            if (RepeatGroupElement(group).Bytes().empty()) {
+                f.SetNumber(fb::repeatGroupId, 0);
+            } else if (std::find(waiting.begin(), waiting.end(), group) != waiting.end()) {
+                return;
+            }
+        }
+        ShowFieldValue();
+        if (Kind(f) == 'i') RepaintField();
+    });
+    if (t.ImageShownFlag) PaintImageFields(true);
+    EndWindowDrawing(release);
+    // Rule: the flag survives only a kept paint of a freshly cleared window.
+    const ByteView after = CurrentPointers().properties.c;
+    if (!(keep && oldFlag && windowPaint == 1)) after.SetByte(kFullPaintFlag, 0);
+    ClearCurrentField();
+    return 0;
+}
+
+int16_t RedisplayWindow(int16_t number) {
+    if (SelectWindowByNumber(number) != 0) return RC_NOT_DONE;
+    ByteView c = CurrentPointers().window.c;
+    const uint8_t paint = c.Byte(wc::paint);
+    if (paint == 1) FillWindowBackground();
+    c.SetByte(wc::flags, static_cast<uint8_t>(c.Byte(wc::flags) & ~kWindowButtonState));
+    std::array<uint8_t, kNameLength> current{};
+    std::memcpy(current.data(), c.data() + wc::panel, kNameLength);
+    if (paint == 1) {
+        std::vector<std::array<uint8_t, kNameLength>> names;
+        for (uint8_t* o = NextStoreObject(nullptr); o; o = NextStoreObject(o)) {
+            PanelObjectView v(o);
+            if (v.bytes.size() < kPanelHeadSize || v.Owner() != number || v.Kind() == kMenuObjectKind) continue;
+            names.emplace_back();
+            std::memcpy(names.back().data(), v.Name().data(), kNameLength);
+        }
+        for (const auto& name : names) {
+            SelectWindowByNumber(number);
+            ShowPanelFields(name.data(), 0);
+        }
+        SelectWindowByNumber(number);
+        CurrentPointers().window.c.SetByte(wc::paint, 0);
+    } else if (current[0] > ' ') {
+        ShowPanelFields(current.data(), 0);
+    }
+    SelectWindowByNumber(number);
+    if (current[0] > ' ') SelectPanelByName(current.data());
+    return RC_OK;
+}
+
+int16_t ShowNewestWindow() {
+    uint8_t* newest = NextWindowRecord(nullptr);
+    if (!newest) return RC_OK;
+    SelectWindowRecord(newest);
+    CurrentPointerTable& t = CurrentPointers();
+    if (t.window.c.Byte(wc::type) == 'm') {
+        ShowWindowMenu();
+        return RC_OK;
+    }
+    ShowCurrentWindow();
+    ClearCurrentField();
+    NotifyDisplayUpdated();
+    return RC_OK;
+}
+
+int16_t RefreshField(uint8_t* block) {
+    if (SelectFieldOccurrence(block) != 0) return RC_NOT_DONE;
+    CurrentPointerTable& t = CurrentPointers();
+    const FieldView f = CurrentField();
+    const CompositeBlock caller = FieldBlockView(block);
+    const FieldView in(caller.Parts());
+    const ByteView value = in.Piece(kInitialValuePiece);
+    const bool listFlag = t.runtimeArea.Byte(kRuntimeListFlags) & 1;
+    if (static_cast<int>(value.size()) < f.Number(fb::dataLength) || (!(t.RuntimeMode & 1) && listFlag)) {
+        ShowFieldValue();
+    } else {
+        // Shown from the block: its value, colour and state stand in for the areas.
+        const int16_t offset = f.Number(fb::dataOffset), index = f.Number(fb::areaIndex);
+        const int16_t group = f.Number(fb::repeatGroupId);
+        const bool bar = IsScrollBarKind(Kind(f));
+        const int16_t mode = t.RuntimeMode;
+        const int16_t panelSlots = PanelWord(5);
+        std::array<uint64_t, 3> saved{};
+        const size_t slots[3] = {kRuntimeDataArea, kRuntimeColourArea, kRuntimeStateArea};
+        for (int k = 0; k < 3; ++k) saved[k] = t.runtimeArea.U64(slots[k]);
+        ByteView partC = caller.PartC();
+        f.SetNumber(fb::dataOffset, 0);
+        if (!bar) f.SetNumber(fb::repeatGroupId, 0);
+        // The block's one colour and state byte are area index 1 of one slot.
+        f.SetNumber(fb::areaIndex, 1);
+        SetPanelWord(5, 1);
+        BindPanelArea(kRuntimeDataArea, value.data());
+        BindPanelArea(kRuntimeColourArea, partC.size() > fc::colourId ? partC.data() + fc::colourId : nullptr);
+        BindPanelArea(kRuntimeStateArea, partC.size() > fc::inputState ? partC.data() + fc::inputState : nullptr);
+        t.RuntimeMode = static_cast<int16_t>((mode & 1) ? mode - 1 : mode + 2);
+        ShowFieldValue();
+        t.RuntimeMode = mode;
+        const ByteView area = CurrentPointers().runtimeArea;
+        for (int k = 0; k < 3; ++k) area.SetU64(slots[k], saved[k]);
+        SetPanelWord(5, panelSlots);
+        const FieldView again = CurrentField();
+        again.SetNumber(fb::dataOffset, offset);
+        again.SetNumber(fb::areaIndex, index);
+        again.SetNumber(fb::repeatGroupId, group);
+    }
+    if (Kind(CurrentField()) == 'i') {
+        const FieldView g = CurrentField();
+        SetFlags(g, static_cast<uint8_t>(Flags(g) & ~kFieldShown));
+        RepaintField();
+    }
+    return RC_OK;
+}
+
+}  // namespace kiv

@@ -1,0 +1,48 @@
+// Field display by kind: what a field shows and which display operation shows
+// it (text drawn by the runtime, an edit control's text, a caption, a list's
+// selection, a scroll bar's position, an image), the control state its input
+// state gives, and the paints built on it: a whole panel, a whole window and
+// one field from the caller (REFRESH-FIELD). Owns no state; calls the field
+// records and operations, the panel objects, the window list, the static
+// items, groups and repeat groups and the display operations.
+//
+// The runtime byte of a field (field_record.h) keeps what was applied:
+//  1. kFieldShown is set once the field was drawn or its control made; a
+//     field not yet shown gets its control and its frame.
+//  2. kFieldStateApplied and kFieldHidden remember the control state last
+//     given, so that a state is applied only when it changes.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/bytes.h"
+
+namespace kiv {
+
+// Control state codes of SetControlState.
+inline constexpr int16_t kStateNone = 0, kStateDisabled = 1, kStateReadOnly = 2, kStateHidden = 3,
+                         kStateNormal = 4;
+
+// The current field (or occurrence) formatted and shown; creates its control
+// when it is not yet shown.
+int ShowFieldValue();
+// Draws the current image field (image fields only).
+int RepaintField();
+// The state to apply to the current field's control, or kStateNone; keeps the
+// runtime byte (rule 2).
+int16_t ComputeControlState();
+// The selection the caller's areas and data show, reconciled with `current`
+// (the runtime's); 0 none.
+int ReadSelectionState(int count, int current);
+
+// DISPLAY-PANEL's paint: the named panel of the current window, background,
+// frames, statics and every field. keep: the FullPaintFlag survives.
+int ShowPanelFields(const uint8_t* name, int keep);
+// The window of that number painted again: 0; 1 no such window.
+int16_t RedisplayWindow(int16_t number);
+// SHOW-WINDOW: the newest window painted where needed and shown.
+int16_t ShowNewestWindow();
+// REFRESH-FIELD: 0; 1 field or occurrence absent.
+int16_t RefreshField(uint8_t* fieldBlock);
+
+}  // namespace kiv

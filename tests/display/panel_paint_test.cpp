@@ -1,0 +1,86 @@
+// A panel painted into its window by the window system's paint: the fields'
+// and statics' texts at their cells after SHOW-WINDOW, again after the window
+// was wiped and painted anew, and a field shown from REFRESH-FIELD.
+#include "runtime/field_record.h"
+#include "tests/display/display_test_support.h"
+#include "tests/runtime/field_test_support.h"
+
+namespace kiv::test {
+namespace {
+
+namespace hl = w32::headless;
+
+class PanelPaint : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        Open("PAINT", 40, 10);
+        window_ = Handle();
+        Block panel = PanelBlock("PAINT", {0, 0});
+        ASSERT_EQ(Call(SET_PANEL, panel), 0);
+        Bytes hello = Field(1, 2, 10, "HELLO"), world = Field(2, 4, 10, "WORLD");
+        ASSERT_EQ(Call(SET_FIELD, hello), 0);
+        ASSERT_EQ(Call(SET_FIELD, world), 0);
+        Block item({0, 12, 4, 4, 4}, 4);  // StaticItemBlock: "Name" at row 2, column 1
+        item.SetB(1, 2);
+        item.SetB(2, 1);
+        item.SetB(3, 50);
+        item.SetD(0, "Name");
+        ASSERT_EQ(Call(SET_STATIC_ITEM, item), 0);
+        cellWidth_ = CurrentPointers().window.b.I16(wb::cellWidth);
+        cellHeight_ = CurrentPointers().window.b.I16(wb::cellHeight);
+    }
+    static Bytes Field(int id, int row, int column, const std::string& value) {
+        return FieldBytes().Id(id).At(row, column).Name("F" + std::to_string(id)).Number(fb::widthChars, 5)
+            .Number(fb::widthTenths, 50).Number(fb::dataLength, 5).Piece(1, "X(5)").Piece(3, value).Block();
+    }
+    // Pixels of the cells (row, column .. column + count) that differ from the
+    // window's background, read at the window's top-left corner.
+    int Ink(int row, int column, int count) {
+        const hl::Image image = hl::CaptureClient(window_);
+        const uint32_t background = image.At(image.width - 1, image.height - 1);
+        int ink = 0;
+        for (int y = row * cellHeight_; y < (row + 1) * cellHeight_ && y < image.height; ++y)
+            for (int x = column * cellWidth_; x < (column + count) * cellWidth_ && x < image.width; ++x)
+                ink += image.At(x, y) != background;
+        return ink;
+    }
+    HWND window_ = 0;
+    int cellWidth_ = 8, cellHeight_ = 16;
+};
+
+TEST_F(PanelPaint, ShowWindowPaintsFieldsAndStatics) {
+    EXPECT_EQ(Ink(2, 10, 5), 0) << "nothing is drawn before the window is shown";
+    ASSERT_EQ(Call(SHOW_WINDOW), 0);
+    DrainMessages();
+    EXPECT_GT(Ink(2, 10, 5), 20) << "the field HELLO";
+    EXPECT_GT(Ink(4, 10, 5), 20) << "the field WORLD";
+    EXPECT_GT(Ink(2, 1, 4), 20) << "the static Name";
+    EXPECT_EQ(Ink(7, 10, 5), 0) << "an empty row";
+}
+
+TEST_F(PanelPaint, APaintAfterTheWindowWasWipedDrawsThePanelAgain) {
+    ASSERT_EQ(Call(SHOW_WINDOW), 0);
+    DrainMessages();
+    const int before = Ink(2, 10, 5);
+    // The whole client area erased and painted by the window system alone.
+    InvalidateRect(window_, nullptr, TRUE);
+    UpdateWindow(window_);
+    EXPECT_EQ(Ink(2, 10, 5), before);
+    EXPECT_GT(Ink(2, 1, 4), 20);
+}
+
+TEST_F(PanelPaint, RefreshFieldDrawsTheCallersValue) {
+    ASSERT_EQ(Call(SHOW_WINDOW), 0);
+    DrainMessages();
+    const int hello = Ink(2, 10, 5);
+    Bytes block = Field(1, 2, 10, "IIIII");
+    ASSERT_EQ(Call(REFRESH_FIELD, block), 0);
+    DrainMessages();
+    const int thin = Ink(2, 10, 5);
+    EXPECT_GT(thin, 0);
+    EXPECT_LT(thin, hello) << "IIIII holds less ink than HELLO";
+}
+
+}  // namespace
+}  // namespace kiv::test

@@ -1,0 +1,262 @@
+// Field display by kind through the scripted display: the display calls a
+// field's first and later shows make, by control kind, the control states its
+// input state gives, the panel paint's order, REFRESH-FIELD from the caller's
+// block, and that a paint leaves the caller's data as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/field_display.h"
+#include "runtime/field_ops.h"
+#include "runtime/field_record.h"
+#include "runtime/panel_object.h"
+#include "tests/runtime/field_test_support.h"
+#include "tests/runtime/panel_test_support.h"
+
+namespace kiv {
+namespace {
+
+using test::Bytes;
+using test::Call;
+using test::FieldBytes;
+
+const std::vector<std::string> kShowCalls = {
+    "DrawFieldText",    "CreateEditControl", "SetControlText",           "CreatePushButton",
+    "SetControlCheck",  "CreateListBox",     "CreateCheckOrRadioButton", "SelectListValue",
+    "CreateComboBox",   "SelectComboValue",  "CreateScrollBarControl",   "SetScrollBarPosition",
+    "SetControlState",  "LoadFieldImage",    "DrawFieldFrame",           "UnderlineMnemonic",
+    "InvalidatePanelArea"};
+
+class FieldDisplay : public test::RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        test::Block panel = test::PanelBlock("SHOW", {0, 0});
+        ASSERT_EQ(Call(SET_PANEL, panel), 0);
+        CurrentPointers().RuntimeMode = 0;
+    }
+    void Add(const FieldBytes& f) {
+        Bytes b = f.Block();
+        ASSERT_EQ(Call(SET_FIELD, b.data()), 0);
+    }
+    // The calls of one ShowFieldValue of the field.
+    std::vector<std::string> Show(int id, const std::vector<std::string>& names = kShowCalls) {
+        EXPECT_EQ(SelectFieldById(id), 0);
+        scripted::DisplayCalls().clear();
+        ShowFieldValue();
+        return scripted::CallsNamed(names);
+    }
+};
+
+// A field of width 5 at row 2, column 3, colour 5.
+FieldBytes Five(int id, uint8_t kind = 0) {
+    return FieldBytes().Id(id).At(2, 3).Name("F" + std::to_string(id)).Number(fb::widthChars, 5)
+        .Number(fb::widthTenths, 50).Number(fb::dataLength, 5).Letter(fc::controlKind, kind)
+        .Letter(fc::colourId, 5).Piece(1, "X(5)");
+}
+
+TEST_F(FieldDisplay, FirstShowByKind) {
+    struct Case {
+        const char* what;
+        FieldBytes field;
+        std::vector<std::string> kiv, local;  // the calls in each build
+        bool image = false;                   // images keep their own shown flag
+    };
+    const std::vector<Case> cases = {
+        {"text", Five(1).Piece(3, "ABC"), {"DrawFieldText(2,3,50,0,ABC  ,5,0)"},
+         {"DrawFieldText(2,3,50,0,ABC  ,5,0)"}},
+        {"secure text", Five(1).Piece(3, "AB C").Letter(fc::inputState, 's'), {"DrawFieldText(2,3,50,0,** * ,5,0)"},
+         {"DrawFieldText(2,3,50,0,** * ,5,0)"}},
+        {"bordered text", Five(1).Piece(3, "AB").Letter(fc::borderStyle, 'l'),
+         {"DrawFieldFrame(2,3,50,0,l,0,0)", "DrawFieldText(2,3,50,0,AB   ,5,l)"},
+         {"DrawFieldFrame(2,3,50,0,l,0,0)", "DrawFieldText(2,3,50,0,AB   ,5,l)"}},
+        {"edit control", Five(1, 'e').Piece(3, "XY"),
+         {"CreateEditControl", "SetControlText(0,XY   )"},
+         {"DrawFieldText(2,3,50,0,XY   ,5,0)"}},
+        {"read-only edit control", Five(1, 'e').Piece(3, "XY").Letter(fc::inputState, 'p'),
+         {"CreateEditControl", "SetControlText(0,XY   )", "SetControlState(2)"},
+         {"DrawFieldText(2,3,50,0,XY   ,5,0)"}},
+        {"push button", Five(1, 'p').Piece(3, "OK"), {"CreatePushButton(OK)"}, {}},
+        {"check box", Five(1, 'c').Piece(2, "Urgent").Piece(6, "YN"),
+         {"CreateCheckOrRadioButton(Urgent)", "SetControlCheck(0)"}, {"SetControlCheck(0)"}},
+        {"greyed check box", Five(1, 'c').Piece(2, "Urgent").Letter(fc::inputState, 'g'),
+         {"CreateCheckOrRadioButton(Urgent)", "SetControlCheck(0)", "SetControlState(1)"},
+         {"SetControlCheck(0)", "SetControlState(1)"}},
+        {"scroll bar", Five(1, 'v'), {"CreateScrollBarControl", "SetScrollBarPosition(0,0)"},
+         {"SetScrollBarPosition(0,0)"}},
+        {"image", Five(1, 'i').Piece(1, "").Piece(3, "IMAGES  BANNER"), {"LoadFieldImage(BANNER)"}, {"LoadFieldImage(BANNER)"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Add(c.field);
+        EXPECT_EQ(Show(1), kLocalBuild ? c.local : c.kiv);
+        EXPECT_EQ((FieldRuntimeFlags(1) & kFieldShown) != 0, !c.image);
+    }
+}
+
+TEST_F(FieldDisplay, ALaterShowUpdatesWithoutMakingTheControlAgain) {
+    Add(Five(1, 'e').Piece(3, "XY"));
+    Add(Five(2).At(4, 3).Piece(3, "AB").Letter(fc::borderStyle, 'l'));
+    Show(1);
+    Show(2);
+    CurrentPointers().properties.c.SetByte(kFullPaintFlag, 0);
+    if (kLocalBuild) EXPECT_EQ(Show(1), std::vector<std::string>{"DrawFieldText(2,3,50,0,XY   ,5,0)"});
+    else EXPECT_EQ(Show(1), std::vector<std::string>{"SetControlText(0,XY   )"});
+    // The frame of a shown text field is not drawn again on its own.
+    EXPECT_EQ(Show(2), std::vector<std::string>{"DrawFieldText(4,3,50,0,AB   ,5,l)"});
+}
+
+TEST_F(FieldDisplay, GreyedTextIsDrawnAgainInColourTenAndHiddenIsErased) {
+    Add(Five(1).Piece(3, "ABC").Letter(fc::inputState, 'g'));
+    EXPECT_EQ(Show(1), (std::vector<std::string>{"DrawFieldText(2,3,50,0,ABC  ,5,0)",
+                                                 "DrawFieldText(2,3,50,0,ABC  ,10,0)"}));
+    SelectFieldById(1);
+    CurrentField().SetLetter(fc::inputState, 'h');
+    const auto calls = Show(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].rfind("InvalidatePanelArea", 0), 0u) << calls[0];
+}
+
+TEST_F(FieldDisplay, ControlStateIsAppliedOnlyWhenItChanges) {
+    Add(Five(1, 'e').Piece(3, "XY").Letter(fc::inputState, 'g'));
+    const std::vector<std::string> states = {"SetControlState"};
+    auto stateAfter = [&](uint8_t letter) {
+        SelectFieldById(1);
+        CurrentField().SetLetter(fc::inputState, letter);
+        return Show(1, states);
+    };
+    using V = std::vector<std::string>;
+    if (kLocalBuild) GTEST_SKIP() << "edit fields are drawn as text without a display";
+    EXPECT_EQ(Show(1, states), V{"SetControlState(1)"});
+    EXPECT_EQ(stateAfter('g'), V{});                      // unchanged: nothing applied
+    EXPECT_EQ(stateAfter('h'), V{"SetControlState(3)"});  // greyed to hidden
+    EXPECT_EQ(stateAfter('g'), V{"SetControlState(4)"});  // back from hidden: normal first
+    EXPECT_EQ(stateAfter('g'), V{});
+    EXPECT_EQ(stateAfter(0), V{"SetControlState(4)"});
+    EXPECT_EQ(stateAfter(0), V{});
+}
+
+TEST_F(FieldDisplay, PanelOptionShowsNoValues) {
+    Add(Five(1).Piece(3, "ABC"));
+    Add(Five(2, 'e').At(4, 3).Piece(3, "XY"));
+    CurrentPointers().properties.c.SetByte(67, 2);
+    EXPECT_EQ(Show(1), std::vector<std::string>{});
+    EXPECT_EQ(Show(2), std::vector<std::string>{});
+}
+
+TEST_F(FieldDisplay, TildeMarksTheUnderlinedKeyLetter) {
+    Add(Five(1).Piece(3, "Sa~ve"));
+    CurrentPointers().properties.c.SetByte(66, 64);
+    EXPECT_EQ(Show(1), (std::vector<std::string>{"DrawFieldText(2,3,50,0,Save ,5,0)",
+                                                 "UnderlineMnemonic(2,3,2,Save ,5)"}));
+}
+
+TEST_F(FieldDisplay, ScrollBarPositionFromTheControlArea) {
+    struct Case {
+        uint8_t areaByte;
+        const char* position;
+    };
+    for (const Case& c : {Case{150, "SetScrollBarPosition(0,0)"}, Case{42, "SetScrollBarPosition(42,0)"}}) {
+        SetUp();
+        Add(Five(1, 'h').Number(fb::areaIndex, 1).Letter(fc::layoutFlags, kLayoutOwnAreaIndex));
+        SetPanelWord(5, 1);
+        uint8_t area[1] = {c.areaByte};
+        BindPanelArea(kRuntimeControlArea, area);
+        EXPECT_EQ(Show(1, {"SetScrollBarPosition"}), std::vector<std::string>{c.position});
+    }
+}
+
+TEST_F(FieldDisplay, CheckBoxFollowsItsDataAndWritesTheAreaByte) {
+    Add(Five(1, 'c').Number(fb::dataLength, 1).Number(fb::areaIndex, 1).Letter(fc::layoutFlags, kLayoutOwnAreaIndex)
+            .Piece(2, "Urgent").Piece(6, "YN"));
+    SetPanelWord(5, 1);
+    SetPanelWord(6, 1);
+    char data[1] = {'Y'};
+    uint8_t area[1] = {0};
+    BindPanelArea(kRuntimeDataArea, data);
+    BindPanelArea(kRuntimeControlArea, area);
+    EXPECT_EQ(Show(1, {"SetControlCheck"}), std::vector<std::string>{"SetControlCheck(1)"});
+    EXPECT_EQ(area[0], 'y');
+    EXPECT_EQ(IsFieldSelected(1), 1);
+    // A 'y' in the area outweighs the data; with 'n' the data decides.
+    data[0] = 'N';
+    EXPECT_EQ(Show(1, {"SetControlCheck"}), std::vector<std::string>{});
+    EXPECT_EQ(data[0], 'Y');
+    data[0] = 'N';
+    area[0] = 'n';
+    EXPECT_EQ(Show(1, {"SetControlCheck"}), std::vector<std::string>{"SetControlCheck(0)"});
+    EXPECT_EQ(IsFieldSelected(1), 0);
+    // A 'y' in the area checks it and writes the checked value.
+    area[0] = 'y';
+    EXPECT_EQ(Show(1, {"SetControlCheck"}), std::vector<std::string>{"SetControlCheck(1)"});
+    EXPECT_EQ(data[0], 'Y');
+}
+
+TEST_F(FieldDisplay, APaintLeavesTheCallersDataAsItWas) {
+    // Box-drawing bytes do not survive a round trip through the display code page.
+    Add(Five(1).Letter(fc::subKind, 'm').Piece(1, ""));
+    SetPanelWord(6, 5);
+    uint8_t data[5] = {0xB3, 'A', 0xB6, 'B', ' '};
+    const std::vector<uint8_t> before(data, data + 5);
+    BindPanelArea(kRuntimeDataArea, data);
+    Show(1);
+    EXPECT_EQ(std::vector<uint8_t>(data, data + 5), before);
+}
+
+// StaticItemBlock: table {10, 12, 4, D, text length}.
+test::Block Static(int row, int column, const std::string& text) {
+    test::Block b({0, 12, 4, static_cast<int16_t>(text.size()), static_cast<int16_t>(text.size())}, text.size());
+    b.SetB(1, static_cast<int16_t>(row));
+    b.SetB(2, static_cast<int16_t>(column));
+    b.SetB(3, 50);
+    b.SetD(0, text);
+    return b;
+}
+
+TEST_F(FieldDisplay, WindowPaintOrderBackgroundStaticsThenFields) {
+    Add(Five(1).Piece(3, "ABC"));
+    test::Block item = Static(1, 1, "Name");
+    ASSERT_EQ(Call(SET_STATIC_ITEM, item), 0);
+    const int16_t number = CurrentPointers().window.b.I16(wb::number);
+    const std::vector<std::string> paints = {"FillWindowBackground", "FillFineRectangle", "DrawFieldText"};
+    // A window whose panels were cleared or are new is painted whole.
+    CurrentPointers().window.c.SetByte(wc::paint, 1);
+    scripted::DisplayCalls().clear();
+    ASSERT_EQ(RedisplayWindow(number), 0);
+    EXPECT_EQ(scripted::CallsNamed(paints),
+              (std::vector<std::string>{"FillWindowBackground", "FillFineRectangle(0,0,0,0,0)",
+                                        "DrawFieldText(1,1,50,0,Name,0,0)", "DrawFieldText(2,3,50,0,ABC  ,5,0)"}));
+    EXPECT_EQ(CurrentPointers().window.c.Byte(wc::paint), 0);
+    // The next paint shows the values only.
+    scripted::DisplayCalls().clear();
+    ASSERT_EQ(RedisplayWindow(number), 0);
+    EXPECT_EQ(scripted::CallsNamed(paints), std::vector<std::string>{"DrawFieldText(2,3,50,0,ABC  ,5,0)"});
+    EXPECT_EQ(RedisplayWindow(48), 1);
+}
+
+TEST_F(FieldDisplay, RefreshFieldShowsTheBlocksValueAndColour) {
+    Add(Five(1).Piece(3, "ABC"));
+    // The caller's block: value piece "XYZ12", colour 7 in part C byte 70.
+    Bytes block = Five(1).Piece(3, "XYZ12").Letter(fc::colourId, 7).Block();
+    scripted::DisplayCalls().clear();
+    EXPECT_EQ(Call(REFRESH_FIELD, block.data()), 0);
+    EXPECT_EQ(scripted::CallsNamed({"DrawFieldText"}), std::vector<std::string>{"DrawFieldText(2,3,50,0,XYZ12,7,0)"});
+    // The field keeps its own place and value.
+    SelectFieldById(1);
+    EXPECT_EQ(CurrentField().Number(fb::row), 2);
+    EXPECT_EQ(CurrentField().Number(fb::dataOffset), 0);
+    // A shorter value piece shows the field from its own sources: without a
+    // data area that is the value the runtime remembered from the block.
+    Bytes shorter = Five(1).Piece(3, "XY").Block();
+    scripted::DisplayCalls().clear();
+    EXPECT_EQ(Call(REFRESH_FIELD, shorter.data()), 0);
+    EXPECT_EQ(scripted::CallsNamed({"DrawFieldText"}), std::vector<std::string>{"DrawFieldText(2,3,50,0,XYZ12,5,0)"});
+    Bytes absent = Five(9).Block();
+    EXPECT_EQ(Call(REFRESH_FIELD, absent.data()), 1);
+}
+
+}  // namespace
+}  // namespace kiv
