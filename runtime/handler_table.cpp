@@ -95,6 +95,11 @@ constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     t[DEFINE_COLOUR] = &HandleDefineColour;
     t[GET_COLOUR] = &HandleGetColour;
     t[SAVE_COLOUR_TABLE] = &HandleSaveColourTable;
+    // The screen-command interpreter
+    t[HOST_SCREEN_COMMAND] = &HandleHostScreenCommand;
+    t[SET_HOST_KEY_LIST] = &HandleSetHostKeyList;
+    t[SET_HOST_SECOND_KEY_LIST] = &HandleSetHostSecondKeyList;
+    t[CONTROL_HOST_SCREEN] = &HandleControlHostScreen;
     return t;
 }
 

@@ -16,6 +16,13 @@ int16_t HandleNewStoreSegment(uint8_t* block);
 int16_t HandleSetConfigurationText(uint8_t* block);
 int16_t HandleSetTypeAhead(uint8_t* block);
 
+// The screen-command interpreter (handlers_host_screen.cpp)
+int16_t HandleHostScreenCommand(uint8_t* block);
+int16_t HandleSetHostKeyList(uint8_t* block);
+int16_t HandleSetHostSecondKeyList(uint8_t* block);
+int16_t HandleControlHostScreen(uint8_t* block);
+bool HostScreenControlUsed();  // CONTROL-HOST-SCREEN was called
+
 // Panel libraries (handlers_library.cpp)
 int16_t HandleOpenLibrary(uint8_t* block);
 int16_t HandleCreateLibrary(uint8_t* block);

@@ -1,0 +1,316 @@
+// The screen-command interpreter: each command story as the sequence of
+// requests it sends, compared whole; the failure roads through a scripted
+// responder; and stories against the library's own handlers behind the sink.
+#include <gtest/gtest.h>
+
+#include "runtime/panel_object.h"
+#include "tests/local/screen_test_support.h"
+
+namespace kiv::test {
+namespace {
+
+class ScreenCommands : public ScreenTest {};
+
+// The converse block the interpreter sends for a panel, as bytes.
+std::vector<uint8_t> ConverseBytes(const std::string& panel, int16_t cursorField = 0, int16_t tab = 0,
+                                   uint8_t accept = 0) {
+    std::vector<uint8_t> b(2 + 6 + 40 + 106, 0);
+    StoreI16(&b[2], 6);
+    StoreI16(&b[4], 40);
+    StoreI16(&b[6], 106);
+    StoreI16(&b[8 + 2 * 2], cursorField);
+    StoreI16(&b[8 + 2 * 3], tab);
+    std::memcpy(&b[48], PaddedName(panel).data(), 8);
+    b[48 + 102] = accept;
+    return b;
+}
+
+TEST_F(ScreenCommands, SaveThenConverseOpensALevelAndRestoreClosesIt) {
+    Host host;
+    host.Text(sd::screenName, "ABCD");
+    uint8_t* data = host.Set(sd::data, 20);
+    uint8_t* types = host.Text(sd::types, "ee");
+    host.Words(sd::cursorField, {2});
+    host.Set(sd::exitKey, 2);
+    ASSERT_EQ(host.Run("sav"), 0);
+    ASSERT_EQ(host.Run("co "), 0);
+    ASSERT_EQ(host.Run("res"), 0);
+    const std::vector<Request> want = {
+        Control(CTL_INIT),
+        {CONTROL_HOST_SCREEN, ControlBytes(CTL_OPEN_WINDOW, "ABCD"), nullptr},
+        Address(BIND_DATA_AREA, data),
+        Address(BIND_STATE_AREA, types),
+        {CONTROL_HOST_SCREEN, ControlBytes(CTL_SET_POINTER, "ABCD"), nullptr},
+        Empty(SHOW_WINDOW),
+        {CONVERSE, ConverseBytes("ABCD", 2), nullptr},
+        Empty(CLOSE_WINDOW),
+    };
+    EXPECT_EQ(Requests(), want);
+    EXPECT_EQ(host.Command(), "res");
+}
+
+TEST_F(ScreenCommands, EndWithoutLibraryClosesEverySavedLevelThenTheSession) {
+    Host host;
+    ASSERT_EQ(host.Run("sav"), 0);
+    ASSERT_EQ(host.Run("sav"), 0);
+    ASSERT_EQ(host.Run("end"), 0);
+    EXPECT_EQ(Requests(), (std::vector<Request>{Control(CTL_INIT), Empty(CLOSE_WINDOW), Empty(CLOSE_WINDOW),
+                                                Empty(END_SESSION)}));
+    // The stack is empty again: a restore now has nothing to close.
+    Requests().clear();
+    ASSERT_EQ(host.Run("res"), 0);
+    EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(ScreenCommands, CommandsThatSendNothing) {
+    struct Case {
+        const char* command;
+    } cases[] = {{"res"}, {"vi "}, {"vix"}, {"bee"}, {"cls"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ResetScreenCommandsForTests();
+        Requests().clear();
+        Host host;
+        EXPECT_EQ(host.Run(c.command), 0);
+        EXPECT_EQ(host.Command(), c.command);
+        for (const Request& r : Requests()) EXPECT_EQ(r.code, CONTROL_HOST_SCREEN);
+    }
+}
+
+TEST_F(ScreenCommands, BeginAndEndWithALibraryOpenAndCloseIt) {
+    Host host;
+    host.Text(sd::libraryName, std::string("panels.pan") + '\0', 80);
+    ASSERT_EQ(host.Run("beg"), 0);
+    ASSERT_EQ(host.Run("end"), 0);
+    ASSERT_EQ(Codes(), (std::vector<int16_t>{CONTROL_HOST_SCREEN, OPEN_LIBRARY, OPEN_LIBRARY, CLOSE_LIBRARY}));
+    const Request& open = Requests()[1];
+    ASSERT_EQ(open.bytes.size(), 94u);
+    EXPECT_EQ(LoadI16(&open.bytes[2]), 10);
+    EXPECT_EQ(LoadI16(&open.bytes[6]), 2);
+    EXPECT_EQ(LoadI16(&open.bytes[10]), 80);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&open.bytes[14])), "panels.pan");
+}
+
+// Failure texts: a scripted responder answers the request that must fail.
+TEST_F(ScreenCommands, FailuresWriteTheirTextOverTheCommand) {
+    struct Case {
+        const char* name;
+        const char* command;
+        bool screen, library;
+        int16_t failCode, failSub;  // the request answered with 1; sub 0: any
+        int16_t answer;
+        const char* text;
+    } cases[] = {
+        {"not a command", "xyz", true, true, 0, 0, -1, "FUN"},
+        {"co without screen name", "co ", false, true, 0, 0, -2, "PAR"},
+        {"clp without screen name", "clp", false, true, 0, 0, -2, "PAR"},
+        {"beg without library", "beg", true, false, 0, 0, -2, "PAR"},
+        {"library cannot be opened", "beg", true, true, OPEN_LIBRARY, 0, -3, "FIL"},
+        {"end with a library that cannot be opened", "end", true, true, OPEN_LIBRARY, 0, -3, "FIL"},
+        {"no window for the panel or its temporary", "co ", true, true, CONTROL_HOST_SCREEN, CTL_OPEN_WINDOW, -4,
+         "PAN"},
+        {"the converse fails", "co ", true, true, CONVERSE, 0, -99, "SYS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScreenCommandsForTests();
+        ResetScreenServicesForTests();
+        Requests().clear();
+        TheRecorder().respond = [&](int16_t code, uint8_t* block, size_t size) {
+            if (code != c.failCode || size < 2) return;
+            if (c.failSub != 0 && LoadI16(block + 4) != c.failSub) return;
+            StoreI16(block, 1);
+        };
+        Host host;
+        if (c.screen) host.Text(sd::screenName, "ABCD");
+        if (c.library) host.Text(sd::libraryName, std::string("x.pan") + '\0', 80);
+        EXPECT_EQ(host.Run(c.command), c.answer);
+        EXPECT_EQ(host.Command(), c.text);
+    }
+}
+
+TEST_F(ScreenCommands, AFailedWindowIsTriedAgainAsTheTemporaryPanel) {
+    int opens = 0;
+    TheRecorder().respond = [&](int16_t code, uint8_t* block, size_t) {
+        if (code == CONTROL_HOST_SCREEN && LoadI16(block + 4) == CTL_OPEN_WINDOW && opens++ == 0) StoreI16(block, 1);
+    };
+    Host host;
+    host.Text(sd::screenName, "MENU");
+    ASSERT_EQ(host.Run("pr "), 0);
+    std::vector<std::string> names;
+    for (const Request& r : Requests())
+        if (r.code == CONTROL_HOST_SCREEN && LoadI16(&r.bytes[4]) == CTL_OPEN_WINDOW)
+            names.emplace_back(r.bytes.begin() + 6, r.bytes.begin() + 14);
+    EXPECT_EQ(names, (std::vector<std::string>{"MENU    ", "$$$$MENU"}));
+    // A temporary panel is shown by nobody and closed again at the end.
+    ASSERT_FALSE(Requests().empty());
+    EXPECT_EQ(Requests().back(), Named(CLOSE_PANEL, "$$$$MENU"));
+    EXPECT_EQ(std::ranges::count(Codes(), SHOW_WINDOW), 0);
+}
+
+TEST_F(ScreenCommands, ConverseResultsComeBackToTheHost) {
+    struct Case {
+        int16_t key, command, exitKey;
+    } cases[] = {
+        {13, 0, 13},
+        {-4, 9, 9},     // a field left: the key that moved off it
+        {-6, 3, 324},   // a menu command
+        {-7, 0, 0},     // a row request
+        {-1, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ResetScreenCommandsForTests();
+        TheRecorder().respond = [&](int16_t code, uint8_t* block, size_t) {
+            if (code != CONVERSE) return;
+            StoreI16(block + 8, c.key);
+            StoreI16(block + 8 + 2 * 2, 5);
+            StoreI16(block + 8 + 2 * 3, 7);
+            StoreI16(block + 8 + 2 * 9, c.command);
+        };
+        Host host;
+        host.Text(sd::screenName, "ABCD");
+        host.Set(sd::exitKey, 2);
+        host.Set(sd::cursorField, 2);
+        host.Set(sd::tabIndex, 2);
+        ASSERT_EQ(host.Run("co "), 0);
+        EXPECT_EQ(host.Word(sd::exitKey), c.exitKey);
+        EXPECT_EQ(host.Word(sd::cursorField), 5);
+        EXPECT_EQ(host.Word(sd::tabIndex), 7);
+    }
+}
+
+TEST_F(ScreenCommands, AZeroExitKeyListMeansNoInput) {
+    Host host;
+    host.Text(sd::screenName, "ABCD");
+    host.Words(sd::exitKeys, {0});
+    ASSERT_EQ(host.Run("co "), 0);
+    bool sent = false;
+    for (const Request& r : Requests()) {
+        EXPECT_NE(r.code, SET_HOST_KEY_LIST);
+        if (r.code == CONVERSE) {
+            EXPECT_EQ(r.bytes, ConverseBytes("ABCD", 0, 0, 'n'));
+            sent = true;
+        }
+    }
+    EXPECT_TRUE(sent);
+}
+
+TEST_F(ScreenCommands, TheSaveStackHasALimit) {
+    Host host;
+    int16_t answer = 0;
+    int saves = 0;
+    while ((answer = host.Run("sav")) == 0 && saves < 1000) ++saves;
+    EXPECT_EQ(answer, -5);
+    EXPECT_EQ(host.Command(), "SYS");
+    EXPECT_EQ(saves, 48);
+    // What was saved is still there: "end" closes every level.
+    Requests().clear();
+    ASSERT_EQ(host.Run("end"), 0);
+    EXPECT_EQ(std::ranges::count(Codes(), CLOSE_WINDOW), 48);
+}
+
+TEST_F(ScreenCommands, DebugFileHoldsTheStoryLineByLine) {
+    SetConfig("QSV", "y");
+    TheRecorder().respond = [](int16_t code, uint8_t* block, size_t) {
+        if (code != CONVERSE) return;
+        StoreI16(block + 8, -27);
+        StoreI16(block + 8 + 2 * 2, 2);
+        StoreI16(block + 8 + 2 * 3, 4);
+    };
+    Host host;
+    host.Text(sd::screenName, "ABCD");
+    host.Set(sd::exitKey, 2);
+    host.Set(sd::types, 2);
+    ASSERT_EQ(host.Run("res"), 0);
+    ASSERT_EQ(host.Run("co "), 0);
+    ASSERT_EQ(host.Run("qqq"), -1);
+    EXPECT_EQ(ReadFile("qsv.dbg"),
+              "res\r\nignoring res\r\n"
+              "co \r\nABCD\r\nTYPS=\r\nATTS=\r\nRKEY=-27\r\nCFLD=002\r\nCTAB=004\r\n"
+              "qqq\r\nFUN\r\n");
+}
+
+// The library's own handlers behind the sink: the interpreter and the
+// model it reads agree.
+class LiveScreen : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        TheRecorder().live = true;
+    }
+    // A panel of columns x rows at (row, column).
+    void SetPanel(const std::string& name, int16_t columns, int16_t rows, int16_t row, int16_t column) {
+        Block panel = PanelBlock(name, {});
+        panel.SetB(0, columns);
+        panel.SetB(1, rows);
+        panel.SetB(2, row);
+        panel.SetB(3, column);
+        ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    }
+    std::vector<std::string> ClosedPanels() const {
+        std::vector<std::string> names;
+        for (const Request& r : TheRecorder().requests)
+            if (r.code == CLOSE_PANEL) names.emplace_back(r.bytes.begin() + 2, r.bytes.begin() + 10);
+        return names;
+    }
+};
+
+TEST_F(LiveScreen, APanelClosesThePanelsItCoversLastFirst) {
+    SetConfig("QSV", "y");
+    ASSERT_EQ(CreateLib("screens.pan"), 0);
+    SetPanel("BIG", 80, 24, 0, 0);
+    ASSERT_EQ(Call(WRITE_PANEL), 0);
+    ASSERT_EQ(DropPanelObject(Name8("BIG").data()), 0);
+    SetPanel("P1", 10, 2, 1, 1);
+    SetPanel("P2", 10, 2, 4, 1);
+    SetPanel("P3", 10, 2, 8, 1);
+    SetPanel("AWAY", 10, 2, 30, 90);  // outside: stays
+    std::remove("qsv.dbg");
+    Requests().clear();
+    Host host;
+    host.Text(sd::screenName, "BIG ");
+    ASSERT_EQ(host.Run("pr "), 0);
+    EXPECT_EQ(ClosedPanels(), (std::vector<std::string>{"P3      ", "P2      ", "P1      "}));
+    // Then the menu goes (a panel from the top with 6 rows or more), messages
+    // are drained and the panel is loaded again over what is left.
+    std::vector<int16_t> codes = Codes();
+    auto at = std::find(codes.begin(), codes.end(), CLOSE_PANEL);
+    ASSERT_NE(at, codes.end());
+    EXPECT_EQ(std::vector<int16_t>(at, at + 6), (std::vector<int16_t>{CLOSE_PANEL, CLOSE_PANEL, CLOSE_PANEL,
+                                                                      REMOVE_MENU, CONTROL_HOST_SCREEN, LOAD_PANEL}));
+    const std::string log = ReadFile("qsv.dbg");
+    EXPECT_NE(log.find("cleared2P3      \r\ncleared2P2      \r\ncleared2P1      \r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("AWAY"), std::string::npos);
+}
+
+TEST_F(LiveScreen, ClearPanelClosesThePanelAndWhatItCovers) {
+    SetPanel("BIG", 40, 10, 0, 0);
+    SetPanel("P1", 10, 2, 1, 1);
+    Host host;
+    host.Text(sd::screenName, "BIG ");
+    ASSERT_EQ(host.Run("clp"), 0);
+    EXPECT_EQ(ClosedPanels(), (std::vector<std::string>{"P1      ", "BIG     "}));
+}
+
+TEST_F(LiveScreen, CursorAndWindowInformationDescribeThePanel) {
+    SetPanel("FORM", 40, 10, 2, 3);
+    Host host;
+    host.Text(sd::screenName, "FORM");
+    uint8_t* info = host.Set(sd::windowInfo, kWindowInfoSize);
+    uint8_t* out = host.Set(sd::outName, kOutNameSize);
+    ASSERT_EQ(host.Run("pr "), 0);
+    EXPECT_EQ(info[0], 'p');
+    EXPECT_EQ(LoadI16(info + 1), 2);   // first row
+    EXPECT_EQ(LoadI16(info + 3), 11);  // last row
+    EXPECT_EQ(LoadI16(info + 5), 3);   // first column
+    EXPECT_EQ(LoadI16(info + 7), 42);  // last column
+    EXPECT_EQ(info[9], ' ');
+    EXPECT_EQ(info[14], 'n');
+    EXPECT_EQ(info[18], 'y');
+    EXPECT_EQ(info[105], 0);
+    EXPECT_EQ(out[0], 0);
+}
+
+}  // namespace
+}  // namespace kiv::test
