@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/drawing_support.h"
+#include "display/field_controls.h"
 #include "display/window_layer.h"
 #include "runtime/config.h"
 #include "runtime/current_pointers.h"
@@ -117,10 +118,11 @@ int16_t RegisterWindowClasses() {
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = windowLayer.PanelClass;
     RegisterClassA(&wc);
-    // Splitter bars take the panel procedure until their own exists.
     wc.lpszClassName = windowLayer.SplitterClass;
+    wc.lpfnWndProc = SplitterWindowProc;
     RegisterClassA(&wc);
     wc.lpszClassName = windowLayer.IconClass;
+    wc.lpfnWndProc = IconWindowProc;
     wc.hbrBackground = windowLayer.IconBackgroundBrush;
     RegisterClassA(&wc);
     ReadWindowOptions();
@@ -589,6 +591,8 @@ int ShutdownWindowLayer() {
         UnregisterClassA(windowLayer.IconClass, Module());
         windowLayer.RegisteredFlag = 0;
     }
+    FreeAllImages();
+    ResetHotSpots();
     windowLayer.OutsideParent = 0;
     windowLayer.KeepHostedWindows = 0;
     windowLayer.TargetWindow = 0;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 
+#include "display/field_controls.h"
 #include "display/window_layer.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
@@ -460,6 +461,25 @@ LRESULT CALLBACK PanelWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         case WM_SYSCHAR:
         case WM_SYSCOMMAND: return OnSystemKey(hwnd, message, wParam, lParam);
         case WM_COMMAND: HandleCommand(hwnd, wParam); return 0;
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            HandleScrollMessage(hwnd, wParam, static_cast<HWND>(lParam), message == WM_VSCROLL ? 'v' : 'h');
+            return 0;
+        case WM_MOUSEMOVE:
+            if (OnMouseMove(hwnd, wParam, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))))
+                return 0;
+            break;
+        case WM_LBUTTONDOWN: OnLeftButtonDown(hwnd, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))); break;
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+            HandleLeftClick(hwnd, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)),
+                            message == WM_LBUTTONUP ? 1 : 2);
+            break;
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+            HandleRightClick(hwnd, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)),
+                             message == WM_RBUTTONUP ? 1 : 2);
+            break;
         case WM_TIMER:
             if (hwnd == windowLayer.AcceptTimerWindow && wParam == kTimerId) Cp().PendingEvent = -1;
             break;
