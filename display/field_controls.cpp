@@ -290,7 +290,8 @@ int16_t GetControlText(uint8_t* buffer, int capacity) {
 
 int SelectControlText(int16_t start, int16_t length) {
     const HWND control = windowLayer.TargetControl;
-    if (length == 0) SendMessageA(control, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+    // Everything is (0, -1): a start of -1 would take the selection away.
+    if (length == 0) SendMessageA(control, EM_SETSEL, 0, -1);
     else if (length == -1) SendMessageA(control, EM_SETSEL, static_cast<WPARAM>(start), start);
     else SendMessageA(control, EM_SETSEL, static_cast<WPARAM>(start), start + length);
     return 0;
