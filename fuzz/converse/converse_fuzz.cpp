@@ -1,8 +1,10 @@
 // One input: a letter byte for the block (accept letter), a field count (up
 // to 4), per field eight bytes (control kind, data class, special format,
 // sub kind, program control, input state, width, picture length) and its
-// picture, then events of three bytes (kind, and a 16-bit value), at most
-// 256 of them. Whatever they hold, the converse ends, and reads and writes
+// picture, a byte that may put the fields into a group (bit 0, kind and tab
+// letter from bits 2-4) and a repeat group (bit 1, rows and tabbing letter
+// from the next byte), then events of three bytes (kind, and a 16-bit
+// value), at most 256 of them. Whatever they hold, the converse ends, and reads and writes
 // nothing outside the panel, the data area and the block.
 #include <cstdint>
 #include <cstring>
@@ -93,15 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kiv::scripted::Reset();
 
     const uint8_t accept = "\0n1"[in.Byte() % 3];
-    // A panel of 40 x 10 cells: cursor keys tab, backtab, left, right and
-    // backspace in their slots, exit key F1.
-    const int16_t keys[] = {331, 333, 328, 336, 9, 271, 0, 0, 339, 8, 373, 338, 327, 335, 315};
+    // A panel of 40 x 10 cells: cursor keys tab, backtab, left, right,
+    // backspace and the page keys in their slots, exit key F1.
+    const int16_t keys[] = {331, 333, 328, 336, 9, 271, 0, 0, 339, 8, 373, 338, 327, 335, 329, 337, 315};
     std::vector<uint8_t> panel(2 + 24 + 40 + 76 + sizeof keys, 0);
     StoreI16(&panel[2], 24);
     StoreI16(&panel[4], 40);
     StoreI16(&panel[6], 76);
     StoreI16(&panel[8], sizeof keys);
-    StoreI16(&panel[2 + 2 * 6], 28);  // piece 3, the cursor keys
+    StoreI16(&panel[2 + 2 * 6], 32);  // piece 3, the cursor keys
     StoreI16(&panel[2 + 2 * 7], 2);   // piece 4, the exit key
     StoreI16(&panel[26], 40);
     StoreI16(&panel[28], 10);
@@ -115,7 +117,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<uint8_t> f = FieldBlock(id, id, in, &offset);
         Call(kiv::SET_FIELD, f.data());
     }
-    std::vector<uint8_t> area(200, ' ');
+    const uint8_t structure = in.Byte(), rows = in.Byte();
+    if ((structure & 1) && count > 0) {
+        // A group of the fields: table {12, 14, 48, D, member bytes, 0}.
+        std::vector<uint8_t> g(2 + 12 + 14 + 48 + 2 * static_cast<size_t>(count), 0);
+        const int16_t table[] = {12, 14, 48, static_cast<int16_t>(2 * count), static_cast<int16_t>(2 * count), 0};
+        for (int i = 0; i < 6; ++i) StoreI16(&g[2 + 2 * static_cast<size_t>(i)], table[i]);
+        StoreI16(&g[14], 1);
+        StoreI16(&g[14 + 10], static_cast<int16_t>(count));
+        g[28 + 30] = (structure & 4) ? 'n' : 0;
+        g[28 + 33] = "\0asmch"[(structure >> 3) % 6];
+        for (int id = 1; id <= count; ++id) StoreI16(&g[76 + 2 * static_cast<size_t>(id - 1)], static_cast<int16_t>(id));
+        Call(kiv::SET_GROUP, g.data());
+    }
+    if ((structure & 2) && count > 0) {
+        // A repeat group of the fields: table {10, 44, 4, D, member bytes}.
+        std::vector<uint8_t> r(2 + 10 + 44 + 4 + 2 * static_cast<size_t>(count), 0);
+        const int16_t table[] = {10, 44, 4, static_cast<int16_t>(2 * count), static_cast<int16_t>(2 * count)};
+        for (int i = 0; i < 5; ++i) StoreI16(&r[2 + 2 * static_cast<size_t>(i)], table[i]);
+        uint8_t* B = &r[12];
+        StoreI16(B, 1);
+        StoreI16(B + 2, 1);
+        StoreI16(B + 6, 400);
+        StoreI16(B + 8, static_cast<int16_t>(10 * (2 + rows % 8)));
+        StoreI16(B + 10, static_cast<int16_t>(1 + (rows >> 3) % 30));
+        StoreI16(B + 30, static_cast<int16_t>((structure >> 6) == 1 ? -2 : (structure >> 6)));
+        r[56 + 1] = "\0vaw"[(structure >> 5) & 3];
+        for (int id = 1; id <= count; ++id) StoreI16(&r[60 + 2 * static_cast<size_t>(id - 1)], static_cast<int16_t>(id));
+        Call(kiv::SET_REPEAT_GROUP, r.data());
+    }
+    std::vector<uint8_t> area(4000, ' ');
     uint8_t bind[2];
     StoreI16(bind, kiv::BIND_DATA_AREA);
     kiv::DispatchCall(bind, area.data());
