@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 need=(cmake ninja-build g++ pkg-config dpkg-dev clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev
-      libbenchmark-dev gnucobol3 libcob4-dev libfreetype-dev libpng-dev fonts-dejavu-core)
+      libbenchmark-dev gnucobol3 libcob4-dev libfreetype-dev libpng-dev fonts-dejavu-core
+      libx11-dev libxext-dev libxtst-dev xvfb xauth xdotool x11-utils xclip)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -36,4 +36,17 @@ uint32_t UnicodeFromOem(uint8_t c) {
     return c;
 }
 
+bool AnsiFromUnicode(uint32_t u, uint8_t& c) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+        c = static_cast<uint8_t>(u);
+        return true;
+    }
+    for (int i = 0; i < 32; ++i)
+        if (kAnsiHigh[i] && kAnsiHigh[i] == u) {
+            c = static_cast<uint8_t>(0x80 + i);
+            return true;
+        }
+    return false;
+}
+
 }  // namespace w32

@@ -9,5 +9,8 @@ namespace w32 {
 
 uint32_t UnicodeFromAnsi(uint8_t c);
 uint32_t UnicodeFromOem(uint8_t c);
+// The window code page's byte for a Unicode character; false when the page
+// lacks it.
+bool AnsiFromUnicode(uint32_t u, uint8_t& c);
 
 }  // namespace w32

@@ -234,6 +234,20 @@ void ResetHeadless() {
 
 void ConnectHeadlessClipboard() { SetSystemClipboard(&SystemText()); }
 
+namespace {
+struct Headless final : Backend {
+    bool SupplyInputWhenIdle() override { return w32::SupplyInputWhenIdle(); }
+    bool SupplyInputWhilePolling() override { return w32::SupplyInputWhilePolling(); }
+    void NoteInputTaken() override { w32::NoteInputTaken(); }
+    [[noreturn]] void EndStalledProgram() override { w32::EndStalledProgram(); }
+};
+}  // namespace
+
+Backend& HeadlessBackend() {
+    static Headless backend;
+    return backend;
+}
+
 }  // namespace w32
 
 namespace w32::headless {

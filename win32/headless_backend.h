@@ -4,7 +4,11 @@
 // standard error and a nonzero status.
 #pragma once
 
+#include "win32/backend.h"
+
 namespace w32 {
+
+Backend& HeadlessBackend();
 
 // True when something was queued (input, a clock step that made a timer due).
 bool SupplyInputWhenIdle();

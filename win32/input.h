@@ -17,6 +17,11 @@ struct RawInput {
     int button = 0;  // 0 left, 1 right, 2 middle
     POINT pt{0, 0};  // screen coordinates
     DWORD time = 0;
+    // The character a key down gives, in the window code page, when the back
+    // end's own layout knows it: kLayoutCharacter leaves it to the US layout
+    // rules, kNoCharacter gives none.
+    int character = kLayoutCharacter;
+    static constexpr int kLayoutCharacter = -1, kNoCharacter = -2;
 };
 
 void QueueInput(RawInput input);
@@ -25,6 +30,8 @@ bool KeyDown(int vk);
 void SetKeyDown(int vk, bool down);
 bool PhysicalKeyDown(int vk);
 void SetPhysicalKeyDown(int vk, bool down);
+// The toggle of a lock key, as the back end's keyboard reports it.
+void SetKeyToggled(int vk, bool on);
 // Turning one raw event into a message: Taken, Skipped (kept for a later
 // read that matches the filter) or Dropped (eaten or without a target).
 enum class Conversion { Taken, Skipped, Dropped };

@@ -1,6 +1,6 @@
 // Kernel services: global memory blocks behind 32-bit handles, the version,
 // process and thread ids, the last error, and the clock's GetTickCount and
-// Sleep (which moves the clock instead of waiting).
+// Sleep (which moves the test clock, or waits on a real display).
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -113,6 +113,6 @@ void SetLastError(DWORD error) { lastError = error; }
 
 DWORD GetTickCount() { return Now(); }
 
-void Sleep(DWORD milliseconds) { AdvanceClock(milliseconds); }
+void Sleep(DWORD milliseconds) { SleepFor(milliseconds); }
 
 }  // extern "C"

@@ -16,6 +16,10 @@ struct KeyboardState {
     uint8_t state[256] = {};     // as of the last message read: 0x80 down, 0x01 toggled
     uint8_t physical[256] = {};  // as the events were injected
     bool altAlone = false;       // Alt went down and nothing else since
+    // The back end's character for the last key down read, for TranslateMessage.
+    int character = RawInput::kLayoutCharacter;
+    int characterVk = 0;
+    DWORD characterTime = 0;
     KeyboardState() { state[VK_NUMLOCK] = physical[VK_NUMLOCK] = 0x01; }
 };
 
@@ -169,6 +173,13 @@ void SetKeyDown(int vk, bool down) { UpdateState(Keys().state, vk, down); }
 bool PhysicalKeyDown(int vk) { return Down(Keys().physical, vk); }
 void SetPhysicalKeyDown(int vk, bool down) { UpdateState(Keys().physical, vk, down); }
 
+void SetKeyToggled(int vk, bool on) {
+    for (uint8_t* s : {Keys().state, Keys().physical}) {
+        uint8_t& v = s[vk & 0xFF];
+        v = static_cast<uint8_t>(on ? v | 0x01 : v & ~0x01);
+    }
+}
+
 Conversion KeyMessage(const RawInput& in, HWND filter, UINT filterMin, UINT filterMax, bool remove,
                       MSG& out) {
     KeyboardState& k = Keys();
@@ -193,7 +204,12 @@ Conversion KeyMessage(const RawInput& in, HWND filter, UINT filterMin, UINT filt
         return Conversion::Skipped;
     if (remove) {
         UpdateState(k.state, vk, down);
-        if (down) k.altAlone = vk == VK_MENU;
+        if (down) {
+            k.altAlone = vk == VK_MENU;
+            k.character = in.character;
+            k.characterVk = vk;
+            k.characterTime = in.time;
+        }
     }
     if (!target || !Win(target)) return Conversion::Dropped;
     POINT pt{0, 0};
@@ -215,9 +231,12 @@ BOOL TranslateMessage(const MSG* msg) {
     UINT m = msg->message;
     if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN) return m == WM_KEYUP || m == WM_SYSKEYUP;
     int vk = static_cast<int>(msg->wParam & 0xFF);
-    const uint8_t* s = Keys().state;
+    KeyboardState& k = Keys();
+    const uint8_t* s = k.state;
     int ch = CharacterOf(vk, Down(s, VK_SHIFT), Down(s, VK_CONTROL), Down(s, VK_MENU),
                          (s[VK_CAPITAL] & 1) != 0, (s[VK_NUMLOCK] & 1) != 0);
+    if (k.character != RawInput::kLayoutCharacter && k.characterVk == vk && k.characterTime == msg->time)
+        ch = k.character == RawInput::kNoCharacter ? -1 : k.character;
     if (ch >= 0)
         Post(msg->hwnd, m == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch), msg->lParam);
     // F1 asks for help through WM_HELP (DefWindowProcA answers WM_KEYF1).

@@ -1,13 +1,13 @@
 // The message queue. GetMessageA and PeekMessageA take, in this order: posted
 // messages, input (turned into messages as it is read), WM_QUIT, WM_PAINT for
 // the first window that needs it, then WM_TIMER for a due timer. A
-// GetMessageA that finds nothing asks the headless back end for input; when
-// none can come the program ends instead of waiting for ever.
+// GetMessageA that finds nothing asks the back end for input; when none can
+// come the program ends instead of waiting for ever.
 #include <algorithm>
 #include <deque>
 
 #include "win32/clock.h"
-#include "win32/headless_backend.h"
+#include "win32/backend.h"
 #include "win32/input.h"
 #include "win32/messages.h"
 #include "win32/painting.h"
@@ -60,7 +60,7 @@ bool Retrieve(MSG& out, HWND filter, UINT min, UINT max, bool remove) {
     bool found = TakePosted(filter, min, max, remove, out);
     if (!found && TakeInputMessage(filter, min, max, remove, out)) {
         found = true;
-        if (remove) NoteInputTaken();
+        if (remove) CurrentBackend().NoteInputTaken();
     }
     if (!found && ThreadQueue().quit && InRange(WM_QUIT, min, max)) {
         out = MSG{0, WM_QUIT, static_cast<WPARAM>(ThreadQueue().quitCode), 0, Now(), CursorNow()};
@@ -167,7 +167,7 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
     if (!msg) return FALSE;
     bool remove = (removeFlags & PM_REMOVE) != 0;
     if (Retrieve(*msg, hwnd, filterMin, filterMax, remove)) return TRUE;
-    if (QueueIdle() && SupplyInputWhilePolling()) return Retrieve(*msg, hwnd, filterMin, filterMax, remove) ? TRUE : FALSE;
+    if (QueueIdle() && CurrentBackend().SupplyInputWhilePolling()) return Retrieve(*msg, hwnd, filterMin, filterMax, remove) ? TRUE : FALSE;
     return FALSE;
 }
 
@@ -177,13 +177,13 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     for (;;) {
         if (Retrieve(*msg, hwnd, filterMin, filterMax, true))
             return msg->message == WM_QUIT ? FALSE : TRUE;
-        if (!SupplyInputWhenIdle()) EndStalledProgram();
+        if (!CurrentBackend().SupplyInputWhenIdle()) CurrentBackend().EndStalledProgram();
     }
 }
 
 BOOL WaitMessage() {
     EnsureWindowSystem();
-    if (QueueIdle() && !SupplyInputWhenIdle()) EndStalledProgram();
+    if (QueueIdle() && !CurrentBackend().SupplyInputWhenIdle()) CurrentBackend().EndStalledProgram();
     return TRUE;
 }
 

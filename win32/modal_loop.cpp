@@ -1,6 +1,6 @@
 #include "win32/modal_loop.h"
 
-#include "win32/headless_backend.h"
+#include "win32/backend.h"
 #include "win32/messages.h"
 
 namespace w32 {
@@ -12,7 +12,7 @@ bool NextModalMessage(MSG& m) {
             PostQuitMessage(static_cast<int>(m.wParam));
             return false;
         }
-        if (QueueIdle() && !SupplyInputWhenIdle()) return false;
+        if (QueueIdle() && !CurrentBackend().SupplyInputWhenIdle()) return false;
     }
 }
 

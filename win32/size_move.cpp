@@ -5,6 +5,7 @@
 // sizes themselves, and WM_EXITSIZEMOVE.
 #include <algorithm>
 
+#include "win32/backend.h"
 #include "win32/messages.h"
 #include "win32/modal_loop.h"
 #include "win32/size_move.h"
@@ -134,6 +135,7 @@ void RunSizeMoveLoop(HWND hwnd, WPARAM command, POINT start) {
     // From the system menu the loop starts where the mouse is.
     bool byMouse = size ? low != 0 : low == static_cast<WPARAM>(HTCAPTION);
     if (!byMouse) GetCursorPos(&start);
+    if (byMouse && CurrentBackend().HandOverSizeMove(hwnd, size ? low : 0, start)) return;
     SizeMove loop(hwnd, size, size ? low : 0);
     loop.Run(start);
 }

@@ -1,5 +1,6 @@
 #include "win32/system.h"
 
+#include "win32/backend.h"
 #include "win32/caret.h"
 #include "win32/clipboard_backend.h"
 #include "win32/dialogs/dialog_answers.h"
@@ -29,11 +30,11 @@ void EnsureWindowSystem() {
     CreateStockObjects();
     CreateDesktop();
     RegisterControlClasses();
-    ConnectHeadlessClipboard();
-    LoadScriptFromEnvironment();
+    StartBackend();
 }
 
 void ResetWindowSystem() {
+    StopBackend();
     ResetQueue();
     ResetTimers();
     ResetFocus();

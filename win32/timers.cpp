@@ -65,6 +65,19 @@ bool AnyTimerDue() {
     return false;
 }
 
+bool TimeToNextTimer(uint32_t& ms) {
+    bool any = false;
+    for (uint32_t h : Order()) {
+        Timer* t = Find<Timer>(h);
+        if (!t) continue;
+        int32_t left = static_cast<int32_t>(t->due - Now());
+        uint32_t wait = left > 0 ? static_cast<uint32_t>(left) : 0;
+        if (!any || wait < ms) ms = wait;
+        any = true;
+    }
+    return any;
+}
+
 bool IsTimerProc(HWND hwnd, UINT_PTR id, TIMERPROC proc) {
     Timer* t = FindTimer(hwnd, id);
     return t && t->proc == proc;

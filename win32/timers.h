@@ -13,6 +13,9 @@ namespace w32 {
 // its next period starts.
 bool TakeDueTimer(HWND filter, UINT filterMin, UINT filterMax, bool remove, MSG& out);
 bool AnyTimerDue();
+// Milliseconds until the first timer falls due (0 when one is due); false
+// when no timer is set.
+bool TimeToNextTimer(uint32_t& ms);
 bool IsTimerProc(HWND hwnd, UINT_PTR id, TIMERPROC proc);
 void KillTimersOf(HWND hwnd);
 void ResetTimers();
