@@ -1,9 +1,9 @@
-// The panel editor's entry. The editor is not built yet: RUN-EDITOR answers 1,
-// as in a build without one.
+// The panel editor's entry, bound with the display operations of KIV.
+#include "editor/editor_ops.h"
 #include "runtime/display_ops.h"
 
 namespace kiv {
 
-int16_t RunPanelEditor(uint8_t*) { return 1; }
+int16_t RunPanelEditor(uint8_t* block) { return editor::RunEditorSession(block); }
 
 }  // namespace kiv

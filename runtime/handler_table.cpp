@@ -19,6 +19,7 @@ constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     t[NEW_STORE_SEGMENT] = &HandleNewStoreSegment;
     t[SET_CONFIGURATION_TEXT] = &HandleSetConfigurationText;
     t[SET_TYPE_AHEAD] = &HandleSetTypeAhead;
+    t[RUN_EDITOR] = &HandleRunEditor;
     // Panel libraries, panels and windows
     t[OPEN_LIBRARY] = &HandleOpenLibrary;
     t[CREATE_LIBRARY] = &HandleCreateLibrary;

@@ -15,6 +15,7 @@ int16_t HandleSetPrefix(uint8_t* block);
 int16_t HandleNewStoreSegment(uint8_t* block);
 int16_t HandleSetConfigurationText(uint8_t* block);
 int16_t HandleSetTypeAhead(uint8_t* block);
+int16_t HandleRunEditor(uint8_t* block);
 
 // The screen-command interpreter (handlers_host_screen.cpp)
 int16_t HandleHostScreenCommand(uint8_t* block);

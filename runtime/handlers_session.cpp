@@ -22,6 +22,9 @@ int16_t HandleGetVersion(uint8_t* block) {
     return RC_OK;
 }
 
+// The editor's answer, or 1 in a build without one.
+int16_t HandleRunEditor(uint8_t* block) { return RunPanelEditor(block); }
+
 int16_t HandleQueryDisplayKind(uint8_t*) { return static_cast<int16_t>(ReportDisplayKind()); }
 
 int16_t HandleSetPrefix(uint8_t* block) {

@@ -1,0 +1,127 @@
+// The operations the editor's modules call in one another: start-up and
+// libraries (editor_startup.cpp), the main loop (editor_loop.cpp), windows,
+// state and undo (editor_windows.cpp), the work area (work_area.cpp), panel
+// commands (panel_commands.cpp) and the small services (editor_dialogs.cpp).
+// Everything they show or change goes through DispatchInternalCall.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/editor_state.h"
+
+namespace kiv::editor {
+
+// editor_startup.cpp
+int16_t RunEditorSession(uint8_t* block);  // RUN-EDITOR: 0, or 2 when the start-up failed
+int StartEditor();                         // 0, 1 failure
+int ShowLogoPanel();
+int OpenEditorLibrary();                   // 0 or -1
+int OpenUserLibrary(int saving);           // 0 or -1
+int SetUserLibrary(std::string& path, const std::string& name, int mode);  // 0, -1
+int CreateUserLibrary(const std::string& name);
+int EndRuntimeForPlainCall();
+int CloseCurrentLibrary();
+// The library block filled for OPEN-LIBRARY and CREATE-LIBRARY.
+void FillLibraryBlock(const std::string& name, size_t part, uint8_t mode);
+std::string TrimmedPath(const std::string& path);
+
+// editor_loop.cpp
+int EditorMainLoop();                      // 1 exit, 2 or 3 early from the main window, 0
+int RunMainWindowCommand();
+int SwitchEditTarget(uint8_t letter, int activate);
+int ConverseWithoutInput(uint8_t trackingLetter);
+inline int PlaceCursorQuietly() { return ConverseWithoutInput('n'); }
+inline int PlaceCursorTracking() { return ConverseWithoutInput('y'); }
+int CyclePropertyPage();
+int MatchCallerKey();                      // 0 none, 1 return, 2 run then return
+int MatchCallerMenuId();
+void ReportNotBuilt(const char* what);     // a command of a later editor part
+int Converse();                            // CONVERSE on the editor's block
+inline constexpr int kPropertyPages[7] = {515, 516, 517, 518, 523, 519, 522};
+
+// editor_windows.cpp
+int OpenEditorWindows();
+int MakeMainWindowCurrent();
+int MakeEditWindowCurrent();
+int MakeMenuBarWindowCurrent();
+int ShowEditorWindow();
+int CloseEditorWindow();
+int ReadPanelBlock();
+int GetWindowNamed(const uint8_t* name);   // GET-WINDOW into the window block
+int GetMainWindow();
+int GetScreenWindow();
+int GetMenuBarWindow();
+int GetEditWindow();
+int SetWindowFromBlock();                  // SET-WINDOW of the window block
+int16_t WindowWord(size_t offset);         // part B of the window block
+void SetWindowWord(size_t offset, int16_t v);
+uint8_t WindowLetter(size_t offset);       // part C
+void SetWindowLetter(size_t offset, uint8_t v);
+struct FittedSize {
+    int16_t columns = 0, rows = 0;
+};
+FittedSize FitMenuBarWindow(int cellWidth, int cellHeight, bool menuBar);
+int RefitEditorWindows();
+int FitScreenWindow();
+void TakeDesignProperties();               // the panel block into the target's state
+void SetDesignProperties();
+void SetEditingProperties();
+int16_t PanelWord(int word);               // part B of the panel block
+void SetPanelWord(int word, int16_t v);
+uint8_t PanelLetter(size_t at);            // part C
+void SetPanelLetter(size_t at, uint8_t v);
+int MarkModified();
+int UndoLastChange();
+int InstallUndoCopy();  // into the current (edit) window; 0, -1
+// Layout of the editor windows chosen with the logo.
+struct WindowGeometry {
+    int16_t columns, rows, row, column;
+};
+WindowGeometry LayoutOf(int window);  // 0 "$mainwin", 1 "$scrnwin", 2 "$mscrwin"
+
+// work_area.cpp
+int WorkAreaConverse();                    // 0 left, 1 a key of the caller's list
+int ScreenWindowConverse();
+int MenuBarWindowConverse();
+struct ItemAtCellResult {
+    int16_t item = 0, staticRow = 0, staticColumn = 0, groupId = 0;
+};
+ItemAtCellResult ItemAtCell(int row, int column);
+void WriteItemResult(int row, int column);  // result words 2 to 7
+int DescribeCurrentItem();
+int RefreshItemDescription();
+int ApplyItemDescription();
+
+// panel_commands.cpp
+int OpenEditedPanel(int command);          // 21 list, 22 new, 165 undo, 0 reload
+int LoadEditedPanel(bool undoReload = false);
+int BuildDefaultPanel();
+int AskSaveWork();                         // 0 go on, 27 stay
+int SavePanel(int saveAs);                 // 0, 27 cancelled, -1 the write failed
+int AskNewPanelName(Name& out, int saving);
+int WritePanelToLibrary(const Name& name, bool asNew);
+int DeletePanelCommand();
+int RunPanelCommand(int16_t menuId);       // the menu commands that lie here
+
+// item_insert.cpp: mode 1 the user points at the cell, 2 the editor cursor
+int InsertTextItem(int mode);
+int InsertControl(int mode, int16_t key);
+
+// editor_dialogs.cpp
+uint8_t ShowEditorMessage(const std::string& text, const std::string& title, uint8_t icon, uint8_t buttons,
+                          uint8_t third);
+int ChooseLibraryFile(std::string& path, const char* extension, int mode);  // 13, 27
+void SetPathFileName(const uint8_t* name, uint8_t* path);  // 12 and 80 characters
+int NewLibraryFile(std::string& path);                      // 13, 27
+int CreateNewLibraryFile(std::string& path, const std::string& name);
+int CheckFileExtension(const std::string& name);            // 0, -1
+int ChooseImageFieldFile();
+int CheckDirectoryInSearchPath(const std::string& path, size_t n);
+int RunHelpCommand(int16_t menuId);
+int ShowAboutBox();
+int ShowHelpIndex();
+int WriteKeyName(int key, char* out);  // three characters
+extern const char* const kAboutText;
+
+}  // namespace kiv::editor
