@@ -18,6 +18,7 @@
 #include "display/window_layer.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
+#include "runtime/field_kind_input.h"
 #include "runtime/field_navigation.h"
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
@@ -607,8 +608,8 @@ int HandleScrollMessage(HWND window, WPARAM wParam, HWND control, uint8_t plane)
                 }
             }
         } else if (!displayOnly) {
-            // The value moves with the converse's scroll-bar input; the event asks for it.
-            if (action == 104 || action == 105) SetScrollPos(control, SB_CTL, position, TRUE);
+            windowLayer.TargetControl = control;
+            MoveScrollBarValue(action, position);
             Cp().PendingEvent = 32;
         } else if (ConverseRunning() && SelectRepeatGroup(group) == 0) {
             ScrollRepeatGroup(action, position);
@@ -627,6 +628,7 @@ int HandleScrollMessage(HWND window, WPARAM wParam, HWND control, uint8_t plane)
     } else if (previous) {
         SelectFieldById(previous);
         if (previousGroup) SelectRepeatGroup(previousGroup);
+        windowLayer.TargetControl = CurrentField().Exists() ? CurrentField().ControlHandle() : 0;
     } else {
         ClearCurrentField();
     }

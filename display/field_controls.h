@@ -60,6 +60,6 @@ int FreeAllImages();
 int FindImageSlot(ByteView name);  // the cache slot of the name's image, -1 when none
 uint32_t ImageSlotHandle(int slot);
 // Draws the current image field pressed (1) or released (0).
-int ClickImageField(int16_t pressed);
+int PressImageField(int16_t pressed);
 
 }  // namespace kiv

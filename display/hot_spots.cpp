@@ -19,6 +19,7 @@
 #include "runtime/config.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
+#include "runtime/field_display.h"
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/file_layer.h"
@@ -258,7 +259,7 @@ void PaintIconWindow(HWND window) {
             uint8_t colour = c.size() > 38 ? c.Byte(38) : 0;
             if (colour == 4) colour = Cp().window.c.Byte(wc::background);
             FillRect(dc, &client, GetColourBrush(colour, 'b'));
-            ClickImageField(window == hot.pressed ? 1 : 0);
+            RepaintField();
             if (c.size() > 75) c.SetByte(75, mark);
         }
     }
@@ -404,7 +405,7 @@ uint8_t HotSpotAction(HWND window, int code) {
             if (code == 0 || code == -2) {
                 if (s != 'g') {
                     if (code == 0 && hot.HintState != 2) SetCapture(window);
-                    ClickImageField(1);
+                    PressImageField(1);
                     hot.pressed = window;
                 }
                 if (code == 0 && GetFieldNavigationState() != 'y' && (Cp().SwitchWindow != 0 || field != previous))
@@ -423,7 +424,7 @@ uint8_t HotSpotAction(HWND window, int code) {
                         Cp().PendingEvent = key;
                     }
                 }
-                ClickImageField(0);
+                PressImageField(0);
                 hot.pressed = 0;
             } else if (code == 2) {
                 hot.doubleClick = 1;

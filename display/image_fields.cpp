@@ -587,7 +587,7 @@ int DrawImageField(ByteView name, int16_t pressed) {
     return 0;
 }
 
-int ClickImageField(int16_t pressed) {
+int PressImageField(int16_t pressed) {
     char form = 0;
     return DrawImageField(GetFieldValue(&form), pressed);
 }

@@ -315,12 +315,12 @@ int HandleLeftClick(HWND window, int x, int y, int kind) {
             const uint8_t state = GetFieldInputState();
             const int16_t key = f.Number(fb::buttonKey);
             if (kind == 0) {
-                ClickImageField(1);
+                PressImageField(1);
             } else if (kind == 1 && tracking.LeftDoubleClickMark) {
                 if (!(state == 'y' && key)) Cp().PendingEvent = -12;  // DOUBLE-CLICK-EVENT
                 tracking.LeftDoubleClickMark = 0;
             } else if (kind == 1) {
-                ClickImageField(0);
+                PressImageField(0);
                 if (state == 'y' && key) {
                     Cp().PendingEvent = -8;  // DISPLAY-ONLY-BUTTON-EVENT
                     Cp().ButtonKey = key;

@@ -1,0 +1,245 @@
+// Clicks and tracking in a panel window, hot spots over image fields with
+// their hover hints, and splitter drags: the events, field and pointer
+// words each leaves, by the messages the window system delivers.
+#include <string>
+
+#include "runtime/window_list.h"
+#include "tests/display/control_test_support.h"
+
+namespace kiv::test {
+namespace {
+
+LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+
+class MouseTracking : public ControlTest {
+protected:
+    void SetUp() override {
+        ControlTest::SetUp();
+        Add(Field(1, 'e', 1, 1, 10));
+        // Image fields at rows 3 and 5, columns 1-5: display only and enterable, both with key 27.
+        Add(Field(2, 'i', 3, 1, 5).Number(fb::heightTenths, 10).Letter(fc::inputState, 'y').Number(fb::buttonKey, 27)
+                .Header(26).Piece(7, "Shows the whole order"));
+        Add(Field(3, 'i', 5, 1, 5).Number(fb::heightTenths, 10).Number(fb::buttonKey, 27));
+        SelectFieldById(1);
+        Converse('y');
+        TakeWords();
+    }
+    void Send(HWND h, UINT message, int x, int y, WPARAM flags = 0) { SendMessageA(h, message, flags, At(x, y)); }
+    void Click(HWND h, int x, int y) {
+        Send(h, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+        Send(h, WM_LBUTTONUP, x, y);
+    }
+    HWND HotSpot(int field, int row) {
+        return CreateWindowExA(0, windowLayer.IconClass, "", WS_CHILD | WS_VISIBLE, 8, row * 16, 40, 16, window_,
+                               static_cast<HMENU>(1000 + field), 0, nullptr);
+    }
+};
+
+TEST_F(MouseTracking, ClicksLeaveTheirEventAndField) {
+    struct Case {
+        const char* what;
+        int x, y;
+        Words expected;
+    } cases[] = {
+        {"empty space is a pointer event", 200, 140, {-10}},
+        {"another enterable field is asked for", 30, 88, {27, 3}},
+        {"a display-only image with a key", 12, 50, {-8, 0, 2, 27}},
+        {"the current field itself", 12, 20, {-10}},
+    };
+    for (const Case& c : cases) {
+        Click(window_, c.x, c.y);
+        EXPECT_EQ(TakeWords(), c.expected) << c.what;
+        ASSERT_TRUE(CurrentField().Exists()) << c.what;
+        EXPECT_EQ(CurrentField().Id(), 1) << c.what << ": the current field is kept";
+    }
+    Click(window_, 200, 140);
+    EXPECT_EQ(CurrentPointers().PointerX, 200);
+    EXPECT_EQ(CurrentPointers().PointerY, 140) << "nominal units of 8 x 16 cells";
+}
+
+TEST_F(MouseTracking, DoubleClickEndsAsDoubleClickOnItsRelease) {
+    Click(window_, 200, 140);
+    EXPECT_EQ(TakeWords().event, -10);
+    Send(window_, WM_LBUTTONDBLCLK, 200, 140, MK_LBUTTON);
+    EXPECT_EQ(CurrentPointers().PendingEvent, 0) << "the double click itself waits for its release";
+    Send(window_, WM_LBUTTONUP, 200, 140);
+    EXPECT_EQ(TakeWords().event, -12);
+    Click(window_, 200, 140);
+    EXPECT_EQ(TakeWords().event, -10) << "the mark is used up";
+    Send(window_, WM_LBUTTONUP, 200, 140);
+    EXPECT_EQ(TakeWords().event, 0) << "a release without its press changes nothing";
+}
+
+TEST_F(MouseTracking, RightClicksAreReportedWhenThePointerLetterAsks) {
+    Send(window_, WM_RBUTTONUP, 12, 88);
+    EXPECT_EQ(TakeWords().event, 0) << "no pointer letter, no outside parent";
+    converse_[100] = 'r';
+    Send(window_, WM_RBUTTONUP, 12, 88);
+    EXPECT_EQ(TakeWords().event, -11);
+    EXPECT_EQ(CurrentPointers().ClickedField, 3);
+    EXPECT_EQ(CurrentField().Id(), 1);
+    Send(window_, WM_RBUTTONDBLCLK, 200, 140);
+    Send(window_, WM_RBUTTONUP, 200, 140);
+    EXPECT_EQ(TakeWords().event, -13);
+    EXPECT_EQ(CurrentPointers().ClickedField, 0);
+    Send(window_, WM_RBUTTONUP, 200, 140);
+    EXPECT_EQ(TakeWords().event, -11);
+}
+
+TEST_F(MouseTracking, RegionModeReportsClicksOutside) {
+    SetMouseTracking(3, 0);
+    EXPECT_EQ(CurrentPointers().TrackingMode, 3);
+    EXPECT_EQ(GetCapture(), window_);
+    RECT client{};
+    GetClientRect(window_, &client);
+    Click(window_, client.right + 5, 10);
+    EXPECT_EQ(TakeWords().event, -14);
+    Click(window_, 200, 140);
+    EXPECT_EQ(TakeWords().event, -10) << "inside it is an ordinary click";
+    SetMouseTracking(0, 2);
+    EXPECT_EQ(CurrentPointers().TrackingMode, 3) << "a key leaves region mode as it is";
+    SetMouseTracking(0, 0);
+    EXPECT_EQ(CurrentPointers().TrackingMode, 0);
+    EXPECT_EQ(GetCapture(), 0u);
+}
+
+TEST_F(MouseTracking, TrackingCapturesInsideAndClampsReleases) {
+    w32::headless::MoveMouse(w32::headless::ScreenPoint(window_, 20, 20));
+    SetMouseTracking(1, 0);
+    EXPECT_EQ(CurrentPointers().TrackingMode, 1);
+    EXPECT_EQ(GetCapture(), window_);
+    Send(window_, WM_LBUTTONDOWN, 200, 140, MK_LBUTTON);
+    Send(window_, WM_LBUTTONUP, -3, 140);
+    EXPECT_EQ(TakeWords().event, -10);
+    EXPECT_EQ(CurrentPointers().PointerX, 0) << "clamped to the rectangle";
+    // The pointer leaving suspends tracking; coming back resumes it.
+    Send(window_, WM_MOUSEMOVE, -20, 30);
+    EXPECT_EQ(CurrentPointers().TrackingMode, 2);
+    EXPECT_EQ(GetCapture(), 0u);
+    w32::headless::MoveMouse(w32::headless::ScreenPoint(window_, 20, 20));
+    Send(window_, WM_MOUSEMOVE, 20, 20);
+    EXPECT_EQ(CurrentPointers().TrackingMode, 1);
+    EXPECT_EQ(GetCapture(), window_);
+
+    // Outside when tracking starts: suspended at once.
+    SetMouseTracking(0, 0);
+    w32::headless::MoveMouse(w32::headless::ScreenPoint(window_, -50, -50));
+    SetMouseTracking(1, 0);
+    EXPECT_EQ(CurrentPointers().TrackingMode, 2);
+    EXPECT_EQ(GetCapture(), 0u);
+}
+
+TEST_F(MouseTracking, DraggingPastTheEdgeScrollsOneStepPerFiftyMilliseconds) {
+    ByteView b = CurrentPointers().window.b;
+    b.SetI16(wb::virtualColumns, b.I16(wb::visibleColumns) + 2);
+    w32::headless::SetNow(1000);
+    w32::headless::MoveMouse(w32::headless::ScreenPoint(window_, 20, 20));
+    SetMouseTracking(1, 0);
+    Send(window_, WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int beyond = client.right + 4;
+    Send(window_, WM_MOUSEMOVE, beyond, 20, MK_LBUTTON);
+    EXPECT_EQ(CurrentPointers().window.b.I16(wb::originColumn), 1);
+    Send(window_, WM_MOUSEMOVE, beyond, 20, MK_LBUTTON);
+    EXPECT_EQ(CurrentPointers().window.b.I16(wb::originColumn), 1) << "within 50 ms: no step";
+    w32::headless::Advance(60);
+    Send(window_, WM_MOUSEMOVE, beyond, 20, MK_LBUTTON);
+    EXPECT_EQ(CurrentPointers().window.b.I16(wb::originColumn), 2);
+    w32::headless::Advance(60);
+    Send(window_, WM_MOUSEMOVE, beyond, 20, MK_LBUTTON);
+    EXPECT_EQ(CurrentPointers().window.b.I16(wb::originColumn), 2) << "the last column: nothing scrolls";
+    EXPECT_EQ(CurrentPointers().TrackingMode, 1) << "still tracking";
+}
+
+TEST_F(MouseTracking, HotSpotRaisesItsKeyOnlyForAReleaseInside) {
+    const HWND spot = HotSpot(3, 5);
+    Send(spot, WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+    EXPECT_EQ(GetCapture(), spot);
+    EXPECT_EQ(TakeWords(), (Words{0, 3})) << "the enterable field is asked for";
+    Send(spot, WM_MOUSEMOVE, -5, -5, MK_LBUTTON);
+    Send(spot, WM_LBUTTONUP, -5, -5);
+    EXPECT_EQ(TakeWords(), Words{}) << "released outside: nothing";
+    EXPECT_EQ(GetCapture(), 0u);
+
+    Send(spot, WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+    Send(spot, WM_MOUSEMOVE, -5, -5, MK_LBUTTON);
+    Send(spot, WM_MOUSEMOVE, 5, 5, MK_LBUTTON);
+    TakeWords();
+    Send(spot, WM_LBUTTONUP, 5, 5);
+    EXPECT_EQ(TakeWords(), (Words{27})) << "dragged back in and released";
+    EXPECT_EQ(CurrentField().Id(), 1);
+}
+
+TEST_F(MouseTracking, HotSpotDoubleClickOnADisplayOnlyButton) {
+    const HWND spot = HotSpot(2, 3);
+    Send(spot, WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+    Send(spot, WM_LBUTTONUP, 5, 5);
+    EXPECT_EQ(TakeWords(), (Words{-8, 0, 2, 27}));
+    Send(spot, WM_LBUTTONDBLCLK, 5, 5, MK_LBUTTON);
+    Send(spot, WM_LBUTTONUP, 5, 5);
+    EXPECT_EQ(TakeWords(), Words{}) << "no double-click event for a display-only button";
+}
+
+TEST_F(MouseTracking, HoverHintAppearsAfterTheDelayBelowTheHotSpot) {
+    SetActiveWindow(window_);
+    const HWND spot = HotSpot(2, 3);
+    EXPECT_EQ(GetHintDelay(), 500);
+    Send(spot, WM_MOUSEMOVE, 5, 5);
+    EXPECT_EQ(GetCapture(), spot) << "waiting for the timer";
+    auto popups = [&] {
+        int n = 0;
+        for (const auto& w : w32::headless::WindowTree())
+            if (w.className == windowLayer.IconClass && w.hwnd != spot && w.visible) ++n;
+        return n;
+    };
+    EXPECT_EQ(popups(), 0);
+    w32::headless::Advance(500);
+    w32::headless::RunUntilIdle();
+    ASSERT_EQ(popups(), 1);
+    HWND popup = 0;
+    for (const auto& w : w32::headless::WindowTree())
+        if (w.className == windowLayer.IconClass && w.hwnd != spot) popup = w.hwnd;
+    RECT hint{}, below{};
+    GetWindowRect(popup, &hint);
+    GetWindowRect(spot, &below);
+    EXPECT_EQ(hint.top, below.bottom) << "the upper half of the screen: below the hot spot";
+    EXPECT_EQ(hint.left, below.left);
+    Send(spot, WM_MOUSEMOVE, -5, -5);
+    EXPECT_EQ(popups(), 0) << "leaving ends the hint";
+    EXPECT_EQ(GetCapture(), 0u);
+}
+
+TEST_F(MouseTracking, HintDelayOfZeroIsOneMillisecond) {
+    SetConfig("HIN", "0");
+    EXPECT_EQ(GetHintDelay(), 1);
+}
+
+TEST_F(MouseTracking, SplitterReleaseReportsTheDragRectanglesCorner) {
+    const HWND bar = CreateWindowExA(0, windowLayer.SplitterClass, "", WS_CHILD | WS_VISIBLE, 100, 0, 4, 160, window_,
+                                     0, 0, nullptr);
+    SetWindowLongPtrA(bar, GWLP_USERDATA, 1);
+    const HWND panel = windowLayer.TargetWindow;
+    windowLayer.TargetWindow = bar;  // the bar's own window is the current one
+    Send(bar, WM_LBUTTONDOWN, 1, 1, MK_LBUTTON);
+    Send(bar, WM_MOUSEMOVE, 31, 5, MK_LBUTTON);
+    Send(bar, WM_LBUTTONUP, 31, 5);
+    EXPECT_EQ(CurrentPointers().PendingEvent, -10);
+    EXPECT_EQ(CurrentPointers().PointerX, 130) << "moved sideways by 30";
+    EXPECT_EQ(CurrentPointers().PointerY, 0) << "a vertical bar keeps its top";
+    EXPECT_EQ(GetCapture(), 0u);
+    EXPECT_TRUE(LockWindowUpdate(window_)) << "the parent was unlocked";
+    LockWindowUpdate(0);
+
+    // A drag that loses the capture ends without an event and unlocks.
+    TakeWords();
+    Send(bar, WM_LBUTTONDOWN, 1, 1, MK_LBUTTON);
+    ReleaseCapture();
+    EXPECT_TRUE(LockWindowUpdate(window_));
+    LockWindowUpdate(0);
+    EXPECT_EQ(CurrentPointers().PendingEvent, 0);
+    windowLayer.TargetWindow = panel;
+}
+
+}  // namespace
+}  // namespace kiv::test
