@@ -228,6 +228,11 @@ void FreeSlot(ImageSlot& s, int index) {
     s = ImageSlot{};
 }
 
+// The file's bytes, read in pieces into a buffer kept between loads (up to
+// kKeptBuffer), so that loading image after image does not map new memory.
+constexpr size_t kKeptBuffer = size_t{8} << 20;
+std::vector<uint8_t> readBuffer;
+
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& data) {
     char path[kPathCapacity + 1] = {};
     if (name.size() >= sizeof path) return false;
@@ -235,26 +240,26 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& data) {
     if (FileExistsOnPath(path, kSearchDirListGivePath) != kFileFound) return false;
     const int slot = OpenDataFile(path, 0);
     if (slot < 0) return false;
-    uint8_t head[kBitmapFileHead];
-    bool ok = ReadDataFile(slot, head, kBitmapFileHead) == kBitmapFileHead && head[0] == 'B' && head[1] == 'M';
+    data.resize(kBitmapFileHead);
+    size_t size = ReadDataFile(slot, data.data(), kBitmapFileHead);
+    bool ok = size == kBitmapFileHead && data[0] == 'B' && data[1] == 'M';
     if (ok) {
-        data.assign(head, head + kBitmapFileHead);
-        const uint32_t stated = LoadU32(head + 2);
-        // A stated size is only a hint: the file is read to its end, in pieces.
-        data.reserve(std::min<size_t>(stated > kBitmapFileHead ? stated : kReadPiece, kMaxImageFile));
+        // A stated size is only a hint: the file is read to its end.
+        const uint32_t stated = LoadU32(data.data() + 2);
+        if (stated > data.size() && stated < kMaxImageFile) data.resize(stated + kReadPiece);
         for (;;) {
-            const size_t at = data.size();
-            if (at >= kMaxImageFile) {
+            if (data.size() < size + kReadPiece) data.resize(std::max(data.size() * 2, size + kReadPiece));
+            const uint16_t got = ReadDataFile(slot, data.data() + size, static_cast<uint16_t>(kReadPiece));
+            size += got;
+            if (got < kReadPiece) break;
+            if (size >= kMaxImageFile) {
                 ok = false;
                 break;
             }
-            data.resize(at + kReadPiece);
-            const uint16_t got = ReadDataFile(slot, data.data() + at, static_cast<uint16_t>(kReadPiece));
-            data.resize(at + got);
-            if (got < kReadPiece) break;
         }
     }
     CloseDataFile(slot);
+    data.resize(size);
     return ok;
 }
 
@@ -328,7 +333,13 @@ void RealisePalette(const ImageSlot& s, uint8_t kind) {
 }
 
 void LoadBitmapFile(ImageSlot& s, const std::string& name) {
-    std::vector<uint8_t> file;
+    std::vector<uint8_t>& file = readBuffer;
+    struct Trim {
+        std::vector<uint8_t>& buffer;
+        ~Trim() {
+            if (buffer.capacity() > kKeptBuffer) std::vector<uint8_t>().swap(buffer);
+        }
+    } trim{file};
     BitmapFileImage image;
     if (!ReadWholeFile(name, file) || !ParseBitmapFile(file.data(), file.size(), image)) return;
     const uint8_t kind = ImageKind();
@@ -603,7 +614,9 @@ int FreeAllImages() {
     for (int i = 0; i < kImageSlots; ++i) FreeSlot(cache.slots[i], i);
     if (cache.shared) DeleteObject(cache.shared);
     if (cache.module) FreeLibrary(cache.module);
+    const int colours = cache.colourCount;  // the display's, read once
     cache = ImageCacheState{};
+    cache.colourCount = colours;
     return 0;
 }
 

@@ -79,6 +79,19 @@ void Decode(const BITMAPINFO* info, const void* bits, UINT usage, HDC hdc, const
         const uint8_t* row = src + static_cast<size_t>(n) * s.stride;
         int y = s.topDown ? stored : s.height - 1 - stored;
         uint32_t* dst = out.Row(y);
+        if (s.bits == 24 && !out.mono) {  // the common file format: four pixels from three words
+            int x = 0;
+            for (; x + 4 <= s.width; x += 4) {
+                const uint8_t* q = row + 3 * x;
+                const uint32_t a = kiv::LoadU32(q), b = kiv::LoadU32(q + 4), c = kiv::LoadU32(q + 8);
+                dst[x] = a & 0xFFFFFF;
+                dst[x + 1] = (a >> 24) | ((b & 0xFFFF) << 8);
+                dst[x + 2] = (b >> 16) | ((c & 0xFF) << 16);
+                dst[x + 3] = c >> 8;
+            }
+            for (; x < s.width; ++x) dst[x] = (row[3 * x + 2] << 16) | (row[3 * x + 1] << 8) | row[3 * x];
+            continue;
+        }
         for (int x = 0; x < s.width; ++x) {
             uint32_t p = 0;
             switch (s.bits) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "win32/raster.h"
@@ -205,6 +206,9 @@ BOOL Blit(HDC hdc, int x, int y, int w, int h, HDC srcDc, int sx, int sy, int sw
     if (h < 0) top -= ah;
     int srcLeft = sw < 0 ? -asw : 0, srcTop = sh < 0 ? -ash : 0;
     RECT dst{left, top, left + aw, top + ah};
+    // A plain copy of the same size moves whole runs of the row.
+    const bool plainCopy = usesSource && code == 0xCC && aw == asw && ah == ash && !flipX && !flipY &&
+                           !reader.monoToColour && !reader.colourToMono;
     for (const RECT& c : *t.clip) {
         RECT a = Intersect(dst, c);
         for (int py = a.top; py < a.bottom; ++py) {
@@ -212,6 +216,14 @@ BOOL Blit(HDC hdc, int x, int y, int w, int h, HDC srcDc, int sx, int sy, int sw
             if (flipY) j = ah - 1 - j;
             int srcRow = srcTop + (ah == ash ? j : static_cast<int>((2L * j + 1) * ash / (2L * ah)));
             uint32_t* row = t.surface->Row(py);
+            if (plainCopy) {
+                const Surface& s = reader.sameAsTarget ? reader.copy : *reader.surface;
+                const int sy = srcRow + reader.oy, shift = srcLeft + reader.ox - left;  // source x = px + shift
+                if (sy < 0 || sy >= s.height) continue;
+                const int lo = std::max<int>(a.left, -shift), hi = std::min<int>(a.right, s.width - shift);
+                if (lo < hi) std::memcpy(row + lo, s.Row(sy) + lo + shift, static_cast<size_t>(hi - lo) * sizeof(uint32_t));
+                continue;
+            }
             for (int px = a.left; px < a.right; ++px) {
                 int i = px - left;
                 if (flipX) i = aw - 1 - i;
