@@ -25,8 +25,38 @@ constexpr uint8_t kWindowHasMenu = 1, kWindowButtonFlag = 0x80;
 constexpr size_t kLastFieldIdWord = 5, kPointerLetter = 100, kAcceptLetter = 102;
 constexpr uint8_t kDefaultButtonClass = 1;
 
-int16_t PieceWord(ByteView piece, int i) { return piece.I16(2 * static_cast<size_t>(i)); }
+// Loops over a piece read its words unchecked: the count comes from the
+// piece's own size.
+int16_t PieceWord(ByteView piece, int i) { return LoadI16(piece.data() + 2 * static_cast<size_t>(i)); }
 int PieceWords(ByteView piece) { return static_cast<int>(piece.size() / 2); }
+
+// Pieces 3, 4 and 5 of the panel's properties, found in one pass: every
+// key goes through all three.
+struct KeyLists {
+    ByteView cursor, exits, pairs;
+};
+KeyLists PanelKeyLists() {
+    const CurrentPointerTable& t = CurrentPointers();
+    const ByteView a = t.properties.a, d = t.properties.d;
+    size_t offset = 0;
+    ByteView pieces[kKeyPairPiece + 1];
+    for (int k = 1; k <= kKeyPairPiece; ++k) {
+        const size_t length = ClampSize(a.I16(2 * static_cast<size_t>(3 + k)));
+        pieces[k] = d.Sub(offset, length);
+        offset += length;
+    }
+    return {pieces[kCursorKeyPiece], pieces[kExitKeyPiece], pieces[kKeyPairPiece]};
+}
+
+int ExitKeyFlags(ByteView list, int16_t key) {
+    for (int i = 0; i < PieceWords(list); ++i) {
+        const int16_t entry = PieceWord(list, i);
+        if (entry == 0) continue;
+        if (entry == key) return ACT_EXIT;
+        if (entry < 0 && -entry == key) return ACT_EXIT | ACT_NO_CHECK;
+    }
+    return 0;
+}
 
 uint8_t PointerLetter() { return CurrentPointers().converse.character.Byte(kPointerLetter); }
 bool PointerEndsConverse() { return PointerLetter() == 'y' || PointerLetter() == 'o'; }
@@ -34,8 +64,7 @@ uint8_t WindowFlags() { return CurrentPointers().window.c.Byte(wc::flags); }
 bool IsButtonOrImage(uint8_t kind) { return kind == 'p' || kind == 'i'; }
 
 // The key-mapping pairs: a printable key never becomes a control code.
-void MapKey(int16_t* key) {
-    const ByteView pairs = PanelPropertiesPiece(kKeyPairPiece);
+void MapKey(int16_t* key, ByteView pairs) {
     for (int i = 0; i + 1 < PieceWords(pairs); i += 2) {
         const int16_t to = PieceWord(pairs, i), from = PieceWord(pairs, i + 1);
         if (from != *key) continue;
@@ -58,9 +87,8 @@ void ApplyDefaultButton(int16_t* key) {
 }
 
 // The cursor-key slot the key sits in, as an action; 0 when none.
-int CursorKeyAction(int16_t key) {
+int CursorKeyAction(int16_t key, ByteView slots) {
     if (key == FIELD_END_EVENT) return 14 | ACT_IN_FIELD;
-    const ByteView slots = PanelPropertiesPiece(kCursorKeyPiece);
     const int n = std::min(PieceWords(slots), kCursorKeySlots);
     for (int slot = 0; slot < n; ++slot) {
         if (key == 0 || PieceWord(slots, slot) != key) continue;
@@ -214,17 +242,12 @@ int ConvertClickToFieldEvent(int16_t* key, int action) {
     return action;
 }
 
-int IsPanelExitKey(int16_t key, int noButtonCheck) {
+namespace {
+
+int ExitKeyWith(ByteView list, int16_t key, int noButtonCheck) {
     const int16_t host = ClassifyKeyByHostLists(key, 0);
     if (host != 0) return (host & ACT_EXIT) ? host : 0;
-    const ByteView list = PanelPropertiesPiece(kExitKeyPiece);
-    int flags = 0;
-    for (int i = 0; i < PieceWords(list) && flags == 0; ++i) {
-        const int16_t entry = PieceWord(list, i);
-        if (entry == 0) continue;
-        if (entry == key) flags = ACT_EXIT;
-        else if (entry < 0 && -entry == key) flags = ACT_EXIT | ACT_NO_CHECK;
-    }
+    int flags = ExitKeyFlags(list, key);
     if (flags != 0 && (WindowFlags() & kWindowButtonFlag) && noButtonCheck == 0) {
         int16_t negated = static_cast<int16_t>(-key);
         if (FindPushButtonForKey(&negated) == 1) return 0;
@@ -233,9 +256,16 @@ int IsPanelExitKey(int16_t key, int noButtonCheck) {
     return flags;
 }
 
+}  // namespace
+
+int IsPanelExitKey(int16_t key, int noButtonCheck) {
+    return ExitKeyWith(PanelPropertiesPiece(kExitKeyPiece), key, noButtonCheck);
+}
+
 int TranslateKey(int16_t* key) {
     CurrentPointerTable& t = CurrentPointers();
-    MapKey(key);
+    const KeyLists lists = PanelKeyLists();
+    MapKey(key, lists.pairs);
     ApplyDefaultButton(key);
     if ((PanelLetter(kMnemonicLetter) & kMnemonicFlag) && *key >= 'A' && *key <= 'z') FindFieldByMnemonic(key);
 
@@ -296,7 +326,7 @@ int TranslateKey(int16_t* key) {
     case TIMEOUT_EVENT: action = ACT_EXIT; break;
     case ' ': action = ConvertClickToFieldEvent(key, action); break;
     default: {
-        const int slot = CursorKeyAction(*key);
+        const int slot = CursorKeyAction(*key, lists.cursor);
         if (slot != 0) action = slot;
     }
     }
@@ -304,7 +334,7 @@ int TranslateKey(int16_t* key) {
     if (t.converse.character.Byte(kAcceptLetter) == '1' && ActionLetter(action) != 12) {
         action |= ACT_EXIT;
     } else if (!(action & ACT_EXIT)) {
-        const int exit = IsPanelExitKey(*key, 0);
+        const int exit = ExitKeyWith(lists.exits, *key, 0);
         action |= exit;
         if (exit == 0 && (*key < 32 || *key > 255)) action = MenuAccelerator(key, action);
     }

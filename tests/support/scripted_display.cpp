@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "runtime/build.h"
@@ -28,7 +29,7 @@ struct ScriptedClock final : RuntimeClock {
 // Everything the scripted display keeps between calls.
 struct ScriptedDisplay {
     std::vector<std::string> calls;
-    std::map<std::string, int> answers;
+    std::map<std::string, int, std::less<>> answers;
     std::string controlText;
     std::vector<MessageBoxCall> boxes;
     std::deque<Answer> boxAnswers;
@@ -89,32 +90,36 @@ public:
     Call& N(int v) { return Arg(std::to_string(v)); }
     Call& L(uint8_t letter) { return Arg(letter ? std::string(1, static_cast<char>(letter)) : "0"); }
     Call& T(const uint8_t* text, int length) {
-        std::string s;
-        for (int i = 0; text && i < length; ++i) s += Printable(text[i]);
-        return Arg(s);
+        text_ += args_++ ? "," : "(";
+        for (int i = 0; text && i < length; ++i) AppendPrintable(text[i]);
+        return *this;
     }
     Call& T(ByteView v) { return T(v.data(), static_cast<int>(v.size())); }
     Call& T(const char* text) { return Arg(text ? text : ""); }
     int Done() {
         if (args_) text_ += ")";
         display.calls.push_back(std::move(text_));
-        auto it = display.answers.find(name_);
+        if (display.answers.empty()) return 0;
+        auto it = display.answers.find(std::string_view(name_));
         return it == display.answers.end() ? 0 : it->second;
     }
 
 private:
-    static std::string Printable(uint8_t c) {
-        if (c >= 32 && c < 127) return std::string(1, static_cast<char>(c));
+    void AppendPrintable(uint8_t c) {
+        if (c >= 32 && c < 127) {
+            text_ += static_cast<char>(c);
+            return;
+        }
         char hex[8];
         std::snprintf(hex, sizeof hex, "\\x%02X", c);
-        return hex;
+        text_ += hex;
     }
     Call& Arg(const std::string& s) {
         text_ += args_++ ? "," : "(";
         text_ += s;
         return *this;
     }
-    std::string name_;
+    const char* name_;
     std::string text_;
     int args_ = 0;
 };
