@@ -316,3 +316,81 @@ TEST_F(Converse, ANestedConverseLeavesTheOuterOneAsItWas) {
 
 }  // namespace
 }  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// DISPLAY-AND-CONVERSE: the ConverseBlock, then the position part, the
+// option letters and the DataArea, sized by table words 3, 4 and 5.
+struct DisplayBlock {
+    std::vector<uint8_t> bytes;
+    DisplayBlock(const std::string& panel, std::vector<int16_t> position, const std::string& options, size_t data) {
+        const int16_t table[10] = {20, 40, 106, static_cast<int16_t>(2 * position.size()),
+                                   static_cast<int16_t>(options.size()), static_cast<int16_t>(data)};
+        bytes.assign(2 + 20 + 40 + 106, 0);
+        for (int i = 0; i < 10; ++i) StoreI16(&bytes[2 + 2 * static_cast<size_t>(i)], table[i]);
+        std::memcpy(&bytes[22 + 40], (panel + "        ").data(), 8);
+        bytes[22 + 40 + cc::acceptLetter] = 'n';
+        for (int16_t w : position) bytes.push_back(static_cast<uint8_t>(w)), bytes.push_back(static_cast<uint8_t>(w >> 8));
+        bytes.insert(bytes.end(), options.begin(), options.end());
+        bytes.resize(bytes.size() + data, ' ');
+    }
+};
+
+class DisplayAndConverse : public test::RuntimeTest {
+protected:
+    void SetUp() override {
+        test::RuntimeTest::SetUp();
+        test::Block panel = test::PanelBlock("ORDER", {0, 5});
+        panel.SetB(0, 40);
+        panel.SetB(1, 10);
+        panel.SetD(0, "Order");
+        ASSERT_EQ(test::Call(SET_PANEL, panel), 0);
+        test::Bytes f = test::Text(1, 1, 2, "NAME", 8, 0).Block();
+        ASSERT_EQ(test::Call(SET_FIELD, f), 0);
+    }
+    static int16_t Run(DisplayBlock& b) { return test::Call(DISPLAY_AND_CONVERSE, b.bytes.data()); }
+    static int Shows() { return static_cast<int>(scripted::CallsNamed({"ShowCurrentWindow"}).size()); }
+    static std::string Caption() {
+        const ByteView d = CurrentPointers().window.d;
+        std::string s(reinterpret_cast<const char*>(d.data()), d.size());
+        return s.substr(0, s.find('\0'));
+    }
+};
+
+TEST_F(DisplayAndConverse, ThePositionPartMovesThePanelAndTheLettersChooseTheShow) {
+    struct Case {
+        std::vector<int16_t> position;
+        std::string options;
+        int row, column, shows;
+    } cases[] = {
+        {{1, 3, 4}, "", 3, 4, 1},
+        {{2, 1, 1}, " n", 4, 5, 0},  // moved on, and not shown
+        {{0, 9, 9}, "", 4, 5, 1},    // a first word 0 is no position
+        {{1, 7}, "", 7, 0, 1},       // a short part is read as far as it goes
+        {{1, 6, 6}, "x", 0, 0, 1},   // x puts the panel back at 0, 0
+    };
+    for (const Case& c : cases) {
+        scripted::Reset();
+        DisplayBlock b("ORDER", c.position, c.options, 8);
+        EXPECT_EQ(Run(b), 0) << c.options;
+        EXPECT_EQ(PanelWord(2), c.row) << c.options << c.position.size();
+        EXPECT_EQ(PanelWord(3), c.column) << c.options << c.position.size();
+        EXPECT_EQ(Shows(), c.shows) << c.options;
+    }
+    EXPECT_EQ(Caption(), "Order");  // from the panel's caption, with x
+}
+
+TEST_F(DisplayAndConverse, OpeningAWindowNeedsAPanelName) {
+    DisplayBlock blank("", {}, "yo", 0);
+    EXPECT_EQ(Run(blank), 1);
+    DisplayBlock missing("NOSUCH", {}, "yo", 0);
+    EXPECT_EQ(Run(missing), 1);
+    // Without y, the panel named is the one conversed.
+    DisplayBlock b("ORDER", {}, "", 8);
+    EXPECT_EQ(Run(b), 0);
+    EXPECT_EQ(LoadI16(&b.bytes[22 + 2 * cv::cursorFieldId]), 1);
+}
+
+}  // namespace
+}  // namespace kiv
