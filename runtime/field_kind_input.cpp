@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/build.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_edit_input.h"
@@ -148,6 +149,8 @@ int GetSpecialListType(const uint8_t* text, int length) {
         int type;
     } kLists[] = {{"FILELIST", 1}, {"DIRLIST", 2}, {"FONTLIST", 3}, {"OCXLIST", 4}};
     for (const auto& l : kLists) {
+        // The display-less build knows no control list: such a value is list text.
+        if (kLocalBuild && l.type == 4) continue;
         const int n = static_cast<int>(std::strlen(l.name));
         if (length >= n && std::memcmp(text, l.name, static_cast<size_t>(n)) == 0) return l.type;
     }
@@ -176,6 +179,8 @@ void ApplySpecialListChoice(ByteView choice, int type) {
     const FieldView f = CurrentField();
     if (DataItem(f).empty()) return;
     const std::string chosen = Trimmed(choice);
+    // No control lists without a display: nothing to apply.
+    if (kLocalBuild && type == 4) return;
     if (type == 3 || type == 4) {
         StoreText(f, chosen);
         return;

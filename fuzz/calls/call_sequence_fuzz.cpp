@@ -112,11 +112,19 @@ bool WaitsForAUser(int code) {
            code == kiv::FILE_DIALOG;
 }
 
+// Blocks made of the host's addresses, or kept by address after the call:
+// random bytes there are no host, and the screen fuzzer drives them.
+bool HoldsHostAddresses(int code) {
+    return code == kiv::HOST_SCREEN_COMMAND || code == kiv::SET_HOST_KEY_LIST || code == kiv::SET_HOST_SECOND_KEY_LIST;
+}
+
 const std::vector<int>& WiredCodes() {
     static const std::vector<int> codes = [] {
         std::vector<int> c;
         for (int code = 0; code < kiv::kHandlerCount; ++code)
-            if (kiv::HandlerFor(code) != &kiv::HandleUnassignedCode && !WaitsForAUser(code)) c.push_back(code);
+            if (kiv::HandlerFor(code) != &kiv::HandleUnassignedCode && !WaitsForAUser(code) &&
+                !HoldsHostAddresses(code))
+                c.push_back(code);
         return c;
     }();
     return codes;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/panel_object.h"
+#include "tests/runtime/field_test_support.h"
 #include "tests/local/screen_test_support.h"
 
 namespace kiv::test {
@@ -310,6 +311,44 @@ TEST_F(LiveScreen, CursorAndWindowInformationDescribeThePanel) {
     EXPECT_EQ(info[18], 'y');
     EXPECT_EQ(info[105], 0);
     EXPECT_EQ(out[0], 0);
+}
+
+TEST_F(LiveScreen, TheHostKeyListEndsTheConverseAndTheFieldValueGoesBothWays) {
+    // The panel's own exit key is F1 alone.
+    Block panel = PanelBlock("FORM", {0, 0, 0, 2});
+    panel.SetB(0, 40);
+    panel.SetB(1, 5);
+    panel.SetB(6, 10);
+    panel.SetD(0, std::string("\x3B\x01", 2));
+    ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    Bytes field = FieldBytes()
+                      .Id(1)
+                      .At(1, 2)
+                      .Name("CUSTOMER")
+                      .Number(fb::widthChars, 10)
+                      .Number(fb::widthTenths, 100)
+                      .Number(fb::heightTenths, 10)
+                      .Number(fb::dataLength, 10)
+                      .Number(fb::tabPosition, 1)
+                      .Letter(fc::layoutFlags, kLayoutOwnDataOffset | kLayoutDataLength)
+                      .Piece(1, "X(10)")
+                      .Block();
+    ASSERT_EQ(Call(SET_FIELD, field), 0);
+    Host host;
+    host.Text(sd::screenName, "FORM");
+    uint8_t* data = host.Text(sd::data, "Smith     ");
+    uint8_t* value = host.Text(sd::fieldData, "Jones     ");
+    host.Words(sd::exitKeys, {27, 0});
+    host.Set(sd::exitKey, 2);
+    host.Words(sd::cursorField, {1});
+    // Esc is not the panel's: the host's list ends the converse with it.
+    scripted::QueueEvent(scripted::Key(27));
+    ASSERT_EQ(host.Run("co "), 0);
+    EXPECT_EQ(host.Word(sd::exitKey), 27);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), 10), "Jones     ");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(value), 10), "Jones     ");
+    // With a host field value the window is not shown again.
+    EXPECT_EQ(std::ranges::count(Codes(), SHOW_WINDOW), 0);
 }
 
 }  // namespace

@@ -301,7 +301,8 @@ TEST_F(FieldKinds, ADirectoryListWalksThePathItHolds) {
     }
     EXPECT_EQ(GetSpecialListType(reinterpret_cast<const uint8_t*>("DIRLISTX"), 8), 2);
     EXPECT_EQ(GetSpecialListType(reinterpret_cast<const uint8_t*>("DIRLIS"), 6), 0);
-    EXPECT_EQ(GetSpecialListType(reinterpret_cast<const uint8_t*>("OCXLIST"), 7), 4);
+    // Without a display "OCXLIST" is an ordinary list value.
+    EXPECT_EQ(GetSpecialListType(reinterpret_cast<const uint8_t*>("OCXLIST"), 7), kLocalBuild ? 0 : 4);
     // Through the converse.
     data_.replace(0, 20, "/data/              ");
     scripted::SetControlText("old");
