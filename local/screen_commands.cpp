@@ -235,6 +235,11 @@ namespace {
 
 int16_t RunDisplay(Display& run);
 
+// Rule 2 of the descriptor: the entries the host's table holds.
+size_t RepeatEntryLimit(const uint8_t* d) {
+    return Has(d, sd::repeatGroupCount) ? ClampSize(Area(d, sd::repeatGroupCount, 2).I16(0)) : 20;
+}
+
 // Steps 9: the ConverseBlock and the areas, in the order the host expects.
 void BindAreas(Display& run) {
     const uint8_t* d = run.descriptor;
@@ -276,9 +281,10 @@ void BindAreas(Display& run) {
     }
     numeric.SetI16(2 * cv::cursorTabPosition, Area(d, sd::tabIndex, 2).I16(0));
     if (Has(d, sd::repeatGroups) && model) {
-        const ByteView entries = Area(d, sd::repeatGroups, kRepeatGroupEntrySize * 20);
+        const size_t limit = RepeatEntryLimit(d);
+        const ByteView entries = Area(d, sd::repeatGroups, kRepeatGroupEntrySize * limit);
         size_t k = 0;
-        for (size_t at = SelectNextRepeatGroup(0); at != 0 && k < 20; at = SelectNextRepeatGroup(at), ++k) {
+        for (size_t at = 0, step; k < limit && (step = SelectNextRepeatGroup(at)) != 0; at += step, ++k) {
             const ElementRecord g = CurrentRepeatGroup();
             const ByteView gb = g.PartB();
             if (gb.I16(rb::id) > 20) break;
@@ -434,14 +440,12 @@ void WriteResults(Display& run) {
         }
     }
     if (Has(d, sd::repeatGroups)) {
-        // Rule 2 of the descriptor: at most as many entries as the host said.
-        size_t limit = 20;
-        if (Has(d, sd::repeatGroupCount)) limit = ClampSize(Area(d, sd::repeatGroupCount, 2).I16(0));
+        const size_t limit = RepeatEntryLimit(d);
         const ByteView entries = Area(d, sd::repeatGroups, kRepeatGroupEntrySize * limit);
         const bool bit8 = t.properties.c.Byte(66) & 8;
         const int currentGroup = CurrentField().Exists() ? CurrentField().Number(fb::repeatGroupId) : 0;
         size_t k = 0;
-        for (size_t at = SelectNextRepeatGroup(0); at != 0 && k < limit; at = SelectNextRepeatGroup(at), ++k) {
+        for (size_t at = 0, step; k < limit && (step = SelectNextRepeatGroup(at)) != 0; at += step, ++k) {
             const ByteView gb = CurrentRepeatGroup().PartB();
             const ByteView e = entries.Sub(k * kRepeatGroupEntrySize, kRepeatGroupEntrySize);
             const int L = gb.I16(rb::occurrenceDataLength);

@@ -36,8 +36,9 @@
 // Rules:
 //  1. An area is read and written only within the size listed. Host key lists
 //     are read up to their 0 word and never past kMaxHostKeys words.
-//  2. The repeat-group entries written back stop at repeatGroupCount; without
-//     that slot at the entries read in (groups up to the first id above 20).
+//  2. The repeat-group entries read and written stop at repeatGroupCount;
+//     without that slot at 20. Entries are read only up to the first group
+//     whose id is above 20.
 #pragma once
 
 #include <cstddef>

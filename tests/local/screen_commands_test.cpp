@@ -5,6 +5,7 @@
 
 #include "runtime/panel_object.h"
 #include "tests/runtime/field_test_support.h"
+#include "tests/runtime/repeat_group_support.h"
 #include "tests/local/screen_test_support.h"
 
 namespace kiv::test {
@@ -232,6 +233,44 @@ TEST_F(ScreenCommands, DebugFileHoldsTheStoryLineByLine) {
               "qqq\r\nFUN\r\n");
 }
 
+TEST_F(ScreenCommands, FlagsAndLevelsChangeTheRequests) {
+    struct Case {
+        const char* name;
+        const char* qsv;
+        std::vector<std::string> commands;
+        int16_t code, sub;  // the request looked for (sub: a control sub-function, or 0)
+        int count;
+    } cases[] = {
+        {"attributes bound with flag 5", "nnnnny", {"co "}, BIND_COLOUR_AREA, 0, 1},
+        {"attributes not bound without it", "n", {"co "}, BIND_COLOUR_AREA, 0, 0},
+        {"a display-only window shown at once", "n", {"sav", "pr "}, SHOW_WINDOW, 0, 1},
+        {"deferred with flag 7", "nnnnnnny", {"sav", "pr "}, SHOW_WINDOW, 0, 0},
+        {"and shown under the next pop-up", "nnnnnnny", {"sav", "pr ", "sav", "co "}, SHOW_WINDOW, 0, 2},
+        {"a window made after a save with flag 10", "nnnnnnnnnny", {"sav", "pr "}, CONTROL_HOST_SCREEN,
+         CTL_CREATE_WINDOW, 1},
+        {"not without it", "n", {"sav", "pr "}, CONTROL_HOST_SCREEN, CTL_CREATE_WINDOW, 0},
+        {"a level pushed for the first window is not restored", "n", {"co ", "res"}, CLOSE_WINDOW, 0, 0},
+        {"a saved one is", "n", {"sav", "co ", "res"}, CLOSE_WINDOW, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScreenCommandsForTests();
+        ResetScreenServicesForTests();
+        config_.clear();
+        SetConfig("QSV", c.qsv);
+        Requests().clear();
+        Host host;
+        host.Text(sd::screenName, "ABCD");
+        host.Text(sd::attributes, "");
+        host.Words(sd::virtualSize, {30, 90});
+        for (const std::string& command : c.commands) ASSERT_EQ(host.Run(command), 0) << command;
+        int seen = 0;
+        for (const Request& r : Requests())
+            if (r.code == c.code && (c.sub == 0 || LoadI16(&r.bytes[4]) == c.sub)) ++seen;
+        EXPECT_EQ(seen, c.count);
+    }
+}
+
 // The library's own handlers behind the sink: the interpreter and the
 // model it reads agree.
 class LiveScreen : public ScreenTest {
@@ -349,6 +388,57 @@ TEST_F(LiveScreen, TheHostKeyListEndsTheConverseAndTheFieldValueGoesBothWays) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(value), 10), "Jones     ");
     // With a host field value the window is not shown again.
     EXPECT_EQ(std::ranges::count(Codes(), SHOW_WINDOW), 0);
+}
+
+TEST_F(LiveScreen, RepeatGroupEntriesGoInAndStopAtTheHostsCount) {
+    Block panel = PanelBlock("ROWS", {0, 0});
+    panel.SetB(0, 60);
+    panel.SetB(1, 12);
+    ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    // Three groups of one member each, 10 rows of 5 bytes.
+    for (int id = 1; id <= 3; ++id) {
+        Bytes f = FieldBytes()
+                      .Id(id)
+                      .At(2, 1 + 15 * (id - 1))
+                      .Name("M" + std::to_string(id))
+                      .Number(fb::widthChars, 5)
+                      .Number(fb::widthTenths, 50)
+                      .Number(fb::heightTenths, 10)
+                      .Number(fb::dataLength, 5)
+                      .Number(fb::dataOffset, 50 * (id - 1))
+                      .Number(fb::tabPosition, id)
+                      .Block();
+        ASSERT_EQ(Call(SET_FIELD, f), 0);
+    }
+    for (int id = 1; id <= 3; ++id) {
+        RepeatGroupBlock g(id, 1, 15 * (id - 1), {id});
+        g.SetB(rb::width / 2, 100);
+        g.SetB(rb::height / 2, 40);
+        g.SetB(rb::rowCount / 2, 10);
+        ASSERT_EQ(Call(SET_REPEAT_GROUP, g), 0);
+    }
+    Host host;
+    host.Text(sd::screenName, "ROWS");
+    host.Words(sd::repeatGroupCount, {2});
+    // Room for three entries: the third must stay as the host left it.
+    uint8_t* entries = host.Set(sd::repeatGroups, 3 * kRepeatGroupEntrySize);
+    std::memset(entries, 0xEE, 3 * kRepeatGroupEntrySize);
+    StoreI16(entries, 2 * 5);  // group 1 starts at its third row
+    StoreI16(entries + 16, 0);
+    StoreI16(entries + kRepeatGroupEntrySize, 0);
+    StoreI16(entries + kRepeatGroupEntrySize + 16, 0);
+    ASSERT_EQ(host.Run("pr "), 0);
+    int writes = 0;
+    for (const Request& r : Requests())
+        if (r.code == WRITE_OBJECT_PART && r.bytes[18] == 'R' && LoadI16(&r.bytes[10]) == 16) {
+            ++writes;
+            EXPECT_EQ(LoadI16(&r.bytes[12]), 1);  // the group's id
+            EXPECT_EQ(LoadI16(&r.bytes[25]), 2);  // its first visible row
+        }
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(LoadI16(entries + 18), 5);
+    EXPECT_EQ(LoadI16(entries + kRepeatGroupEntrySize + 18), 5);
+    for (size_t i = 2 * kRepeatGroupEntrySize; i < 3 * kRepeatGroupEntrySize; ++i) ASSERT_EQ(entries[i], 0xEE) << i;
 }
 
 }  // namespace
