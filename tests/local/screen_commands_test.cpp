@@ -271,6 +271,25 @@ TEST_F(ScreenCommands, FlagsAndLevelsChangeTheRequests) {
     }
 }
 
+TEST_F(ScreenCommands, AMessageIsShownBeforeTheConverse) {
+    Host host;
+    host.Text(sd::screenName, "ABCD");
+    host.Words(sd::message, {12, 0});
+    ASSERT_EQ(host.Run("co "), 0);
+    const auto box = std::ranges::find(Requests(), MESSAGE_BOX, &Request::code);
+    ASSERT_NE(box, Requests().end());
+    const std::vector<uint8_t>& b = box->bytes;
+    ASSERT_EQ(b.size(), 2u + 12 + 2 + 4 + 120 + 40 + 80);
+    EXPECT_EQ((std::vector<int16_t>{LoadI16(&b[2]), LoadI16(&b[4]), LoadI16(&b[6]), LoadI16(&b[8]), LoadI16(&b[10]),
+                                    LoadI16(&b[12])}),
+              (std::vector<int16_t>{12, 2, 4, 120, 40, 80}));
+    EXPECT_EQ(b[16], 'b');
+    EXPECT_EQ(std::string(&b[140], &b[147]), "Message");
+    EXPECT_EQ(std::string(&b[180], &b[180 + 21]), "message 012 not found");
+    // The box comes before the converse.
+    EXPECT_LT(box - Requests().begin(), std::ranges::find(Requests(), CONVERSE, &Request::code) - Requests().begin());
+}
+
 // The library's own handlers behind the sink: the interpreter and the
 // model it reads agree.
 class LiveScreen : public ScreenTest {
@@ -439,6 +458,45 @@ TEST_F(LiveScreen, RepeatGroupEntriesGoInAndStopAtTheHostsCount) {
     EXPECT_EQ(LoadI16(entries + 18), 5);
     EXPECT_EQ(LoadI16(entries + kRepeatGroupEntrySize + 18), 5);
     for (size_t i = 2 * kRepeatGroupEntrySize; i < 3 * kRepeatGroupEntrySize; ++i) ASSERT_EQ(entries[i], 0xEE) << i;
+}
+
+TEST_F(LiveScreen, ExtendedScrollRowsComeFromTheHostsTwoBuffers) {
+    Block panel = PanelBlock("ROWS", {0, 0});
+    ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    Bytes f = FieldBytes()
+                  .Id(1)
+                  .At(2, 1)
+                  .Name("M1")
+                  .Number(fb::widthChars, 5)
+                  .Number(fb::widthTenths, 50)
+                  .Number(fb::heightTenths, 10)
+                  .Number(fb::dataLength, 5)
+                  .Number(fb::tabPosition, 1)
+                  .Block();
+    ASSERT_EQ(Call(SET_FIELD, f), 0);
+    RepeatGroupBlock g(1, 1, 0, {1});
+    g.SetB(rb::width / 2, 100);
+    g.SetB(rb::height / 2, 40);
+    g.SetB(rb::rowCount / 2, 10);
+    ASSERT_EQ(Call(SET_REPEAT_GROUP, g), 0);
+    // Two rows and two bytes in the first buffer, ten bytes in the second.
+    std::vector<uint8_t> one(12, 'a'), two(10, 'b'), record(kScrollRecordSize, 0);
+    uint8_t* p1 = one.data();
+    uint8_t* p2 = two.data();
+    StoreI16(&record[0], 1);
+    StoreI32(&record[4], 5);
+    std::memcpy(&record[16], &p1, 8);
+    StoreI32(&record[24], 12);
+    std::memcpy(&record[32], &p2, 8);
+    StoreI32(&record[40], 10);
+    SetUpExtendedScroll(record.data());
+    ASSERT_EQ(Codes(), (std::vector<int16_t>{BIND_REPEAT_GROUP_AREAS}));
+    EXPECT_EQ(LoadI16(&Requests()[0].bytes[18 + 8]), 4);  // rows from the host screen
+    ASSERT_EQ(SelectRepeatGroup(1), 0);
+    // A row lies whole in one buffer; the second buffer goes on behind the first.
+    const uint8_t* want[] = {p1, p1 + 5, nullptr, p2 + 3, nullptr};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(GetExtendedScrollCell(static_cast<int16_t>(k)), want[k]) << k;
+    EXPECT_EQ(GetExtendedScrollCell(-1), nullptr);
 }
 
 }  // namespace
