@@ -160,6 +160,13 @@ void CloseLevel() {
 
 bool WindowOpen() { return CurrentWindowRecord() != nullptr; }
 
+void ReadDupOnce() {
+    if (state.dupRead) return;
+    state.dupRead = true;
+    const char* dup = LookupConfigKey("?DUP");
+    state.dupOne = dup && dup[0] == '1' && dup[1] == 0;
+}
+
 bool PanelOfWindow(const Name& name) {
     return WindowOpen() && FindPanelObjectOfWindow(name.data(), CurrentWindowNumber()) != nullptr;
 }
@@ -285,37 +292,43 @@ void BindAreas(Display& run) {
         const ByteView entries = Area(d, sd::repeatGroups, kRepeatGroupEntrySize * limit);
         size_t k = 0;
         for (size_t at = 0, step; k < limit && (step = SelectNextRepeatGroup(at)) != 0; at += step, ++k) {
+            // A request may move the panel: the group is found again after each.
+            auto group = [&]() {
+                return SelectModelPanel(run.name) && SelectNextRepeatGroup(at) != 0 ? CurrentRepeatGroup().PartB()
+                                                                                    : ByteView();
+            };
             const ElementRecord g = CurrentRepeatGroup();
-            const ByteView gb = g.PartB();
-            if (gb.I16(rb::id) > 20) break;
+            const int16_t id = g.PartB().I16(rb::id);
+            if (id > 20) break;
             const ByteView e = entries.Sub(k * kRepeatGroupEntrySize, kRepeatGroupEntrySize);
-            const int L = gb.I16(rb::occurrenceDataLength);
+            const int L = g.PartB().I16(rb::occurrenceDataLength);
             if (L <= 0) continue;  // no row width: the entry cannot be divided by it
-            const int16_t first = static_cast<int16_t>(e.I16(0) / L);
-            if (first != gb.I16(rb::firstOccurrence)) {
-                gb.SetI16(rb::firstOccurrence, first);
-                SendWords('R', 'N', 16, {first}, gb.I16(rb::id));
-                const ByteView partD = g.PartD();
-                const size_t members = ClampSize(gb.I16(rb::memberCount));
-                if (partD.I16(2 * members) == kFileRowsMarker) SendControlRequest(CTL_MOVE_ROWS);
-            }
+            const bool fileRows = g.PartD().I16(2 * ClampSize(g.PartB().I16(rb::memberCount))) == kFileRowsMarker;
             const bool bit8 = PropertiesByte(66) & 8;
+            const int16_t first = static_cast<int16_t>(e.I16(0) / L);
+            if (first != g.PartB().I16(rb::firstOccurrence)) {
+                g.PartB().SetI16(rb::firstOccurrence, first);
+                SendWords('R', 'N', 16, {first}, id);
+                if (fileRows && !group().empty()) SendControlRequest(CTL_MOVE_ROWS);
+            }
             const int rows = e.I16(16) / L;
             if (rows != 0 && (!bit8 || e.I16(4) == 1000)) {
+                const ByteView gb = group();
+                if (gb.empty()) break;
                 gb.SetI16(rb::rowCount, static_cast<int16_t>(rows));
-                SendWords('R', 'N', 10, {static_cast<int16_t>(rows)}, gb.I16(rb::id));
+                SendWords('R', 'N', 10, {static_cast<int16_t>(rows)}, id);
             }
             if (!SelectModelPanel(run.name)) break;
         }
     }
-    if (model) {
+    if (model && SelectModelPanel(run.name)) {
         ConverseBlockScope scope(state.converse.data());
         const int start = ChooseStartField(numeric.I16(2 * cv::options), 1);
         (void)start;
         if (numeric.I16(2 * cv::cursorFieldNumber) == 0 && numeric.I16(2 * cv::cursorTabPosition) == 0)
             SelectFirstMarkedField(Area(d, sd::types, CurrentPanelFieldCount()));
     }
-    if (state.keptField != 0 && model) {
+    if (state.keptField != 0 && model && SelectModelPanel(run.name)) {
         if (CurrentField().Exists() && CurrentField().Id() == state.keptField) SendControlRequest(CTL_CLEAR_EVENT);
         else SelectFieldById(state.keptField);
         state.keptField = 0;
@@ -338,8 +351,9 @@ void BindAreas(Display& run) {
     }
     if (uint8_t* keys = DescriptorArea(d, sd::secondKeys)) SendRequest(SET_HOST_SECOND_KEY_LIST, keys, 0);
     SendArea(BIND_CONTROL_AREA, DescriptorArea(d, sd::controlArea));
-    if (uint8_t* record = DescriptorArea(d, sd::scrollRecord); record && model) SetUpExtendedScroll(record);
-    if (model && !run.hidden && (PropertiesByte(66) & 0x10)) SendTopLineText();
+    if (uint8_t* record = DescriptorArea(d, sd::scrollRecord); record && model && SelectModelPanel(run.name))
+        SetUpExtendedScroll(record);
+    if (model && !run.hidden && SelectModelPanel(run.name) && (PropertiesByte(66) & 0x10)) SendTopLineText();
 }
 
 bool CaptionEmpty() {
@@ -588,11 +602,7 @@ int16_t RunDisplay(Display& run) {
         PushLevel(1);
         state.autoPushed = true;
     }
-    if (!state.dupRead) {
-        state.dupRead = true;
-        const char* dup = LookupConfigKey("?DUP");
-        state.dupOne = dup && dup[0] == '1' && dup[1] == 0;
-    }
+    ReadDupOnce();
     const bool freshSave = state.depth > 0 && state.level[static_cast<size_t>(state.depth)] == 1;
     const bool load = (mode != 'p' || (run.inStore && !state.dupOne)) && !freshSave;
     if (load) {
@@ -758,11 +768,7 @@ int16_t RunScreenCommand(uint8_t* descriptor) {
     } else if (is("sav", 3)) {
         answer = Save();
     } else if (is("beg", 3)) {
-        if (!state.dupRead) {
-            state.dupRead = true;
-            const char* dup = LookupConfigKey("?DUP");
-            state.dupOne = dup && dup[0] == '1' && dup[1] == 0;
-        }
+        ReadDupOnce();
         answer = Has(descriptor, sd::libraryName) ? SendOpenLibrary(descriptor) : kFailParameter;
     } else if (is("end", 3)) {
         answer = End(descriptor);
