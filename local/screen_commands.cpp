@@ -73,7 +73,6 @@ struct Display {
     bool hidden = false;
     bool inStore = false;
     bool temporary = false;
-    bool openedHere = false;
     bool poppedUp = false;
     bool shown = false;
     int reruns = 0;
@@ -516,7 +515,6 @@ int16_t OpenPopUp(Display& run, bool displayOnly) {
     }
     if (freshSave) state.level[static_cast<size_t>(state.depth)] = 2;
     else PushLevel(2);
-    run.openedHere = true;
     run.poppedUp = true;
     if (saveMode) {
         state.modeAfterSave = false;
@@ -533,8 +531,11 @@ int16_t OpenPopUp(Display& run, bool displayOnly) {
 void PlaceNewPanel(Display& run) {
     const uint8_t* d = run.descriptor;
     CloseOverlappedPanels(run.name, false);
-    if (state.depth <= 0 || state.level[static_cast<size_t>(state.depth)] != 2 || !run.openedHere) return;
-    if (!SelectModelPanel(run.name)) return;
+    if (state.depth <= 0 || state.level[static_cast<size_t>(state.depth)] != 2) return;
+    // The window was opened for this panel when it carries the panel's name.
+    if (!SelectModelPanel(run.name) ||
+        std::memcmp(CurrentPointers().window.c.Sub(wc::name, 8).data(), run.name.data(), 8) != 0)
+        return;
     const ByteView b = CurrentPointers().properties.b, w = CurrentPointers().window.b;
     const int rows = b.I16(4) + b.I16(2), columns = b.I16(6) + b.I16(0);
     int vRows = w.I16(wb::virtualRows), vColumns = w.I16(wb::virtualColumns);

@@ -499,5 +499,44 @@ TEST_F(LiveScreen, ExtendedScrollRowsComeFromTheHostsTwoBuffers) {
     EXPECT_EQ(GetExtendedScrollCell(-1), nullptr);
 }
 
+TEST_F(LiveScreen, ATopLinePanelSendsItsLineAsTheWindowText) {
+    Block panel = PanelBlock("TOPL", {});
+    panel.SetB(0, 60);
+    panel.SetB(1, 3);
+    panel.SetB(6, 3);
+    panel.C(66) = 0x10;
+    ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    Bytes f = FieldBytes()
+                  .Id(1)
+                  .At(0, 20)
+                  .Name("MONTH")
+                  .Number(fb::widthChars, 3)
+                  .Number(fb::widthTenths, 30)
+                  .Number(fb::heightTenths, 10)
+                  .Number(fb::dataLength, 3)
+                  .Number(fb::tabPosition, 1)
+                  .Letter(fc::inputState, 'y')
+                  .Letter(fc::layoutFlags, kLayoutOwnDataOffset | kLayoutDataLength)
+                  .Piece(1, "X(3)")
+                  .Block();
+    ASSERT_EQ(Call(SET_FIELD, f), 0);
+    Host host;
+    host.Text(sd::screenName, "TOPL");
+    host.Text(sd::data, "Jan");
+    ASSERT_EQ(host.Run("pr "), 0);
+    const auto text = std::ranges::find_if(Requests(), [](const Request& r) {
+        return r.code == WRITE_OBJECT_PART && r.bytes[18] == 'W' && r.bytes[19] == 'V';
+    });
+    ASSERT_NE(text, Requests().end());
+    const std::vector<uint8_t>& b = text->bytes;
+    EXPECT_EQ(b[20], 'A');
+    EXPECT_EQ(b[22], 'y');
+    ASSERT_EQ(static_cast<size_t>(LoadI16(&b[8])), b.size() - 25);
+    EXPECT_EQ(std::string(b.begin() + 25, b.end()), "Jan" + std::string(177, ' '));
+    // Fewer than 4 rows: the panel is not shown but closed again.
+    EXPECT_EQ(std::ranges::count(Codes(), SHOW_WINDOW), 0);
+    EXPECT_EQ(ClosedPanels(), (std::vector<std::string>{"TOPL    "}));
+}
+
 }  // namespace
 }  // namespace kiv::test
