@@ -343,6 +343,20 @@ TEST_F(LiveScreen, APanelClosesThePanelsItCoversLastFirst) {
     EXPECT_EQ(log.find("AWAY"), std::string::npos);
 }
 
+TEST_F(LiveScreen, AtMostFiveCoveredPanelsAreNoted) {
+    ASSERT_EQ(CreateLib("screens.pan"), 0);
+    SetPanel("BIG", 80, 24, 0, 0);
+    ASSERT_EQ(Call(WRITE_PANEL), 0);
+    ASSERT_EQ(DropPanelObject(Name8("BIG").data()), 0);
+    for (int k = 1; k <= 6; ++k) SetPanel("P" + std::to_string(k), 10, 2, static_cast<int16_t>(3 * k), 1);
+    Requests().clear();
+    Host host;
+    host.Text(sd::screenName, "BIG ");
+    ASSERT_EQ(host.Run("pr "), 0);
+    EXPECT_EQ(ClosedPanels(),
+              (std::vector<std::string>{"P5      ", "P4      ", "P3      ", "P2      ", "P1      "}));
+}
+
 TEST_F(LiveScreen, ClearPanelClosesThePanelAndWhatItCovers) {
     SetPanel("BIG", 40, 10, 0, 0);
     SetPanel("P1", 10, 2, 1, 1);
