@@ -139,11 +139,14 @@ int LookupScreenMessage(ByteView reference, uint8_t (&text)[80], size_t* length)
     StoreI16(block + 10, 80);
     std::memcpy(block + 14, library.data(), std::min<size_t>(library.size(), 79));
     const int previous = GetCurrentLibrarySlot();
+    // A library the host holds open itself stays open.
+    ParseLibraryBlock(block);
+    const bool heldOpen = SelectLibraryByPath(nullptr) >= 0;
     uint16_t n = 0;
     uint8_t buffer[80];
     if (OpenLibrary(block) == 0) {
         n = ReadMemberData(reinterpret_cast<const uint8_t*>(member), ByteView(buffer, sizeof buffer), sizeof buffer);
-        CloseLibrary();
+        if (!heldOpen) CloseLibrary();
     }
     if (previous >= 0) SelectLibrarySlot(previous);
     if (n == 0) {

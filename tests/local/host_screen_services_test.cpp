@@ -156,6 +156,12 @@ TEST_F(HostScreen, MessageTextsFromALibraryMember) {
     size_t n = 0;
     ASSERT_EQ(LookupScreenMessage(ByteView(ref.data(), ref.size()), text, &n), 1);
     EXPECT_EQ(std::string(text, text + n), stored);
+    // Held open by the program, the library stays open and current after a lookup.
+    ASSERT_EQ(OpenLib("msgs.DM6"), 0);
+    const int slot = GetCurrentLibrarySlot();
+    ASSERT_EQ(LookupScreenMessage(ByteView(ref.data(), ref.size()), text, &n), 1);
+    EXPECT_EQ(GetCurrentLibrarySlot(), slot);
+    EXPECT_EQ(SelectLibrarySlot(slot), 0);
 }
 
 }  // namespace
