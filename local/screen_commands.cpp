@@ -76,6 +76,8 @@ struct Display {
     bool poppedUp = false;
     bool shown = false;
     int reruns = 0;
+    int16_t cursorFieldId = 0;  // the field current when the areas were bound
+    bool conversed = false;
 };
 
 ByteView Area(const uint8_t* d, size_t slot, size_t size) { return DescriptorView(d, slot, size); }
@@ -321,11 +323,12 @@ void BindAreas(Display& run) {
         }
     }
     if (model && SelectModelPanel(run.name)) {
-        ConverseBlockScope scope(state.converse.data());
-        const int start = ChooseStartField(numeric.I16(2 * cv::options), 1);
-        (void)start;
-        if (numeric.I16(2 * cv::cursorFieldNumber) == 0 && numeric.I16(2 * cv::cursorTabPosition) == 0)
-            SelectFirstMarkedField(Area(d, sd::types, CurrentPanelFieldCount()));
+        const bool noStart = numeric.I16(2 * cv::cursorFieldNumber) == 0 && numeric.I16(2 * cv::cursorTabPosition) == 0;
+        {
+            ConverseBlockScope scope(state.converse.data());
+            ChooseStartField(numeric.I16(2 * cv::options), 1);
+        }
+        if (noStart) SelectFirstMarkedField(Area(d, sd::types, CurrentPanelAreaCount()));
     }
     if (state.keptField != 0 && model && SelectModelPanel(run.name)) {
         if (CurrentField().Exists() && CurrentField().Id() == state.keptField) SendControlRequest(CTL_CLEAR_EVENT);
@@ -333,6 +336,7 @@ void BindAreas(Display& run) {
         state.keptField = 0;
     }
     if (uint8_t* buffer = DescriptorArea(d, sd::fieldData); buffer && model) ExchangeScreenFieldData(buffer, 1);
+    if (model && CurrentField().Exists()) run.cursorFieldId = CurrentField().Id();
     if (Has(d, sd::message) && state.previousShown) {
         uint8_t text[80];
         size_t n = 0;
@@ -366,7 +370,7 @@ int16_t RunConverse(Display& run) {
     if (!Has(d, sd::fieldData) && Area(d, sd::inputMode, 1).Byte(0) != 'I') {
         SendEmpty(SHOW_WINDOW);
         run.shown = true;
-        const size_t fields = SelectModelPanel(run.name) ? CurrentPanelFieldCount() : 0;
+        const size_t fields = SelectModelPanel(run.name) ? CurrentPanelAreaCount() : 0;
         const ByteView types = Area(d, sd::types, fields), attributes = Area(d, sd::attributes, fields);
         LogScreenText("TYPS=" + std::string(reinterpret_cast<const char*>(types.data()), types.size()));
         LogScreenText("ATTS=" + std::string(reinterpret_cast<const char*>(attributes.data()), attributes.size()));
@@ -377,6 +381,7 @@ int16_t RunConverse(Display& run) {
     }
     ByteView cb(state.converse.data(), state.converse.size());
     ByteView numeric = cb.Sub(8, kConverseNumericSize);
+    run.conversed = true;
     for (int rounds = 0;; ++rounds) {
         if (SendRequest(CONVERSE, cb) != 0) return kFailConverse;
         int16_t key = numeric.I16(2 * cv::keyCode);
@@ -434,6 +439,10 @@ void WriteResults(Display& run) {
     const bool model = SelectModelPanel(run.name);
     if (!model) return;
     auto& t = CurrentPointers();
+    // Selecting the panel again leaves no field current: the converse's
+    // cursor field is, or else the one the areas were bound with.
+    const int16_t cursorId = run.conversed ? numeric.I16(2 * cv::cursorFieldId) : 0;
+    SelectFieldById(cursorId != 0 ? cursorId : run.cursorFieldId);
     if (uint8_t* buffer = DescriptorArea(d, sd::fieldData)) ExchangeScreenFieldData(buffer, 0);
     if (Has(d, sd::windowInfo)) GetScreenWindowInfo(Area(d, sd::windowInfo, kWindowInfoSize));
     if (Has(d, sd::outName)) Area(d, sd::outName, kOutNameSize).CopyIn(2, t.properties.c.Sub(8, 4).data(), 4);
@@ -669,7 +678,7 @@ int16_t RunDisplay(Display& run) {
     int16_t answer = 0;
     if (run.temporary) {
         if (!converse && Has(d, sd::types) && SelectModelPanel(run.name))
-            SetMenuItemStatesFromText(Area(d, sd::types, CurrentPanelFieldCount()));
+            SetMenuItemStatesFromText(Area(d, sd::types, CurrentPanelAreaCount()));
     } else if (converse) {
         answer = RunConverse(run);
     } else if (!Has(d, sd::fieldData) && !run.hidden) {

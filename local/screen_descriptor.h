@@ -7,8 +7,8 @@
 //        0    8  command          3 characters; a failure text is written over them
 //        8    8  screenName       4 characters
 //       16    8  data             the panel's data record (bound, never read here)
-//       24    8  attributes       one colour id byte per field of the panel
-//       32    8  types            one input-state letter per field of the panel
+//       24    8  attributes       one colour id byte per area position of the panel
+//       32    8  types            one input-state letter per area position (panel word 5)
 //       40    8  cursorField      i16
 //       48    8  cursorPosition   i16
 //       56    8  windowPosition   i16 row, i16 column

@@ -161,7 +161,7 @@ int LookupScreenMessage(ByteView reference, uint8_t (&text)[80], size_t* length)
     return 1;
 }
 
-size_t CurrentPanelFieldCount() { return static_cast<size_t>(std::max(FieldSequenceCount(), 0)); }
+size_t CurrentPanelAreaCount() { return ClampSize(PanelWord(5)); }
 
 void ExchangeScreenFieldData(uint8_t* buffer, int direction) {
     FieldView f = CurrentField();
@@ -328,9 +328,13 @@ void SetMenuItemStatesFromText(ByteView letters) {
 void SelectFirstMarkedField(ByteView letters) {
     const int fields = FieldSequenceCount();
     for (int k = 0; k < fields; ++k) {
-        const uint8_t letter = letters.Byte(static_cast<size_t>(k));
-        if (letter != 0 && letter != 'o') {
-            SelectFieldById(FieldSequenceEntry(k));
+        const int16_t id = FieldSequenceEntry(k);
+        // The letters are the state area: one per area position of the panel.
+        const int16_t area = FieldById(id).Number(fb::areaIndex);
+        const uint8_t letter = area >= 1 ? letters.Byte(static_cast<size_t>(area - 1)) : 0;
+        // A blank is no mark: COBOL areas start as spaces.
+        if (letter != 0 && letter != ' ' && letter != 'o') {
+            SelectFieldById(id);
             return;
         }
     }

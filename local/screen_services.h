@@ -74,9 +74,9 @@ void SelectFirstMarkedField(ByteView letters);
 int CheckSpaceKeyAccepted(int flag);
 int GetMenuItemPosition(int itemId);
 
-// The current panel's field count: how many letters the types and
+// The current panel's area positions: how many letters the types and
 // attributes areas hold.
-size_t CurrentPanelFieldCount();
+size_t CurrentPanelAreaCount();
 
 // Extended scrolling through the host's ExtendedScrollRecord (host_keys.cpp).
 void SetUpExtendedScroll(uint8_t* record);

@@ -22,9 +22,10 @@
                                        USAGE POINTER VALUE NULL.
       *> The panel's data record.
            05  KIV-SCR-DATA-AREA       USAGE POINTER VALUE NULL.
-      *> One colour byte per field of the panel.
+      *> One colour byte per field of the panel (per area position).
            05  KIV-SCR-ATTRIBUTES-AREA USAGE POINTER VALUE NULL.
-      *> One input-state letter per field of the panel.
+      *> One input-state letter per field of the panel (per area
+      *> position, as the state area of BIND-STATE-AREA).
            05  KIV-SCR-TYPES-AREA      USAGE POINTER VALUE NULL.
       *> PIC S9(4) COMP-5 each: the cursor field's number in the
       *> panel's field order (in and out), the start cell.

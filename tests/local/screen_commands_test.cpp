@@ -513,6 +513,43 @@ TEST_F(LiveScreen, ExtendedScrollRowsComeFromTheHostsTwoBuffers) {
     EXPECT_EQ(GetExtendedScrollCell(-1), nullptr);
 }
 
+TEST_F(LiveScreen, WithoutAStartTheFirstMarkedFieldIsTheCursorField) {
+    Block panel = PanelBlock("FORM", {});
+    panel.SetB(0, 40);
+    panel.SetB(1, 5);
+    ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    for (int id = 1; id <= 2; ++id) {
+        Bytes f = FieldBytes()
+                      .Id(id)
+                      .At(id, 2)
+                      .Name("F" + std::to_string(id))
+                      .Number(fb::areaIndex, id)
+                      .Number(fb::widthChars, 4 * id)
+                      .Number(fb::widthTenths, 40 * id)
+                      .Number(fb::heightTenths, 10)
+                      .Number(fb::dataLength, 4 * id)
+                      .Number(fb::tabPosition, id)
+                      .Letter(fc::layoutFlags, kLayoutOwnDataOffset | kLayoutDataLength)
+                      .Piece(1, "X(" + std::to_string(4 * id) + ")")
+                      .Block();
+        ASSERT_EQ(Call(SET_FIELD, f), 0);
+    }
+    struct Case {
+        std::string types;
+        int16_t length;  // the cursor field's data length in cursorInfo
+    } cases[] = {{"ee", 4}, {" e", 8}, {"oe", 8}, {std::string("\0e", 2), 8}, {"  ", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.types.c_str() + std::string(":") + std::to_string(c.types.size()));
+        Host host;
+        host.Text(sd::screenName, "FORM");
+        host.Text(sd::data, "            ");
+        host.Text(sd::types, c.types);
+        uint8_t* info = host.Set(sd::cursorInfo, kCursorInfoSize);
+        ASSERT_EQ(host.Run("pr "), 0);
+        EXPECT_EQ(LoadI16(info + 10), c.length);
+    }
+}
+
 TEST_F(LiveScreen, ATopLinePanelSendsItsLineAsTheWindowText) {
     Block panel = PanelBlock("TOPL", {});
     panel.SetB(0, 60);
