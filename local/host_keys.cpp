@@ -37,7 +37,7 @@ namespace kiv {
 namespace {
 
 namespace xs {
-inline constexpr size_t groupId = 0, positionMode = 2, mark = 3, totalRows = 4, visibleOffset = 8;
+inline constexpr size_t groupId = 0, mark = 3, totalRows = 4, visibleOffset = 8;
 inline constexpr size_t horizontalOffset = 12, buffer1 = 16, length1 = 24, buffer2 = 32, length2 = 40;
 }  // namespace xs
 

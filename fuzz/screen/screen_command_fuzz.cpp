@@ -108,7 +108,8 @@ void RunCommand() {
     if (has(9)) {
         uint8_t* name = slot(kiv::sd::libraryName, kiv::kLibraryNameArea);
         std::memset(name, 0, kiv::kLibraryNameArea);
-        std::memcpy(name, input->Byte() & 1 ? "fz.pan" : "none.pan", 8);
+        const char* file = input->Byte() & 1 ? "fz.pan" : "none.pan";
+        std::memcpy(name, file, std::strlen(file));
     }
     if (has(10)) slot(kiv::sd::windowInfo, kiv::kWindowInfoSize);
     if (has(11)) slot(kiv::sd::cursorInfo, kiv::kCursorInfoSize);
