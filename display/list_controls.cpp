@@ -35,7 +35,13 @@ constexpr int kMaxFillItems = 50;
 WNDPROC comboClassProc = nullptr;
 
 CurrentPointerTable& Cp() { return CurrentPointers(); }
-HWND Target() { return windowLayer.TargetControl; }
+// The current field's own control when it has one: a caller that selected
+// the field without making its control the target still reaches it.
+HWND Target() {
+    const FieldView f = CurrentField();
+    const HWND own = f.Exists() ? f.ControlHandle() : 0;
+    return own && IsWindow(own) ? own : windowLayer.TargetControl;
+}
 
 int ItemWidth() { return std::clamp<int>(CurrentField().Number(fb::itemWidth), 1, kListTextLimit); }
 bool TabList() {

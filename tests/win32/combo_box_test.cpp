@@ -133,6 +133,11 @@ TEST_F(ComboBoxTest, TheDropDownKindsAreAsHighAsTheirField) {
             order.push_back(buffer);
         }
         EXPECT_EQ(order, c.order);
+        // WS_VSCROLL is the list's: the box has no scroll bar of its own.
+        RECT client, frame;
+        GetClientRect(combo, &client);
+        GetWindowRect(combo, &frame);
+        EXPECT_EQ(client.right, frame.right - frame.left);
         DestroyWindow(combo);
         EXPECT_EQ(DroppedList(), 0u);  // the popup list goes with it
     }

@@ -312,6 +312,8 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 LRESULT OnNcCreate(HWND hwnd, LPARAM lParam) {
     AttachState<ComboState>(hwnd);
+    // The scroll-bar styles are the list's: the box itself draws none.
+    if (Window* w = Win(hwnd)) w->style &= ~(WS_VSCROLL | WS_HSCROLL);
     return DefWindowProcA(hwnd, WM_NCCREATE, 0, lParam);
 }
 
