@@ -14,6 +14,7 @@
 #include "runtime/field_record.h"
 #include "runtime/group_converse.h"
 #include "runtime/group_record.h"
+#include "runtime/help_popup.h"
 #include "runtime/input_checks.h"
 #include "runtime/key_translation.h"
 #include "runtime/panel_object.h"
@@ -188,6 +189,7 @@ void EnterRepeatGroup(int first, int* positionMode) {
 
 void CellModeInput(int* action) {
     CurrentPointerTable& t = CurrentPointers();
+    ShowStatusLineText(0, -1);
     FocusCurrentWindow();
     ClearCurrentField();
     *action = WaitAndTranslate();
@@ -458,6 +460,11 @@ constexpr int16_t kHelpCommand = 998;
 constexpr size_t kPanelHelpName = 40;
 constexpr int kPanelHelpPiece = 8;
 
+constexpr size_t kHelpNameLetters = 40;  // field part C and properties part C, 8 bytes
+constexpr uint8_t kHelpNameIsList = 1;    // field displayFlags: the help name is a pick list
+
+bool NamesHelp(ByteView name) { return name.size() == kNameLength && name.Byte(0) > ' '; }
+
 // The help the ended action asks for; true when it was shown.
 bool ServeHelp(int action) {
     const int letter = ActionLetter(action);
@@ -466,14 +473,26 @@ bool ServeHelp(int action) {
         FieldView f = FieldById(id);
         if (f.Exists() && (f.Letter(fc::controlKind) == 'p')) f = FieldById(Word(cv::lastFieldId));
         if (!f.Exists()) return false;
+        const ByteView name = f.Entries().baseC.Sub(kHelpNameLetters, kNameLength);
+        std::array<uint8_t, kNameLength> help{};
+        CopyPart(ByteView(help.data(), help.size()), name);
+        if ((f.Letter(fc::displayFlags) & kHelpNameIsList) && NamesHelp(name)) {
+            SelectFieldById(f.Id());
+            return RunSelectionPopup(help.data()) == 0;
+        }
         ByteView text = f.Piece(kHelpKeyPiece);
         if (text.empty()) text = f.Name();
-        return ShowHelp(1, text) != 0;
+        if (ShowHelp(1, text) != 0) return true;
+        return NamesHelp(name) && ShowFieldHelp(help.data()) == 0;
     }
     // Panel help: its text piece.
+    const ByteView name = CurrentPointers().properties.c.Sub(kPanelHelpName, kNameLength);
+    std::array<uint8_t, kNameLength> help{};
+    CopyPart(ByteView(help.data(), help.size()), name);
     ByteView text = PanelPropertiesPiece(kPanelHelpPiece);
-    if (text.empty()) text = CurrentPointers().properties.c.Sub(kPanelHelpName, kNameLength);
-    return ShowHelp(1, text) != 0;
+    if (text.empty()) text = name;
+    if (ShowHelp(1, text) != 0) return true;
+    return NamesHelp(name) && ShowFieldHelp(help.data()) == 0;
 }
 
 int converseNesting = 0;
@@ -508,7 +527,13 @@ int16_t Converse(uint8_t* block) {
             const int action = ConverseLoop();
             const int letter = ActionLetter(action);
             const bool help = letter == 'o' || letter == 'p' || (letter == 'l' && Word(cv::commandValue) == kHelpCommand);
-            if (!help || !ServeHelp(action)) break;
+            if (!help) break;
+            // The pop-up opens a window of its own, which lets go of the
+            // converse's block: this converse goes on with it.
+            const ConverseEntries kept = t.converse;
+            const bool served = ServeHelp(action);
+            t.converse = kept;
+            if (!served) break;
         }
         if (--converseNesting == 0) SetConverseSwitchLetter(outerSwitch);
     }

@@ -10,6 +10,7 @@
 #include "runtime/field_navigation.h"
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
+#include "runtime/help_popup.h"
 #include "runtime/input_checks.h"
 #include "runtime/key_translation.h"
 #include "runtime/national.h"
@@ -304,6 +305,7 @@ int EditFieldInput() {
 int ConverseField() {
     const FieldView f = CurrentField();
     const uint8_t kind = f.Letter(fc::controlKind);
+    ShowStatusLineText(0, f.Id());
     if (kind != 'p' && PanelWord(kDefaultButtonWord) != 0) SetDefaultButtonHighlight(1);
     if (kind != 0)
         ScrollCellIntoView(f.Number(fb::row) + PanelOriginRow(), f.Number(fb::column) + PanelOriginColumn(), nullptr, 0,
