@@ -98,7 +98,8 @@ void PathFrom(uint8_t* data, size_t field) {
 // first-display letter cleared; the exit key, with Esc for no input at all.
 int16_t ShowOwnDialog(std::vector<uint8_t>& block) {
     std::memcpy(rememberedDirectory.data(), &block[kDialogData + kDirectory], kDirectoryWidth);
-    Run(DISPLAY_AND_CONVERSE, block);
+    // A dialog that cannot be shown is cancelled, never asked again.
+    if (Run(DISPLAY_AND_CONVERSE, block) != 0) return 27;
     block[kDialogData - 2] = 0;
     const int16_t key = KeyOf(block);
     return key == -1 ? 27 : key;

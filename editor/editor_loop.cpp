@@ -116,7 +116,8 @@ void ReportNotBuilt(const char* what) {
 
 int Converse() {
     EditorState& e = Editor();
-    Run(CONVERSE, e.converse.data());
+    // A converse refused (its window gone) counts as one that nothing answered.
+    if (Run(CONVERSE, e.converse.data()) != 0) SetConverseWord(cv::eventCode, kTimeoutEvent);
     if (ConverseWord(cv::eventCode) == kTimeoutEvent) ++e.idleConverses;
     else e.idleConverses = 0;
     return ConverseWord(cv::eventCode);

@@ -167,9 +167,9 @@ int AskNewPanelName(Name& out, int saving) {
     DialogBlock(block, "$namepan", 8);
     const size_t data = 2 + 20 + 40 + 106 + 6 + 2;
     for (;;) {
-        Run(DISPLAY_AND_CONVERSE, block);
+        const int shown = Run(DISPLAY_AND_CONVERSE, block);
         block[data - 2] = 0;
-        const int16_t key = DialogKey(block);
+        const int16_t key = shown != 0 ? int16_t{27} : DialogKey(block);
         if (key == 27 || key == -1) {
             CloseEditorWindow();
             return 27;

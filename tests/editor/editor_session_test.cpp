@@ -368,6 +368,23 @@ TEST_F(EditorSessionTest, UndoRestoresTheLastChangeAndASecondUndoRedoesIt) {
     EXPECT_EQ(editor::Editor().active, 0);
 }
 
+TEST_F(EditorSessionTest, SavingWithoutALibraryAsksForOneAndEscAbandonsTheSave) {
+    // No system dialog: the editor's own "$filelis", which the user leaves with Esc.
+    Dialogs().systemDialog = false;
+    EditorBlock block("", "n", {}, {}, "");
+    scripted::QueueEvents({Key(27), Command(41), Key(27), Command(26), Key(27), Command(28)});
+    Dialogs().answers = {'n'};
+    EXPECT_EQ(RunEditor(block), 0);
+    EXPECT_GE(Dialogs().fileDialogs, 1);
+    EXPECT_TRUE(editor::Editor().userPath.empty());
+    EXPECT_FALSE(scripted::CallsNamed({}).empty());
+    // The unsaved work was asked about on Exit, and nothing was written anywhere.
+    ASSERT_FALSE(AskedTexts().empty());
+    EXPECT_EQ(AskedTexts().back(), "Do you wish to save your work?");
+    EXPECT_EQ(editor::Editor().active, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
 TEST_F(EditorSessionTest, ClosingTheMainWindowIsExitWithTheSaveQuestion) {
     MakeLibrary();
     EditorBlock block("ORDERS", "y", {}, {}, library_);

@@ -33,6 +33,8 @@ for l in libkiv.so libdm6cl32.so libwin32.so; do
 done
 ls "$lib"/libdm6local.so.*.*.* > /dev/null || fail "libdm6local.so has no versioned name"
 [ -x "$usr/bin/dm6cl32" ] || fail "no bin/dm6cl32"
+# The editor's panel library beside the template, where KIVDIR finds it.
+for f in kiv.pan kiv.cbx; do [ -s "$usr/share/kivpanels/$f" ] || fail "no share/kivpanels/$f"; done
 
 # Run paths: the libraries and the program find the window system in the
 # unpacked tree with no help from the environment.
