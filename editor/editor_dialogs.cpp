@@ -429,6 +429,32 @@ std::vector<KeyName> BuildKeyNames() {
 }
 }  // namespace
 
+int CaptureKeyInto(int16_t fieldId, uint8_t* field, int16_t occurrence) {
+    int k0 = 0;
+    for (int i = 0; i < 3; ++i) k0 = 10 * k0 + (field[i] >= '0' && field[i] <= '9' ? field[i] - '0' : 0);
+    char name[4] = {};
+    WriteKeyName(k0, name);
+    std::memcpy(field, name, 3);
+    ShowEditorWindow();
+    std::vector<uint8_t> block;
+    ClearBlock(block, kConverseBlockSize);
+    SetTable(block, {6, 40, 106});
+    const size_t numeric = 2 + 6, character = numeric + 40;
+    StoreI16(&block[numeric + 2 * 5], static_cast<int16_t>(fieldId < 0 ? -fieldId : fieldId));
+    if (fieldId < 0) StoreI16(&block[numeric + 2 * 6], occurrence);
+    block[character + cv::trackingLetter] = 'y';
+    block[character + cv::acceptLetter] = '1';  // every key ends the converse
+    Run(CONVERSE, block);
+    const int16_t key = LoadI16(&block[numeric]);
+    char digits[4] = {};
+    WriteDecimalDigits(key > 0 ? key : k0, digits, 3);
+    std::memcpy(field, digits, 3);
+    block[character + cv::trackingLetter] = 'n';
+    block[character + cv::acceptLetter] = 'n';
+    Run(CONVERSE, block);
+    return 0;
+}
+
 int WriteKeyName(int key, char* out) {
     static const std::vector<KeyName> table = BuildKeyNames();
     for (const KeyName& k : table) {

@@ -172,6 +172,31 @@ int CyclePropertyPage() {
     return 0;
 }
 
+int CaptureItemKey() {
+    EditorState& e = Editor();
+    constexpr size_t kKind = 2 + 26 + 44 + 69;
+    if (ConverseWord(cv::endField) != 29 || e.currentItem <= 0 || e.fieldBlock.size() <= kKind) return 0;
+    if (e.fieldBlock[kKind] != 'p' && e.fieldBlock[kKind] != 'i') return 0;
+    MakeEditWindowCurrent();
+    PlaceCursorQuietly();
+    MakeMainWindowCurrent();
+    CaptureKeyInto(29, e.description.data() + 530, 0);
+    ShowEditorWindow();
+    MakeEditWindowCurrent();
+    SetConverseWord(cv::cursorOption, 1);
+    SetConverseWord(cv::cursorRow, e.cursorRow);
+    SetConverseWord(cv::cursorColumn, e.cursorColumn);
+    SetConverseLetter(cv::trackingLetter, 'y');
+    SetConverseLetter(cv::acceptLetter, 'n');
+    Run(CONVERSE, e.converse.data());
+    MakeMainWindowCurrent();
+    SetConverseWord(cv::startField, 29);
+    SetConverseWord(cv::cursorOption, 0);
+    SetConverseLetter(cv::trackingLetter, 0);
+    SetConverseLetter(cv::acceptLetter, 0);
+    return 0;
+}
+
 int MatchCallerKey() {
     EditorState& e = Editor();
     const int16_t event = ConverseWord(cv::eventCode);
@@ -253,8 +278,8 @@ int RunMainWindowCommand() {
         }
         if (event == 13 || event == -3) break;
         if (event == 316) {
+            CaptureItemKey();
             apply = true;
-            ReportNotBuilt("Key capture");
         } else if (IsIn(event, {371, 372, 16, 14}) && ConverseWord(cv::tabPosition) == 4) {
             CyclePropertyPage();
             event = ConverseWord(cv::eventCode);

@@ -34,6 +34,7 @@ int ConverseWithoutInput(uint8_t trackingLetter);
 inline int PlaceCursorQuietly() { return ConverseWithoutInput('n'); }
 inline int PlaceCursorTracking() { return ConverseWithoutInput('y'); }
 int CyclePropertyPage();
+int CaptureItemKey();
 int MatchCallerKey();                      // 0 none, 1 return, 2 run then return
 int MatchCallerMenuId();
 void ReportNotBuilt(const char* what);     // a command of a later editor part
@@ -122,6 +123,8 @@ int RunHelpCommand(int16_t menuId);
 int ShowAboutBox();
 int ShowHelpIndex();
 int WriteKeyName(int key, char* out);  // three characters
+// The next key pressed into a three-digit field; an event keeps the old value.
+int CaptureKeyInto(int16_t fieldId, uint8_t* field, int16_t occurrence);
 extern const char* const kAboutText;
 
 }  // namespace kiv::editor

@@ -8,6 +8,7 @@
 #include "runtime/field_navigation.h"
 #include "runtime/field_record.h"
 #include "runtime/function_codes.h"
+#include "runtime/text_routines.h"
 #include "runtime/view_geometry.h"
 #include "runtime/window_list.h"
 
@@ -101,8 +102,15 @@ int DescribeCurrentItem() {
             Put(kDescriptionText, 500, reinterpret_cast<const char*>(&e.fieldBlock[FieldPieceAt(kCaptionPiece)]), caption);
         else if (value && e.fieldBlock[FieldPieceAt(kInitialValuePiece)] != 0)
             Put(kDescriptionText, 500, reinterpret_cast<const char*>(&e.fieldBlock[FieldPieceAt(kInitialValuePiece)]), value);
-        if (const size_t format = FieldPieceLength(kFormatPiece))
+        const uint8_t kind = e.fieldBlock[kFieldC + fc::controlKind];
+        if (kind == 'p' || kind == 'i') {
+            // A push button's or image's format is its key, three digits.
+            char digits[4] = {};
+            WriteDecimalDigits(LoadI16(&e.fieldBlock[kFieldB + fb::buttonKey]), digits, 3);
+            Put(kDescriptionFormat, 30, digits, 3);
+        } else if (const size_t format = FieldPieceLength(kFormatPiece)) {
             Put(kDescriptionFormat, 30, reinterpret_cast<const char*>(&e.fieldBlock[FieldPieceAt(kFormatPiece)]), format);
+        }
     }
     return 0;
 }

@@ -407,6 +407,31 @@ TEST_F(EditorSessionTest, ToolbarOptionsWithoutAToolbarSaySo) {
     EXPECT_EQ(Dialogs().asked[0].title, "Toolbar options");
 }
 
+TEST_F(EditorSessionTest, F2OnTheKeyFieldCapturesTheNextKeyForAPushButtonOnly) {
+    MakeLibrary();
+    struct Case {
+        int16_t insert;  // menu id: 44 push button, 42 plain field
+        const char* format;
+    } cases[] = {{44, "315"}, {42, "No "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.insert);
+        // Insert at the cursor; the work area takes it as the current item; in the
+        // main window a click on field 29, F2, then F1 as the key to capture.
+        EditorBlock block("ORDERS", "n", {}, {1026}, library_);
+        scripted::QueueEvents({Key(27), Command(c.insert), Key(13), Key(27), scripted::Click(29, 300, 2), Key(316), Key(315),
+                               Command(26)});
+        ASSERT_EQ(RunEditor(block), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&editor::Editor().description[530]), 3), c.format);
+        EditorBlock leave("", "", {}, {}, "");
+        Dialogs().answers = {'n'};
+        scripted::QueueEvents({Key(27), Command(28)});
+        RunEditor(leave);
+        Call(CLOSE_LIBRARY);
+        std::filesystem::remove(library_);
+        MakeLibrary();
+    }
+}
+
 TEST_F(EditorSessionTest, PropertyPagesCycleThroughTheSevenPages) {
     struct Case {
         int16_t onShow, key, next;
