@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/blocks.h"
+#include "runtime/build.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_define.h"
@@ -240,6 +241,8 @@ void WriteEnd(int action, bool fieldMode) {
             SetWord(cv::pointColumn, t.PointerX / CellWidthPixels() - PanelOriginColumn());
             break;
         case 'k':
+            RestoreConverseSelection();
+            CopyPart(Character().Sub(cc::panelName, kNameLength), t.window.c.Sub(wc::panel, kNameLength));
             SetWord(cv::cursorFieldId, t.PendingField);
             if (t.PendingEvent == MENU_EVENT) SetWord(cv::commandValue, t.CommandId);
             break;
@@ -328,6 +331,41 @@ ConverseBlockScope::~ConverseBlockScope() {
         if (saved_->field != 0) SelectFieldById(saved_->field);
     }
     delete saved_;
+}
+
+void SetConverseMouseMode() {
+    CurrentPointerTable& t = CurrentPointers();
+    const uint8_t letter = Character().Byte(cc::trackingLetter);
+    Character().SetByte(cc::trackingLetter, 0);
+    const int16_t here = CurrentWindowNumber();
+    if (letter == 'n') {
+        if (t.TrackingMode != 0) SetMouseTracking(0, 0);
+        return;
+    }
+    const bool region = !kLocalBuild && (letter == 'w' || letter == 'v');
+    if (letter != 'y' && letter != 'd' && letter != 'x' && !region) return;
+    // Tracking is on one window at a time.
+    if (t.TrackingMode != 0 && t.TrackingWindow != here && SelectWindowByNumber(t.TrackingWindow) == 0) {
+        SetMouseTracking(0, 0);
+        SelectWindowByNumber(here);
+    }
+    const int16_t request = letter == 'x' ? 3 : letter == 'w' ? 4 : letter == 'v' ? 5 : 1;
+    SetMouseTracking(request, region ? Word(cv::commandValue) : 0);
+}
+
+void RestoreConverseSelection() {
+    CurrentPointerTable& t = CurrentPointers();
+    // The switch is taken once: left standing, every later wait would
+    // answer it again.
+    const int16_t target = t.SwitchWindow;
+    t.SwitchWindow = 0;
+    if (target != 0 && SelectWindowByNumber(target) == 0 && t.window.c.Byte(wc::panel) > ' ') {
+        uint8_t panel[kNameLength];
+        t.window.c.CopyOut(wc::panel, panel, kNameLength);
+        SelectPanelByName(panel);
+    } else if (uint8_t* panel = CurrentPanelObject()) {
+        SelectPanel(panel);
+    }
 }
 
 int IsKeyTableEmpty() {
@@ -523,7 +561,7 @@ int16_t Converse(uint8_t* block) {
                 break;
             }
             t.window.c.CopyIn(wc::panel, name.data(), kNameLength);
-            Character().SetByte(cc::trackingLetter, 0);
+            SetConverseMouseMode();
             const int action = ConverseLoop();
             const int letter = ActionLetter(action);
             const bool help = letter == 'o' || letter == 'p' || (letter == 'l' && Word(cv::commandValue) == kHelpCommand);

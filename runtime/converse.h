@@ -64,6 +64,10 @@ private:
 };
 
 int ChooseStartField(int options, int first);
+// The block's tracking letter applied to the current window, then cleared.
+void SetConverseMouseMode();
+// After a window switch: the window input went to, with its panel.
+void RestoreConverseSelection();
 int ConverseLoop();  // the last action word
 int IsKeyTableEmpty();
 

@@ -13,6 +13,7 @@
 #include "runtime/field_record.h"
 #include "runtime/function_codes.h"
 #include "runtime/key_translation.h"
+#include "runtime/window_list.h"
 #include "tests/runtime/converse_support.h"
 #include "tests/runtime/field_test_support.h"
 #include "tests/runtime/panel_test_support.h"
@@ -390,6 +391,74 @@ TEST_F(DisplayAndConverse, OpeningAWindowNeedsAPanelName) {
     DisplayBlock b("ORDER", {}, "", 8);
     EXPECT_EQ(Run(b), 0);
     EXPECT_EQ(LoadI16(&b.bytes[22 + 2 * cv::cursorFieldId]), 1);
+}
+
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+class WindowSwitch : public test::RuntimeTest {};
+
+TEST_F(WindowSwitch, InputGoingToAnotherWindowEndsTheConverseThere) {
+    // A window with a panel of one field; its number.
+    auto window = [](const char* name, const char* panel, int field, int row) {
+        test::Block w = test::WindowBlock(name, 40, 10);
+        EXPECT_EQ(test::Call(OPEN_WINDOW, w), 0);
+        test::Block p = test::PanelBlock(panel, {0, 0, 0, 2});
+        p.SetD(0, Words({kF1}));
+        EXPECT_EQ(test::Call(SET_PANEL, p), 0);
+        test::Bytes f = Text(field, row, 2, "F" + std::to_string(field), 8, 0).Block();
+        EXPECT_EQ(test::Call(SET_FIELD, f), 0);
+        return CurrentWindowNumber();
+    };
+    const int16_t firstNumber = window("FIRST", "ORDER", 1, 1);
+    const int16_t secondNumber = window("SECOND", "OTHER", 4, 2);
+    ASSERT_NE(firstNumber, secondNumber);
+
+    ASSERT_EQ(SelectWindowByNumber(firstNumber), 0);
+    scripted::QueueEvent(scripted::Event{.pendingField = 4, .switchWindow = secondNumber});
+    ConverseBlock b;
+    std::memcpy(&b.C(cc::panelName), "ORDER   ", 8);
+    b.C(cc::switchLetter) = 'y';
+    ASSERT_EQ(test::Call(CONVERSE, b.bytes.data()), 0);
+    EXPECT_EQ(b.W(cv::keyCode), WINDOW_SWITCH_EVENT);
+    EXPECT_EQ(b.CText(cc::panelName, 8), "OTHER   ");
+    EXPECT_EQ(b.W(cv::cursorFieldId), 4);
+    EXPECT_EQ(CurrentWindowNumber(), secondNumber);
+    EXPECT_EQ(CurrentPointers().SwitchWindow, 0);
+    // The next converse takes the block as it came back: the other panel,
+    // its field, and a switch that is not answered again.
+    scripted::QueueEvent(Key(kF1));
+    b.C(cc::acceptLetter) = 0;
+    ASSERT_EQ(test::Call(CONVERSE, b.bytes.data()), 0);
+    EXPECT_EQ(b.W(cv::keyCode), kF1);
+    EXPECT_EQ(b.W(cv::cursorFieldId), 4);
+}
+
+TEST_F(WindowSwitch, TheTrackingLetterStartsAndEndsMouseTracking) {
+    struct Case {
+        uint8_t letter;
+        std::string call;  // "" none
+    } cases[] = {
+        {'y', "SetMouseTracking(1,0)"}, {'d', "SetMouseTracking(1,0)"}, {'x', "SetMouseTracking(3,0)"},
+        {'w', kLocalBuild ? "" : "SetMouseTracking(4,7)"}, {'q', ""}, {0, ""},
+    };
+    for (const Case& c : cases) {
+        test::RuntimeTest::Fresh();
+        test::Block order = test::PanelBlock("ORDER", {0, 0, 0, 2});
+        order.SetD(0, Words({kF1}));
+        ASSERT_EQ(test::Call(SET_PANEL, order), 0);
+        ConverseBlock b;
+        b.C(cc::trackingLetter) = c.letter;
+        b.C(cc::acceptLetter) = 'n';
+        b.SetW(cv::commandValue, 7);
+        ASSERT_EQ(test::Call(CONVERSE, b.bytes.data()), 0);
+        const std::vector<std::string> calls = scripted::CallsNamed({"SetMouseTracking"});
+        EXPECT_EQ(calls.empty() ? "" : calls.front(), c.call) << c.letter;
+        EXPECT_EQ(b.C(cc::trackingLetter), 0) << "cleared after use";
+    }
 }
 
 }  // namespace
