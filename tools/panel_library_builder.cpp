@@ -222,8 +222,9 @@ public:
         const int key = l.Number("key");
         Put16(b, B + 34, key);
         PutText(b, C, l.Text("name"), 30);
-        const std::string kind = l.Text("kind", "e"), state = l.Text("state");
-        b[C + 69] = static_cast<uint8_t>(kind[0]);
+        // Without a kind a field is a plain text field the runtime draws.
+        const std::string kind = l.Text("kind"), state = l.Text("state");
+        if (!kind.empty()) b[C + 69] = static_cast<uint8_t>(kind[0]);
         if (!state.empty()) b[C + 31] = static_cast<uint8_t>(state[0]);
         size_t at0 = D;
         for (const std::string& p : pieces) {

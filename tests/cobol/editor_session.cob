@@ -72,7 +72,8 @@
 
       *> The saved panel again, with Save listed: the call comes back on
       *> Ctrl+S with the editor still active and the text item under the
-      *> cursor; the next call resumes it and Ctrl+Q ends it.
+      *> cursor; the next call resumes it and Ctrl+Q ends it. Then a
+      *> new panel is named INVOICE when it is saved.
            INITIALIZE KIV-EDITOR-BLOCK ALL TO VALUE
            MOVE 26 TO KIV-EDT-MENU-IDS(1)
            MOVE "./orders.pan" TO KIV-EDT-LIBRARY-NAME
@@ -102,6 +103,21 @@
            MOVE KIV-EDT-MENU-ID TO WS-GOT
            MOVE 28 TO WS-WANT
            PERFORM CHECK-VALUE
+
+      *> A new panel, named when it is saved: the name dialog takes it.
+           INITIALIZE KIV-EDITOR-BLOCK ALL TO VALUE
+           MOVE "./orders.pan" TO KIV-EDT-LIBRARY-NAME
+           MOVE "RUN-EDITOR on a new panel" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-LIBRARY-BLOCK
+           SET KIV-OPEN-LIBRARY TO TRUE
+           MOVE "OPEN-LIBRARY again" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           MOVE "INVOICE" TO KIV-NAME
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-NAME-BLOCK
+           SET KIV-LOAD-PANEL TO TRUE
+           MOVE "LOAD-PANEL of the panel named on saving" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
 
            IF WS-FAILURES = 0
                DISPLAY "the editor saved the panel and resumed"

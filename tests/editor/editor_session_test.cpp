@@ -230,7 +230,15 @@ TEST_F(EditorDialogTest, ANewFileThatExistsIsOpenedOnOkWithoutBeingCreated) {
     EXPECT_EQ(editor::Editor().userPath, "made.pan");
 }
 
-class EditorSessionTest : public EditorTest {};
+class EditorSessionTest : public EditorTest {
+protected:
+    // The caption of the frame around the edited panel.
+    std::string GetMenuBarCaption() {
+        Block w = WindowBlock("$mscrwin", 0, 0, "", 80);
+        if (Call(GET_WINDOW, w) != 0) return "<none>";
+        return w.DText(0, static_cast<size_t>(w.Word(4)));
+    }
+};
 
 TEST_F(EditorSessionTest, EndAtOnceOnAFirstCallStartsOpensAndEndsWithoutConversing) {
     MakeLibrary();
@@ -430,6 +438,53 @@ TEST_F(EditorSessionTest, F2OnTheKeyFieldCapturesTheNextKeyForAPushButtonOnly) {
         std::filesystem::remove(library_);
         MakeLibrary();
     }
+}
+
+TEST_F(EditorSessionTest, AListedKeyOfTheWorkAreaReturnsWithTheCellAndTheItem) {
+    MakeLibrary();
+    // -13 listed (not -11): the work area asks the converse for right clicks.
+    EditorBlock block("ORDERS", "n", {-13, 1315}, {}, library_);
+    scripted::QueueEvents({Key(27), Command(41), Key(315)});
+    ASSERT_EQ(RunEditor(block), 0);
+    EXPECT_EQ(editor::Editor().rightClickLetter, 'o');
+    EXPECT_EQ(editor::ConverseLetter(editor::cv::pointerLetter), 'o');
+    EXPECT_EQ(block.Result(0), 315);
+    EXPECT_EQ(block.Result(2), 0);
+    EXPECT_EQ(block.Result(3), 0);
+    EXPECT_EQ(block.Result(4), -1);  // the text item inserted at (0, 0)
+    EXPECT_EQ(block.Result(5), 0);
+    EXPECT_EQ(block.Result(6), 0);
+    EXPECT_EQ(editor::Editor().active, 1);
+}
+
+TEST_F(EditorSessionTest, MenuIdsWithoutAnOperationStillMarkThePanelModified) {
+    MakeLibrary();
+    for (int16_t id : {106, 109}) {
+        SCOPED_TRACE(id);
+        EditorBlock block("ORDERS", "n", {}, {static_cast<int16_t>(id + 1000)}, library_);
+        scripted::QueueEvents({Key(27), Command(id)});
+        ASSERT_EQ(RunEditor(block), 0);
+        EXPECT_EQ(block.Result(1), id);
+        EXPECT_EQ(editor::Editor().modified, 1);
+        EXPECT_GT(editor::Editor().undoLength, 0u);
+        editor::Editor().modified = 0;
+    }
+}
+
+TEST_F(EditorSessionTest, ANewPanelIsNamedWhenSavedAndTheFrameShowsItsName) {
+    MakeLibrary();
+    EditorBlock block("", "n", {}, {1026}, library_);
+    std::vector<scripted::Event> events = {Key(27), Command(41), Key(27), Command(26)};
+    for (char c : std::string("NEWPAN")) events.push_back(scripted::Character(static_cast<uint8_t>(c)));
+    events.push_back(Key(13));
+    scripted::QueueEvents(events);
+    GetMenuBarCaption();  // nothing open yet
+    ASSERT_EQ(RunEditor(block), 0);
+    EXPECT_EQ(block.Result(1), 26);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(editor::Editor().editPanel.data()), 8), "NEWPAN  ");
+    EXPECT_EQ(GetMenuBarCaption(), "NEWPAN  ");
+    EXPECT_TRUE(LibraryHolds(library_, "NEWPAN"));
+    EXPECT_FALSE(LibraryHolds(library_, "$temppan"));
 }
 
 TEST_F(EditorSessionTest, PropertyPagesCycleThroughTheSevenPages) {
