@@ -3,6 +3,7 @@
 // images drawn plain, as button cells, greyed, recoloured and as the
 // placeholder, probed on the window's surface. Files are real files in a
 // directory of their own.
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -304,6 +305,57 @@ TEST_F(ImageFields, WindowedImagesGetAHotSpotThatPaintsThem) {
     EXPECT_EQ(ClassOf(spot), windowLayer.IconClass);
     EXPECT_EQ(GetDlgCtrlID(spot), 1001);
     EXPECT_EQ(GetParent(spot), window_);
+}
+
+// The outside image library's stand-in (tests/support) along the library path.
+class ImageLibrary : public ImageFields {
+protected:
+    static std::string Log() {
+        void* lib = dlopen("libkivima32.so", RTLD_NOW | RTLD_NOLOAD);
+        if (!lib) return "(not loaded)";
+        auto log = reinterpret_cast<const char* (*)()>(dlsym(lib, "kivimage_log"));
+        auto clear = reinterpret_cast<void (*)()>(dlsym(lib, "kivimage_clear"));
+        std::string text = log ? log() : "";
+        if (clear) clear();
+        dlclose(lib);
+        return text;
+    }
+};
+
+TEST_F(ImageLibrary, OtherFormatsAreLoadedDrawnAndFreedByTheLibrary) {
+    Write("LOGO.GIF", Bytes{'G', 'I', 'F'});
+    Image(1, 0, 2, 3);
+    DrawImageField(Name("LOGO.GIF"), 0);
+    const std::string first = Log();
+    EXPECT_EQ(first.rfind("load ", 0), 0u) << first;
+    EXPECT_NE(first.find("LOGO.GIF flag 0;"), std::string::npos) << first;
+    const uint32_t handle = ImageSlotHandle(FindImageSlot(Name("LOGO.GIF")));
+    EXPECT_NE(handle, 0u);
+    // The block carries the field's box: columns 3.., rows 2.., 5 x 2 cells.
+    EXPECT_NE(first.find("draw2 " + std::to_string(handle) + " 24,32,64,64;"), std::string::npos) << first;
+    EXPECT_EQ(Pixel(30, 40), RGB(10, 200, 30)) << "the library drew on the window";
+
+    FreeAllImages();
+    EXPECT_EQ(Log(), "free " + std::to_string(handle) + ";") << "the library frees its own images";
+    EXPECT_EQ(FindImageSlot(Name("LOGO.GIF")), -1);
+}
+
+TEST_F(ImageLibrary, AReusedSlotIsFreedTheWayItsImageWasMade) {
+    Image(1, 0, 1, 1);
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "P" + std::to_string(i) + ".GIF";
+        Write(name, Bytes{'G'});
+        LoadFieldImage(Name(name));
+    }
+    const uint32_t first = ImageSlotHandle(0);
+    const size_t objects = LiveGdiObjects();
+    Log();
+    Write("NEW.GIF", Bytes{'G'});
+    LoadFieldImage(Name("NEW.GIF"));
+    const std::string log = Log();
+    EXPECT_EQ(log.rfind("free " + std::to_string(first) + ";", 0), 0u) << log;
+    EXPECT_EQ(LiveGdiObjects(), objects) << "no window-system object was deleted for it";
+    FreeAllImages();
 }
 
 }  // namespace
