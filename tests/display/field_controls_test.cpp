@@ -276,3 +276,36 @@ TEST_F(FieldControls, WindowScrollBarWithoutAFieldReportsThePointerAtTheOrigin) 
 
 }  // namespace
 }  // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+TEST_F(FieldControls, CharacterUnderThePointerCountsTheTextsWidths) {
+    Add(Field(1, 0, 2, 4, 10));
+    const std::string text = "ABCDEFGH";
+    FieldTextBox box;
+    box.row = 2;
+    box.column = 4;
+    box.width = 100;
+    box.text = reinterpret_cast<const uint8_t*>(text.data());
+    box.length = static_cast<int16_t>(text.size());
+    HDC dc = GetDC(window_);
+    auto extent = [&](int n) {
+        SIZE s{};
+        GetTextExtentPoint32A(dc, text.data(), n, &s);
+        return static_cast<int>(s.cx);
+    };
+    const int left = 4 * 8;
+    struct Case {
+        int x;
+        int16_t index;
+    } cases[] = {{left, 0}, {left + extent(3), 3}, {left + extent(3) - 1, 2}, {left + extent(8) + 20, 8}, {left - 5, 0}};
+    for (const Case& c : cases) {
+        CurrentPointers().PointerX = static_cast<int16_t>(c.x);  // nominal units are pixels at 8-pixel cells
+        EXPECT_EQ(FindCharacterAtMouse(box), c.index) << c.x;
+    }
+    ReleaseDC(window_, dc);
+}
+
+}  // namespace
+}  // namespace kiv::test

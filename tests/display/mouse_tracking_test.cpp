@@ -210,6 +210,38 @@ TEST_F(MouseTracking, HoverHintAppearsAfterTheDelayBelowTheHotSpot) {
     EXPECT_EQ(GetCapture(), 0u);
 }
 
+TEST_F(MouseTracking, LongHintsWrapAndStayOnTheScreen) {
+    // A hint several hundred pixels long, in a window near the screen's bottom right.
+    const std::string hint = "Shows every line of the order with its amount, its tax, the customer it is for and the day it is due";
+    Add(Field(4, 'i', 7, 1, 5).Number(fb::heightTenths, 10).Letter(fc::inputState, 'y').Header(26).Piece(7, hint));
+    SetWindowPos(window_, 0, 900, 600, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetActiveWindow(window_);
+    const HWND spot = HotSpot(4, 7);
+    HDC dc = GetDC(spot);
+    HGDIOBJ before = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    SIZE whole{};
+    GetTextExtentPoint32A(dc, hint.data(), static_cast<int>(hint.size()), &whole);
+    SelectObject(dc, before);
+    ReleaseDC(spot, dc);
+    ASSERT_GT(whole.cx, 400);
+    Send(spot, WM_MOUSEMOVE, 5, 5);
+    w32::headless::Advance(500);
+    w32::headless::RunUntilIdle();
+    HWND popup = 0;
+    for (const auto& w : w32::headless::WindowTree())
+        if (w.className == windowLayer.IconClass && w.hwnd != spot) popup = w.hwnd;
+    ASSERT_NE(popup, 0u);
+    RECT hintRect{}, spotRect{};
+    GetWindowRect(popup, &hintRect);
+    GetWindowRect(spot, &spotRect);
+    const int wrapped = static_cast<int>(whole.cx / (whole.cx / 200 + 1) + 20);
+    EXPECT_LE(hintRect.right - hintRect.left, wrapped + 3) << "wrapped to a part of its width";
+    EXPECT_GT(hintRect.bottom - hintRect.top, 20) << "on more than one line";
+    EXPECT_EQ(hintRect.bottom, spotRect.top) << "the lower half of the screen: above the hot spot";
+    EXPECT_LE(hintRect.right, GetSystemMetrics(SM_CXSCREEN)) << "moved left to stay on the screen";
+    EXPECT_LT(hintRect.left, spotRect.left);
+}
+
 TEST_F(MouseTracking, HintDelayOfZeroIsOneMillisecond) {
     SetConfig("HIN", "0");
     EXPECT_EQ(GetHintDelay(), 1);
