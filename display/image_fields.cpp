@@ -228,20 +228,22 @@ void FreeSlot(ImageSlot& s, int index) {
     s = ImageSlot{};
 }
 
-// The file's bytes, read in pieces into a buffer kept between loads (up to
-// kKeptBuffer), so that loading image after image does not map new memory.
+// Bitmap files are read into a buffer kept between loads (up to kKeptBuffer),
+// so that loading image after image does not map new memory.
 constexpr size_t kKeptBuffer = size_t{8} << 20;
 std::vector<uint8_t> readBuffer;
 
-bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& data) {
+// The file's bytes into `data` (its size only ever grows, so a buffer kept
+// between loads is not filled again); the count read into `size`.
+bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& data, size_t& size) {
     char path[kPathCapacity + 1] = {};
     if (name.size() >= sizeof path) return false;
     std::memcpy(path, name.data(), name.size());
     if (FileExistsOnPath(path, kSearchDirListGivePath) != kFileFound) return false;
     const int slot = OpenDataFile(path, 0);
     if (slot < 0) return false;
-    data.resize(kBitmapFileHead);
-    size_t size = ReadDataFile(slot, data.data(), kBitmapFileHead);
+    if (data.size() < kBitmapFileHead + kReadPiece) data.resize(kBitmapFileHead + kReadPiece);
+    size = ReadDataFile(slot, data.data(), kBitmapFileHead);
     bool ok = size == kBitmapFileHead && data[0] == 'B' && data[1] == 'M';
     if (ok) {
         // A stated size is only a hint: the file is read to its end.
@@ -259,7 +261,6 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& data) {
         }
     }
     CloseDataFile(slot);
-    data.resize(size);
     return ok;
 }
 
@@ -341,7 +342,8 @@ void LoadBitmapFile(ImageSlot& s, const std::string& name) {
         }
     } trim{file};
     BitmapFileImage image;
-    if (!ReadWholeFile(name, file) || !ParseBitmapFile(file.data(), file.size(), image)) return;
+    size_t size = 0;
+    if (!ReadWholeFile(name, file, size) || !ParseBitmapFile(file.data(), size, image)) return;
     const uint8_t kind = ImageKind();
     s.width = image.width;
     s.height = image.height < 0 ? -image.height : image.height;
