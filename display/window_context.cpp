@@ -276,6 +276,10 @@ void PaintPanelWindow(HWND window) {
 }
 
 void CreateWindowCaret(HWND window) {
+    const uint8_t* record = RecordOfHandle(window);
+    if (Cp().TrackingMode != 0 && !(Cp().TrackingMode & 1) && windowLayer.CaretState != 3 && record &&
+        RecordNumber(record) == Cp().TrackingWindow)
+        SetMouseTracking(1, 1);
     CreateCaret(window, 0, windowLayer.caretWidth, windowLayer.caretHeight);
     windowLayer.CaretState = 1;
     if (windowLayer.caretY != -1 && window == windowLayer.caretWindow) {
@@ -309,6 +313,8 @@ LRESULT OnUserMessage(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnSystemKey(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CloseComboDropDown();
+    if (Cp().TrackingMode == 1) SetMouseTracking(0, 2);
+    else EndHint(0);
     if (message == WM_SYSKEYUP) Cp().PendingEvent = MapAltKey(wParam, Cp().PendingEvent);
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU)
         if (HWND parent = GetParent(hwnd)) {

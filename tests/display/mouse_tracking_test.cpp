@@ -129,6 +129,18 @@ TEST_F(MouseTracking, TrackingCapturesInsideAndClampsReleases) {
     EXPECT_EQ(GetCapture(), 0u);
 }
 
+TEST_F(MouseTracking, ASystemKeySuspendsTrackingAndTheFocusResumesIt) {
+    w32::headless::MoveMouse(w32::headless::ScreenPoint(window_, 20, 20));
+    SetMouseTracking(1, 0);
+    ASSERT_EQ(CurrentPointers().TrackingMode, 1);
+    SendMessageA(window_, WM_SYSKEYDOWN, VK_MENU, 0);
+    EXPECT_EQ(CurrentPointers().TrackingMode, 2);
+    EXPECT_EQ(GetCapture(), 0u);
+    SendMessageA(window_, WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(CurrentPointers().TrackingMode, 1);
+    EXPECT_EQ(GetCapture(), window_);
+}
+
 TEST_F(MouseTracking, DraggingPastTheEdgeScrollsOneStepPerFiftyMilliseconds) {
     ByteView b = CurrentPointers().window.b;
     b.SetI16(wb::virtualColumns, b.I16(wb::visibleColumns) + 2);
