@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/current_pointers.h"
+#include "runtime/field_record.h"
 #include "runtime/window_list.h"
 #include "tests/local/screen_test_support.h"
 
@@ -162,6 +163,39 @@ TEST_F(HostScreen, MessageTextsFromALibraryMember) {
     ASSERT_EQ(LookupScreenMessage(ByteView(ref.data(), ref.size()), text, &n), 1);
     EXPECT_EQ(GetCurrentLibrarySlot(), slot);
     EXPECT_EQ(SelectLibrarySlot(slot), 0);
+}
+
+TEST_F(HostScreen, CellAttributeCodes) {
+    Block panel = PanelBlock("FORM", {});
+    ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    struct Case {
+        uint8_t border, state;
+        uint8_t attribute, mode, want;
+    } cases[] = {
+        {0, 0, 0x11, 't', 104},   // equal halves
+        {0, 0, 0x00, 't', 104},
+        {0, 0, 0x18, 't', 103},   // low half 8
+        {0, 0, 0x12, 't', 0x12},  // nothing applies
+        {'l', 0, 'o', 't', 103},  // a line border with the code 'o'
+        {'l', 0, 'p', 't', 'p'},
+        {0, 0, '?', 'x', 2},      // a field drawn as text
+        {0, 0, 'a', 'x', 'a'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.attribute));
+        std::vector<uint8_t> f(2 + 26 + 44 + 74 + 2, 0);
+        StoreI16(&f[2], 26);
+        StoreI16(&f[4], 44);
+        StoreI16(&f[6], 74);
+        StoreI16(&f[28], 1);
+        f[72 + fc::borderStyle] = c.border;
+        f[72 + fc::inputState] = c.state;
+        ASSERT_EQ(Call(SET_FIELD, f), 0);
+        ASSERT_EQ(SelectFieldById(1), 0);
+        uint8_t a = c.attribute;
+        GetCellAttributeCode(&a, 1, c.mode);
+        EXPECT_EQ(a, c.want);
+    }
 }
 
 }  // namespace

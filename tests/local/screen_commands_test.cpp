@@ -589,5 +589,40 @@ TEST_F(LiveScreen, ATopLinePanelSendsItsLineAsTheWindowText) {
     EXPECT_EQ(ClosedPanels(), (std::vector<std::string>{"TOPL    "}));
 }
 
+TEST_F(LiveScreen, CloseAndControlEventsBecomeKeysOrAnotherConverse) {
+    struct Case {
+        const char* name;
+        int16_t word8;               // the panel's unchecked-exit key
+        std::vector<int16_t> keys;   // what each converse answers
+        int16_t exitKey;
+        int converses;
+    } cases[] = {
+        {"close is Esc when the panel says so", 27, {-5}, 27, 1},
+        {"else the converse is sent again", 0, {-5, 13}, 13, 2},
+        {"a control change without a space key stays", 0, {-2}, -2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScreenCommandsForTests();
+        Fresh();
+        Requests().clear();
+        Block panel = PanelBlock("FORM", {});
+        panel.SetB(0, 40);
+        panel.SetB(1, 5);
+        panel.SetB(8, c.word8);
+        ASSERT_EQ(Call(SET_PANEL, panel), 0);
+        size_t next = 0;
+        TheRecorder().respond = [&](int16_t code, uint8_t* block, size_t) {
+            if (code == CONVERSE && next < c.keys.size()) StoreI16(block + 8, c.keys[next++]);
+        };
+        Host host;
+        host.Text(sd::screenName, "FORM");
+        host.Set(sd::exitKey, 2);
+        ASSERT_EQ(host.Run("co "), 0);
+        EXPECT_EQ(host.Word(sd::exitKey), c.exitKey);
+        EXPECT_EQ(std::ranges::count(Codes(), CONVERSE), c.converses);
+    }
+}
+
 }  // namespace
 }  // namespace kiv::test
