@@ -441,8 +441,9 @@ void WriteResults(Display& run) {
     auto& t = CurrentPointers();
     // Selecting the panel again leaves no field current: the converse's
     // cursor field is, or else the one the areas were bound with.
-    const int16_t cursorId = run.conversed ? numeric.I16(2 * cv::cursorFieldId) : 0;
-    SelectFieldById(cursorId != 0 ? cursorId : run.cursorFieldId);
+    const int16_t conversedId = run.conversed ? numeric.I16(2 * cv::cursorFieldId) : 0;
+    const int16_t cursorId = conversedId != 0 ? conversedId : run.cursorFieldId;
+    SelectFieldById(cursorId);
     if (uint8_t* buffer = DescriptorArea(d, sd::fieldData)) ExchangeScreenFieldData(buffer, 0);
     if (Has(d, sd::windowInfo)) GetScreenWindowInfo(Area(d, sd::windowInfo, kWindowInfoSize));
     if (Has(d, sd::outName)) Area(d, sd::outName, kOutNameSize).CopyIn(2, t.properties.c.Sub(8, 4).data(), 4);
@@ -485,9 +486,17 @@ void WriteResults(Display& run) {
             if (!SelectModelPanel(run.name)) break;
         }
     }
-    if (uint8_t* record = DescriptorArea(d, sd::scrollRecord); record && key != 0) {
+    if (uint8_t* record = DescriptorArea(d, sd::scrollRecord); record && numeric.I16(2 * cv::keyCode) != kRowRequestEvent) {
         LogScreenText("key hit on sclx");
-        UpdateExtendedScrollOffset(record);
+        if (SelectModelPanel(run.name)) SelectFieldById(cursorId);
+        // Only from the last visible row does the host's window move on.
+        const ElementRecord g = CurrentField().Exists() ? RepeatGroupElement(CurrentField().Number(fb::repeatGroupId))
+                                                        : ElementRecord(ByteView());
+        const int16_t visible = g.PartB().I16(rb::visibleRows);
+        if (visible > 0 && numeric.I16(2 * cv::cursorOccurrence) >= visible) {
+            SelectRepeatGroup(g.PartB().I16(rb::id));
+            UpdateExtendedScrollOffset(record);
+        }
     }
 }
 
@@ -528,9 +537,13 @@ int16_t OpenPopUp(Display& run, bool displayOnly) {
     if (saveMode) {
         state.modeAfterSave = false;
         c.SetI16(hc::windowMode, 0);
-        const ByteView size = Area(d, sd::virtualSize, 4);
-        SendWords('P', 'N', 0, {size.I16(2), size.I16(0)});
-        SendWords('W', 'N', 6, {size.I16(2), size.I16(0)});
+        // The panel's size becomes the new window's.
+        if (SelectModelPanel(run.name)) {
+            const ByteView b = CurrentPointers().properties.b;
+            const int16_t columns = b.I16(0), rows = b.I16(2);
+            SendWords('P', 'N', 0, {columns, rows});
+            SendWords('W', 'N', static_cast<int16_t>(wb::visibleColumns), {columns, rows});
+        }
         SendControlRequest(CTL_CREATE_WINDOW);
     }
     return 0;
