@@ -198,6 +198,24 @@ TEST_F(EditorDialogTest, TheSystemDialogAsksAgainUntilALibraryOpensAndCancelRest
     EXPECT_EQ(kept, "/somewhere/else.pan");
 }
 
+TEST_F(EditorDialogTest, TheOwnFileDialogTakesADirectoryThenANameInIt) {
+    ASSERT_EQ(editor::OpenEditorLibrary(), 0);
+    Dialogs().systemDialog = false;
+    const std::string libs = dir_.path() + "/libs";
+    std::filesystem::create_directory(libs);
+    std::vector<scripted::Event> events = {scripted::Click(2, 120, 40)};
+    for (char c : libs) events.push_back(scripted::Character(static_cast<uint8_t>(c)));
+    events.push_back(Key(13));  // the directory, typed without its final separator
+    events.push_back(scripted::Click(1, 120, 20));
+    for (char c : std::string("LIB1.PAN")) events.push_back(scripted::Character(static_cast<uint8_t>(c)));
+    events.push_back(Key(13));
+    scripted::QueueEvents(events);
+    Dialogs().answers = {'y'};  // create it
+    EXPECT_EQ(editor::ChooseLibraryFile(editor::Editor().userPath, "pan", 0), 13);
+    EXPECT_EQ(editor::Editor().userPath, libs + "\\LIB1.PAN");
+    EXPECT_TRUE(std::filesystem::exists(libs + "/LIB1.PAN"));
+}
+
 TEST_F(EditorDialogTest, ANewFileThatExistsIsOpenedOnOkWithoutBeingCreated) {
     ASSERT_EQ(editor::OpenEditorLibrary(), 0);
     MakeLibrary();
@@ -485,6 +503,63 @@ TEST_F(EditorSessionTest, ANewPanelIsNamedWhenSavedAndTheFrameShowsItsName) {
     EXPECT_EQ(GetMenuBarCaption(), "NEWPAN  ");
     EXPECT_TRUE(LibraryHolds(library_, "NEWPAN"));
     EXPECT_FALSE(LibraryHolds(library_, "$temppan"));
+}
+
+TEST_F(EditorSessionTest, TheFrameAndTheEditWindowFitWholeCellsOfTheEditedPanel) {
+    MakeLibrary();
+    EditorBlock block("ORDERS", "nn", {}, {}, library_);
+    ASSERT_EQ(RunEditor(block), 0);
+    // The large layout's 608 x 224 pixels, cells of 8 x 16 and scroll bars of
+    // 16: 74 whole columns and 13 rows fit beside the bars (607 x 223 on the
+    // windowed display); the edit window takes them and the bars' share.
+    struct Case {
+        const char* window;
+        int16_t columns, rows;
+    } cases[] = {{"$mscrwin", 607, 223}, {"$tempwin", 76, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        Block w = WindowBlock(c.window, 0, 0, "", 80);
+        ASSERT_EQ(Call(GET_WINDOW, w), 0);
+        EXPECT_EQ(w.B(4), c.columns);
+        EXPECT_EQ(w.B(5), c.rows);
+    }
+    EXPECT_EQ(GetMenuBarCaption(), "ORDERS  ");
+}
+
+TEST_F(EditorSessionTest, CancelToTheSaveQuestionOfANamedPanelKeepsTheWorkOpen) {
+    MakeLibrary();
+    // Insert a text item, and come back through the listed 1041.
+    EditorBlock first("ORDERS", "n", {}, {1041}, library_);
+    scripted::QueueEvents({Key(27), Command(41)});
+    ASSERT_EQ(RunEditor(first), 0);
+    ASSERT_EQ(editor::Editor().modified, 1);
+
+    // The next call names another panel and asks: Cancel stays on ORDERS.
+    EditorBlock other("INVOICE", "", {}, {1041}, library_);
+    Dialogs().answers = {'c'};
+    scripted::QueueEvents({Key(27), Command(41)});
+    ASSERT_EQ(RunEditor(other), 0);
+    ASSERT_FALSE(AskedTexts().empty());
+    EXPECT_EQ(AskedTexts()[0], "Do you wish to save your work?");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(editor::Editor().editPanel.data()), 8), "ORDERS  ");
+    EXPECT_TRUE(StaticAt(0, 0));
+    EXPECT_EQ(editor::Editor().modified, 1);
+}
+
+TEST_F(EditorSessionTest, AfterTheProgramEndsItsSessionTheNextCallStartsTheEditorAgain) {
+    MakeLibrary();
+    EditorBlock first("ORDERS", "nn", {}, {}, library_);
+    ASSERT_EQ(RunEditor(first), 0);
+    ASSERT_EQ(editor::Editor().active, 1);
+    Call(END_SESSION);  // the editor's windows are gone, and the configuration text
+    SetConfigText(config_.c_str(), static_cast<int>(config_.size()));
+    const size_t before = scripted::CallsNamed({"CreatePanelWindow"}).size();
+    EditorBlock next("ORDERS", "n", {}, {}, library_);
+    scripted::QueueEvents({Key(27), Command(28)});
+    ASSERT_EQ(RunEditor(next), 0);
+    EXPECT_GT(scripted::CallsNamed({"CreatePanelWindow"}).size(), before);  // a second start-up
+    EXPECT_EQ(next.Result(1), 28);
+    EXPECT_EQ(editor::Editor().active, 0);
 }
 
 TEST_F(EditorSessionTest, PropertyPagesCycleThroughTheSevenPages) {
