@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/blocks.h"
+#include "runtime/build.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_ops.h"
@@ -388,7 +389,8 @@ int16_t ComputeControlState() {
     int16_t code = kStateNone;
     if (letter == 'g') code = kStateDisabled;
     else if (letter == 'h') code = kStateHidden;
-    else if ((letter == 'p' || letter == 'y') && Kind(f) == 'e') code = kStateReadOnly;
+    // Without a display only 'y' makes an edit control read-only.
+    else if ((letter == 'y' || (!kLocalBuild && letter == 'p')) && Kind(f) == 'e') code = kStateReadOnly;
     uint8_t flags = Flags(f);
     if (CurrentPointers().RuntimeMode & 1) {
         // The runtime byte decides; nothing is applied.

@@ -10,6 +10,7 @@
 #include "runtime/call_interface.h"
 #include "runtime/config.h"
 #include "runtime/converse.h"
+#include "runtime/build.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_display.h"
@@ -231,7 +232,9 @@ int RunSelectionPopup(const uint8_t* name) {
 }
 
 int ShowStatusLineText(int force, int id) {
-    if (PanelWord(kStatusWord) >= 0 || (!force && PanelWord(kStatusFieldWord) == id)) return 0;
+    // The display-less build knows one status-line mark only: -1.
+    const int16_t status = PanelWord(kStatusWord);
+    if ((kLocalBuild ? status != -1 : status >= 0) || (!force && PanelWord(kStatusFieldWord) == id)) return 0;
     ByteView text;
     if (id >= 1) {
         const FieldView f = FieldById(id);

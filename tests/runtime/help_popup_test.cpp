@@ -129,6 +129,11 @@ TEST_F(HelpPopup, TheStatusLineFollowsTheField) {
         const std::vector<std::string> calls = scripted::CallsNamed({"SetStatusBarText"});
         EXPECT_EQ(calls.empty() ? "" : calls.front(), c.shown) << c.force << c.id;
     }
+    // Another negative mark shows the line with a display only.
+    SetPanelWord(16, -2);
+    scripted::Reset();
+    ShowStatusLineText(1, 1);
+    EXPECT_EQ(scripted::CallsNamed({"SetStatusBarText"}).size(), kLocalBuild ? 0u : 1u);
     // A panel without a status line writes nothing.
     SetPanelWord(16, 0);
     scripted::Reset();
