@@ -604,7 +604,8 @@ int16_t ShowNewestWindow() {
     if (!newest) return RC_OK;
     SelectWindowRecord(newest);
     CurrentPointerTable& t = CurrentPointers();
-    if (t.window.c.Byte(wc::type) == 'm') {
+    // Without a display a menu-only window is shown as any other.
+    if (!kLocalBuild && t.window.c.Byte(wc::type) == 'm') {
         ShowWindowMenu();
         return RC_OK;
     }

@@ -5,6 +5,7 @@
 #include "runtime/build.h"
 #include "runtime/field_display.h"
 #include "runtime/field_record.h"
+#include "runtime/window_list.h"
 #include "tests/runtime/field_test_support.h"
 #include "tests/runtime/panel_test_support.h"
 
@@ -36,6 +37,22 @@ TEST_F(LocalDifferences, OnlyInputStateYMakesAnEditControlReadOnlyWithoutADispla
         ASSERT_EQ(SelectFieldById(id), 0);
         EXPECT_EQ(ComputeControlState(), kLocalBuild ? c.dm6 : c.kiv);
     }
+}
+
+TEST_F(LocalDifferences, AMenuOnlyWindowIsShownAsAnyOtherWithoutADisplay) {
+    test::Block window = test::WindowBlock("MENUS", 40, 5);
+    window.C(wc::type) = 'm';
+    ASSERT_EQ(test::Call(OPEN_WINDOW, window), 0);
+    test::Block panel = test::PanelBlock("FORM", {});
+    ASSERT_EQ(test::Call(SET_PANEL, panel), 0);
+    test::Bytes f = test::FieldBytes().Id(1).At(1, 1).Number(fb::widthTenths, 100).Number(fb::heightTenths, 10).Block();
+    ASSERT_EQ(test::Call(SET_FIELD, f), 0);
+    ASSERT_EQ(SelectFieldById(1), 0);
+    scripted::Reset();
+    ASSERT_EQ(test::Call(SHOW_WINDOW), 0);
+    // KIV only gives the window its menu again; the display-less build shows it.
+    EXPECT_EQ(scripted::CallsNamed({"ShowWindowMenu"}).size(), kLocalBuild ? 0u : 1u);
+    EXPECT_EQ(scripted::CallsNamed({"ShowCurrentWindow"}).size(), kLocalBuild ? 1u : 0u);
 }
 
 }  // namespace
