@@ -290,6 +290,35 @@ TEST_F(ScreenCommands, AMessageIsShownBeforeTheConverse) {
     EXPECT_LT(box - Requests().begin(), std::ranges::find(Requests(), CONVERSE, &Request::code) - Requests().begin());
 }
 
+TEST_F(ScreenCommands, AutoRestoreClosesALevelBeforeAThirdWindowAndTheNextRestoreIsSkipped) {
+    SetConfig("QSV", "yy");
+    // A window of the program's own is open in the model.
+    Block panel = PanelBlock("MAIN", {});
+    ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    Host host;
+    auto run = [&](const std::string& command, const std::string& screen = "") {
+        if (!screen.empty()) host.Text(sd::screenName, screen);
+        return host.Run(command);
+    };
+    ASSERT_EQ(run("sav"), 0);
+    ASSERT_EQ(run("co ", "AAAA"), 0);
+    ASSERT_EQ(run("sav"), 0);
+    ASSERT_EQ(run("co ", "BBBB"), 0);
+    Requests().clear();
+    ASSERT_EQ(run("co ", "CCCC"), 0);
+    const std::vector<int16_t> codes = Codes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(std::vector<int16_t>(codes.begin(), codes.begin() + 2), (std::vector<int16_t>{CLOSE_WINDOW, LOAD_PANEL}));
+    Requests().clear();
+    ASSERT_EQ(run("res"), 0);  // the level closed already
+    EXPECT_TRUE(Requests().empty());
+    ASSERT_EQ(run("res"), 0);
+    EXPECT_EQ(Codes(), (std::vector<int16_t>{CLOSE_WINDOW}));
+    const std::string log = ReadFile("qsv.dbg");
+    EXPECT_NE(log.find("co \r\nCCCC\r\ngenerating res\r\nCCCC\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("res\r\nignoring res\r\nres\r\n"), std::string::npos) << log;
+}
+
 // The library's own handlers behind the sink: the interpreter and the
 // model it reads agree.
 class LiveScreen : public ScreenTest {
