@@ -319,6 +319,24 @@ TEST_F(ScreenCommands, AutoRestoreClosesALevelBeforeAThirdWindowAndTheNextRestor
     EXPECT_NE(log.find("res\r\nignoring res\r\nres\r\n"), std::string::npos) << log;
 }
 
+TEST_F(ScreenCommands, AHiddenDisplayOpensAWindowWithoutShowingItAndClosesIt) {
+    Host host;
+    host.Text(sd::screenName, "ABCD");
+    host.Text(sd::inputMode, "I");
+    ASSERT_EQ(host.Run("pr "), 0);
+    const std::vector<Request> want = {
+        Control(CTL_INIT),
+        {CONTROL_HOST_SCREEN, ControlBytes(CTL_OPEN_WINDOW, "ABCD", 0, 0, 0, 'y'), nullptr},
+        {CONTROL_HOST_SCREEN, ControlBytes(CTL_SET_POINTER, "ABCD", 0, 0, 0, 'y'), nullptr},
+        Empty(CLOSE_WINDOW),
+    };
+    EXPECT_EQ(Requests(), want);
+    // Its level is gone: nothing is left to restore.
+    Requests().clear();
+    ASSERT_EQ(host.Run("res"), 0);
+    EXPECT_TRUE(Requests().empty());
+}
+
 // The library's own handlers behind the sink: the interpreter and the
 // model it reads agree.
 class LiveScreen : public ScreenTest {
@@ -651,6 +669,26 @@ TEST_F(LiveScreen, CloseAndControlEventsBecomeKeysOrAnotherConverse) {
         EXPECT_EQ(host.Word(sd::exitKey), c.exitKey);
         EXPECT_EQ(std::ranges::count(Codes(), CONVERSE), c.converses);
     }
+}
+
+TEST_F(LiveScreen, APanelMarkedForPopUpsIsShownAsOneAndTheCommandSaysSo) {
+    SetConfig("QSV", "yny");
+    ASSERT_EQ(CreateLib("screens.pan"), 0);
+    Block popup = PanelBlock("POPP", {});
+    popup.SetB(0, 20);
+    popup.SetB(1, 4);
+    popup.C(74) = 'd';
+    ASSERT_EQ(Call(SET_PANEL, popup), 0);
+    ASSERT_EQ(Call(WRITE_PANEL), 0);
+    ASSERT_EQ(DropPanelObject(Name8("POPP").data()), 0);
+    SetPanel("MAIN", 80, 24, 0, 0);
+    Host host;
+    host.Text(sd::screenName, "POPP");
+    ASSERT_EQ(host.Run("co "), 0);
+    // The mode letter tells the host how the panel was shown.
+    EXPECT_EQ(host.Command(), "con");
+    EXPECT_NE(ReadFile("qsv.dbg").find("changing to cop\r\n"), std::string::npos);
+    EXPECT_EQ(ClosedPanels().front(), "POPP    ");
 }
 
 }  // namespace
