@@ -187,13 +187,23 @@ void ExchangeScreenFieldData(uint8_t* buffer, int direction) {
         return;
     }
     char form = 0;
+    if (!hostEmpty) {
+        // No place in a bound record: the value is kept with the field.
+        ByteView kept = FindOccurrenceRecord(kValueRecord, f.Number(fb::occurrence));
+        if (kept.empty()) kept = AddOccurrenceRecord(kValueRecord, f.Number(fb::occurrence));
+        if (!kept.empty()) {
+            kept.Fill(' ');
+            CopyPart(kept, host);
+        }
+        return;
+    }
     ByteView value = GetFieldValue(&form);
-    if (hostEmpty && !value.empty()) {
+    if (!value.empty()) {
         CopyPart(host, value);
-    } else if (hostEmpty) {
+    } else {
         const uint8_t cls = f.Letter(fc::dataClass);
-        const bool numeric = cls == 'n' || cls == 'd' || cls == 't';
-        std::memset(host.data(), numeric && f.Letter(fc::zeroFill) != 'y' ? '0' : ' ', host.size());
+        const bool blankZero = PanelLetter(24) == 'n' || PanelLetter(26) == 'n' || f.Letter(fc::zeroFill) == 'n';
+        std::memset(host.data(), (cls == 'n' || cls == 'd') && !blankZero ? '0' : ' ', host.size());
     }
 }
 

@@ -691,5 +691,51 @@ TEST_F(LiveScreen, APanelMarkedForPopUpsIsShownAsOneAndTheCommandSaysSo) {
     EXPECT_EQ(ClosedPanels().front(), "POPP    ");
 }
 
+TEST_F(LiveScreen, WithTheAreasSwitchedOffTheFieldKeepsTheHostsValue) {
+    Block panel = PanelBlock("FORM", {});
+    panel.SetB(0, 40);
+    panel.SetB(1, 5);
+    ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    for (int id = 1; id <= 2; ++id) {
+        Bytes f = FieldBytes()
+                      .Id(id)
+                      .At(id, 2)
+                      .Name(id == 1 ? "NAME" : "COUNT")
+                      .Number(fb::widthChars, 6)
+                      .Number(fb::widthTenths, 60)
+                      .Number(fb::heightTenths, 10)
+                      .Number(fb::dataLength, 6)
+                      .Number(fb::tabPosition, id)
+                      .Letter(fc::dataClass, id == 1 ? 0 : 'n')
+                      .Piece(1, id == 1 ? "X(6)" : "9(6)")
+                      .Block();
+        ASSERT_EQ(Call(SET_FIELD, f), 0);
+    }
+    struct Case {
+        int16_t field;
+        std::string in, out, kept;
+    } cases[] = {
+        {1, "Jones ", "Jones ", "Jones "},  // the host's value goes to the field
+        {1, "      ", "Jones ", "Jones "},  // and an empty buffer gets it back
+        {2, "      ", "000000", ""},        // a number with no value anywhere: zeros
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in + "|" + std::to_string(c.field));
+        CurrentPointers().RuntimeMode = 1;
+        Host host;
+        host.Text(sd::screenName, "FORM");
+        host.Words(sd::cursorField, {c.field});
+        uint8_t* value = host.Text(sd::fieldData, c.in);
+        ASSERT_EQ(host.Run("pr "), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(value), 6), c.out);
+        if (c.kept.empty()) continue;
+        ASSERT_EQ(SelectPanelByName(Name8("FORM").data()), 0);
+        ASSERT_EQ(SelectFieldById(c.field), 0);
+        char form = 0;
+        const ByteView kept = GetFieldValue(&form);
+        EXPECT_EQ(std::string(kept.data(), kept.data() + kept.size()), c.kept);
+    }
+}
+
 }  // namespace
 }  // namespace kiv::test
