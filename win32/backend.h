@@ -21,6 +21,8 @@ struct Backend {
     virtual void NoteInputTaken() {}
     // A GetMessageA that can never get a message.
     [[noreturn]] virtual void EndStalledProgram() = 0;
+    // GdiFlush: what was drawn goes to the screen now.
+    virtual void Flush() {}
     // A move or size by the mouse (edge 0 moves; WMSZ_* sizes) that the back
     // end hands to its window manager; false lets the core run its own loop.
     virtual bool HandOverSizeMove(HWND, WPARAM, POINT) { return false; }

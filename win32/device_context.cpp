@@ -155,6 +155,7 @@ bool PrepareTarget(DeviceContext& dc, Target& out) {
         }
     }
     out.bounds = b;
+    surface->Changed(out.bounds);  // what may be drawn now: the display takes it next
     return !dc.clipRects.empty();
 }
 

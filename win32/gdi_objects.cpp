@@ -5,6 +5,7 @@
 #include <map>
 
 #include "runtime/bytes.h"
+#include "win32/backend.h"
 #include "win32/device_context.h"
 #include "win32/fonts.h"
 #include "win32/window.h"
@@ -349,6 +350,9 @@ UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color) {
     return best;
 }
 
-BOOL GdiFlush() { return TRUE; }
+BOOL GdiFlush() {
+    CurrentBackend().Flush();
+    return TRUE;
+}
 
 }  // extern "C"

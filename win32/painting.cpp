@@ -385,6 +385,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip
                     if (copy.Inside(fx, fy) && surface->Inside(tx, ty))
                         surface->Row(ty)[tx] = copy.At(fx, fy);
                 }
+        surface->Changed(Offset(moved.Bounds(), clientOffset.x, clientOffset.y));
     }
     Region invalid(area);
     invalid.Subtract(moved);

@@ -3,7 +3,9 @@
 // source and destination pixels. Calls nothing else of ours.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "win32/base_types.h"
@@ -11,6 +13,33 @@
 namespace w32 {
 
 constexpr uint32_t kPixelMask = 0x00FFFFFF;
+
+// Pixel memory: the heap, or for the surfaces of top-level windows, while a
+// display that can read the program's memory asks for it, a System V shared
+// segment, so that the display reads the surface itself. A copy of a surface
+// is on the heap.
+struct PixelAllocator {
+    using value_type = uint32_t;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    template <class U>
+    struct rebind {
+        using other = PixelAllocator;
+    };
+    bool shown = false;
+    PixelAllocator() = default;
+    explicit PixelAllocator(bool s) : shown(s) {}
+    uint32_t* allocate(size_t n);
+    void deallocate(uint32_t* p, size_t n);
+    PixelAllocator select_on_container_copy_construction() const { return PixelAllocator{}; }
+    bool operator==(const PixelAllocator& o) const { return shown == o.shown; }
+};
+using PixelVector = std::vector<uint32_t, PixelAllocator>;
+
+// Whether the surfaces of windows made from now on are shared segments.
+void ShareWindowPixels(bool on);
+// The shared segment that holds pixels, if any.
+bool SharedSegmentOf(const uint32_t* pixels, int& shmid);
 
 inline uint32_t PixelFromColor(COLORREF c) {
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
@@ -23,10 +52,15 @@ struct Surface {
     int width = 0;
     int height = 0;
     bool mono = false;  // a monochrome bitmap: every pixel is 0 or 0xFFFFFF
-    std::vector<uint32_t> pixels;
+    PixelVector pixels;
+    // What was drawn since the display last took it (surface coordinates).
+    RECT changed{0, 0, 0, 0};
 
     Surface() = default;
     Surface(int w, int h, uint32_t fill = 0) { Resize(w, h, fill); }
+    // The surface of a top-level window, which a display may show.
+    struct Shown {};
+    Surface(int w, int h, uint32_t fill, Shown) : pixels(PixelAllocator(true)) { Resize(w, h, fill); }
     uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
     const uint32_t* Row(int y) const {
         return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
@@ -35,6 +69,17 @@ struct Surface {
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     // Keeps the old pixels at the top left; new ones take fill.
     void Resize(int w, int h, uint32_t fill);
+    void Changed(const RECT& r) {
+        if (r.right <= r.left || r.bottom <= r.top) return;
+        if (changed.right <= changed.left || changed.bottom <= changed.top) {
+            changed = r;
+            return;
+        }
+        if (r.left < changed.left) changed.left = r.left;
+        if (r.top < changed.top) changed.top = r.top;
+        if (r.right > changed.right) changed.right = r.right;
+        if (r.bottom > changed.bottom) changed.bottom = r.bottom;
+    }
 };
 
 // s over d with coverage a (0..255).

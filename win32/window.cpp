@@ -427,7 +427,7 @@ HWND SetParent(HWND hwnd, HWND newParent) {
     w->client = Offset(w->client, dx, dy);
     if (IsTopLevel(*w)) {
         w->surface = std::make_unique<Surface>(SurfaceSide(w->rect.right - w->rect.left),
-                                               SurfaceSide(w->rect.bottom - w->rect.top), 0);
+                                               SurfaceSide(w->rect.bottom - w->rect.top), 0, Surface::Shown{});
     } else {
         w->surface.reset();
     }

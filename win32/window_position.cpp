@@ -124,7 +124,7 @@ void LinkChild(Window& parent, HWND child) {
     parent.children.insert(parent.children.begin() + static_cast<long>(index), child);
     if (c && IsTopLevel(*c) && !c->surface)
         c->surface = std::make_unique<Surface>(SurfaceSide(SizeOf(c->rect, false)), SurfaceSide(SizeOf(c->rect, true)),
-                                               PixelFromColor(GetSysColor(COLOR_WINDOW)));
+                                               PixelFromColor(GetSysColor(COLOR_WINDOW)), Surface::Shown{});
 }
 
 void UnlinkChild(Window& parent, HWND child) {

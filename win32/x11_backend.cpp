@@ -18,6 +18,7 @@
 #include "win32/focus.h"
 #include "win32/input.h"
 #include "win32/messages.h"
+#include "win32/surface.h"
 #include "win32/timers.h"
 #include "win32/window.h"
 #include "win32/x11_display.h"
@@ -280,6 +281,7 @@ void Update() {
 
 struct X11Backend final : Backend {
     uint32_t lastPollPresent = 0;
+    bool inputTaken = false;
 
     explicit X11Backend(Display* d) {
         Connection& c = Conn();
@@ -292,7 +294,12 @@ struct X11Backend final : Backend {
         c.gc = XCreateGC(d, c.root, 0, nullptr);
         int major = 0, minor = 0;
         Bool pixmaps = False;
-        c.shm = XShmQueryVersion(d, &major, &minor, &pixmaps) != 0;
+        int opcode = 0, event = 0, error = 0;
+        c.shm = XQueryExtension(d, "MIT-SHM", &opcode, &event, &error) && XShmQueryVersion(d, &major, &minor, &pixmaps);
+        c.xorGc = XCreateGC(d, c.root, 0, nullptr);
+        XSetFunction(d, c.xorGc, GXxor);
+        XSetForeground(d, c.xorGc, c.visual->red_mask | c.visual->green_mask | c.visual->blue_mask);
+        ShareWindowPixels(c.shm);
         Bool detectable = False;
         XkbSetDetectableAutoRepeat(d, True, &detectable);  // a held key repeats presses only
         InternAtoms();
@@ -308,6 +315,8 @@ struct X11Backend final : Backend {
         DestroyWindows();
         if (c.im) XCloseIM(c.im);
         XFreeGC(c.dpy, c.gc);
+        XFreeGC(c.dpy, c.xorGc);
+        ShareWindowPixels(false);
         XCloseDisplay(c.dpy);
         c = Connection{};
         UseRealTime(false);
@@ -330,15 +339,23 @@ struct X11Backend final : Backend {
         }
     }
 
+    // A polling program's windows are brought up to date when it has taken
+    // input since (its answer is painted by now), and at least every few
+    // milliseconds.
     bool SupplyInputWhilePolling() override {
         uint32_t now = Now();
-        if (now - lastPollPresent >= kPollPresentMs) {
+        if (inputTaken || now - lastPollPresent >= kPollPresentMs) {
             Update();
             lastPollPresent = now;
+            inputTaken = false;
         }
         DrainEvents();
         return !QueueIdle();
     }
+
+    void NoteInputTaken() override { inputTaken = true; }
+
+    void Flush() override { Update(); }
 
     [[noreturn]] void EndStalledProgram() override {
         std::fprintf(stderr, "win32: the program waits for input that the display can never give\n");

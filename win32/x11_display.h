@@ -25,12 +25,9 @@ struct Atoms {
     Atom clipboard, targets, text, kivSelection, incr;
 };
 
-// The pixels an X window shows, in memory the server can read (MIT-SHM) or
-// sent with each put.
+// A copy of a surface's pixels in the server's layout, sent with each put.
 struct Picture {
     XImage* image = nullptr;
-    XShmSegmentInfo shm{};
-    bool shared = false;
 };
 
 struct TopWindow {
@@ -44,9 +41,11 @@ struct TopWindow {
     bool overrideRedirect = false;
     std::string title;
     HWND transientFor = 0;
-    Picture picture;
-    bool pictureValid = false;  // the picture holds what was last presented
-    RECT caret{};               // where the caret was drawn into the picture
+    Picture picture;             // a copy of the surface, when the server cannot read it
+    XImage* surfaceImage = nullptr;  // the surface itself, in a segment the server reads
+    XShmSegmentInfo segment{};
+    bool pictureValid = false;  // the server shows what was last presented
+    RECT caret{};               // where the server shows the caret inverted
     std::vector<RECT> exposed;  // waiting for the next present
 };
 
@@ -57,6 +56,7 @@ struct Connection {
     Visual* visual = nullptr;
     int depth = 0;
     GC gc = nullptr;
+    GC xorGc = nullptr;  // inverts the caret over the window's pixels
     bool shm = false;          // the server takes MIT-SHM pictures
     bool moveResize = false;   // the window manager offers _NET_WM_MOVERESIZE
     XIM im = nullptr;

@@ -1,14 +1,11 @@
 // Top-level windows as X windows: each visible top-level window of the core is
 // one X window of its size at its place, kept in step when the core changes
 // it, and shown by copying the changed rows of its surface to the server.
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -134,16 +131,7 @@ TopWindow& Create(HWND hwnd, const Window& w) {
 }
 
 void FreePicture(Picture& p) {
-    Display* d = Conn().dpy;
-    if (!p.image) return;
-    if (p.shared) {
-        XShmDetach(d, &p.shm);
-        p.image->data = nullptr;
-        XDestroyImage(p.image);
-        shmdt(p.shm.shmaddr);
-    } else {
-        XDestroyImage(p.image);  // frees its data too
-    }
+    if (p.image) XDestroyImage(p.image);  // frees its data too
     p = Picture{};
 }
 
@@ -153,42 +141,9 @@ int NoteAttachError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// Shared memory first; a server that cannot take it (a remote display) gets
-// plain puts from then on.
+// A copy of the surface in the program's memory, sent with each put.
 bool MakePicture(Picture& p, int width, int height) {
     Connection& c = Conn();
-    if (c.shm) {
-        p.image = XShmCreateImage(c.dpy, c.visual, static_cast<unsigned>(c.depth), ZPixmap, nullptr, &p.shm,
-                                  static_cast<unsigned>(width), static_cast<unsigned>(height));
-        if (p.image) {
-            size_t bytes = static_cast<size_t>(p.image->bytes_per_line) * static_cast<size_t>(height);
-            p.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-            void* at = p.shm.shmid >= 0 ? shmat(p.shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-            if (at != reinterpret_cast<void*>(-1)) {
-                p.shm.shmaddr = p.image->data = static_cast<char*>(at);
-                p.shm.readOnly = False;
-                attachFailed = false;
-                XSync(c.dpy, False);
-                int (*old)(Display*, XErrorEvent*) = XSetErrorHandler(NoteAttachError);
-                Bool attached = XShmAttach(c.dpy, &p.shm);
-                XSync(c.dpy, False);
-                XSetErrorHandler(old);
-                shmctl(p.shm.shmid, IPC_RMID, nullptr);  // freed when both sides detach
-                if (attached && !attachFailed) {
-                    std::memset(p.image->data, 0, bytes);
-                    p.shared = true;
-                    return true;
-                }
-                shmdt(at);
-            } else if (p.shm.shmid >= 0) {
-                shmctl(p.shm.shmid, IPC_RMID, nullptr);
-            }
-            p.image->data = nullptr;
-            XDestroyImage(p.image);
-            p = Picture{};
-        }
-        c.shm = false;
-    }
     char* data = static_cast<char*>(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 4));
     if (!data) return false;
     p.image = XCreateImage(c.dpy, c.visual, static_cast<unsigned>(c.depth), ZPixmap, 0, data,
@@ -235,26 +190,15 @@ void CopyRow(XImage& im, int y, const uint32_t* src, int from, int to) {
     for (int x = from; x < to; ++x) XPutPixel(&im, x, y, ServerPixel(im, src[x]));
 }
 
-// The picture's row equals the surface's (the native layout only).
-bool RowSame(const XImage& im, int y, const uint32_t* src, int width, int& first, int& last) {
-    const auto* dst = reinterpret_cast<const uint32_t*>(im.data + static_cast<size_t>(y) * static_cast<size_t>(im.bytes_per_line));
-    if (std::memcmp(dst, src, static_cast<size_t>(width) * 4) == 0) return true;
-    first = 0;
-    while (dst[first] == src[first]) ++first;
-    last = width;
-    while (dst[last - 1] == src[last - 1]) --last;
-    return false;
-}
-
-void Put(TopWindow& t, const RECT& r) {
+void Put(TopWindow& t, XImage* source, bool shared, const RECT& r) {
     Connection& c = Conn();
     int x = static_cast<int>(r.left), y = static_cast<int>(r.top);
     unsigned w = static_cast<unsigned>(r.right - r.left), h = static_cast<unsigned>(r.bottom - r.top);
-    if (!w || !h) return;
-    if (t.picture.shared)
-        XShmPutImage(c.dpy, t.xid, c.gc, t.picture.image, x, y, x, y, w, h, False);
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (shared)
+        XShmPutImage(c.dpy, t.xid, c.gc, source, x, y, x, y, w, h, False);
     else
-        XPutImage(c.dpy, t.xid, c.gc, t.picture.image, x, y, x, y, w, h);
+        XPutImage(c.dpy, t.xid, c.gc, source, x, y, x, y, w, h);
 }
 
 // The caret's rectangle in the surface of its top-level window, if it shows there.
@@ -270,68 +214,110 @@ RECT CaretIn(const TopWindow& t, const Surface& s) {
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-void InvertCaret(XImage& im, const RECT& r) {
-    for (long y = r.top; y < r.bottom; ++y)
-        for (long x = r.left; x < r.right; ++x) {
-            auto xi = static_cast<int>(x), yi = static_cast<int>(y);
-            XPutPixel(&im, xi, yi, XGetPixel(&im, xi, yi) ^ (NativeLayout(im) ? kPixelMask : ~0UL));
-        }
+void ReleaseSurfaceImage(TopWindow& t) {
+    if (!t.surfaceImage) return;
+    XShmDetach(Conn().dpy, &t.segment);
+    t.surfaceImage->data = nullptr;
+    XDestroyImage(t.surfaceImage);
+    t.surfaceImage = nullptr;
+    t.segment = XShmSegmentInfo{};
 }
 
-void PresentWindow(TopWindow& t) {
-    Window* w = Win(t.hwnd);
-    if (!w || !w->surface || !t.viewable) return;
-    const Surface& s = *w->surface;
-    if (s.width <= 0 || s.height <= 0) return;
+// The surface itself as the server's picture, when it lies in a shared
+// segment the server can attach; null to copy instead.
+XImage* SurfaceImage(TopWindow& t, const Surface& s) {
+    Connection& c = Conn();
+    int shmid = -1;
+    auto* data = reinterpret_cast<char*>(const_cast<uint32_t*>(s.pixels.data()));
+    if (!c.shm || !SharedSegmentOf(s.pixels.data(), shmid)) return nullptr;
+    if (t.surfaceImage && t.segment.shmaddr == data && t.surfaceImage->width == s.width &&
+        t.surfaceImage->height == s.height)
+        return t.surfaceImage;
+    ReleaseSurfaceImage(t);
+    t.segment.shmid = shmid;
+    t.segment.shmaddr = data;
+    t.segment.readOnly = True;
+    XImage* im = XShmCreateImage(c.dpy, c.visual, static_cast<unsigned>(c.depth), ZPixmap, data, &t.segment,
+                                 static_cast<unsigned>(s.width), static_cast<unsigned>(s.height));
+    if (!im) return nullptr;
+    if (!NativeLayout(*im) || im->bytes_per_line != s.width * 4) {
+        im->data = nullptr;
+        XDestroyImage(im);
+        t.segment = XShmSegmentInfo{};
+        ShareWindowPixels(false);
+        return nullptr;
+    }
+    // A server on another machine cannot attach the segment: copies from then on.
+    attachFailed = false;
+    XSync(c.dpy, False);
+    int (*old)(Display*, XErrorEvent*) = XSetErrorHandler(NoteAttachError);
+    Bool attached = XShmAttach(c.dpy, &t.segment);
+    XSync(c.dpy, False);
+    XSetErrorHandler(old);
+    if (!attached || attachFailed) {
+        im->data = nullptr;
+        XDestroyImage(im);
+        t.segment = XShmSegmentInfo{};
+        ShareWindowPixels(false);
+        return nullptr;
+    }
+    t.surfaceImage = im;
+    return im;
+}
+
+// The changed part of the surface into the window's own picture.
+XImage* CopiedImage(TopWindow& t, const Surface& s, const RECT& changed) {
     if (!t.picture.image || t.picture.image->width != s.width || t.picture.image->height != s.height) {
         FreePicture(t.picture);
-        t.pictureValid = false;
-        if (!MakePicture(t.picture, s.width, s.height)) return;
+        if (!MakePicture(t.picture, s.width, s.height)) return nullptr;
+        for (int y = 0; y < s.height; ++y) CopyRow(*t.picture.image, y, s.Row(y), 0, s.width);
+        return t.picture.image;
     }
-    XImage& im = *t.picture.image;
+    for (long y = changed.top; y < changed.bottom; ++y)
+        CopyRow(*t.picture.image, static_cast<int>(y), s.Row(static_cast<int>(y)), static_cast<int>(changed.left),
+                static_cast<int>(changed.right));
+    return t.picture.image;
+}
+
+bool Overlap(const RECT& a, const RECT& b) { return !Empty(Intersect(a, b)); }
+
+// Sends what changed since the last present, what the server lost
+// (exposed), and the caret, which the server inverts over the surface's
+// pixels so that the surface never holds it.
+void PresentWindow(TopWindow& t) {
+    Window* w = Win(t.hwnd);
+    if (!w || !w->surface || !t.mapped) return;
+    Surface& s = *w->surface;
+    if (s.width <= 0 || s.height <= 0) return;
+    RECT full{0, 0, s.width, s.height};
+    RECT changed = t.pictureValid ? Intersect(s.changed, full) : full;
+    s.changed = RECT{};
     RECT caret = CaretIn(t, s);
-    RECT oldCaret = t.caret;
-    // Rows under the caret, now or before, are copied again: the picture
-    // holds the caret inverted, the surface does not.
-    auto underCaret = [&](int y) {
-        return (!Empty(caret) && y >= caret.top && y < caret.bottom) ||
-               (!Empty(oldCaret) && y >= oldCaret.top && y < oldCaret.bottom);
-    };
-    bool native = NativeLayout(im);
-    std::vector<RECT> bands;
-    RECT band{};
-    int gap = 0;
-    for (int y = 0; y < s.height; ++y) {
-        const uint32_t* row = s.Row(y);
-        int first = 0, last = s.width;
-        bool changed = !t.pictureValid || !native || underCaret(y) || !RowSame(im, y, row, s.width, first, last);
-        if (underCaret(y)) first = 0, last = s.width;
-        if (changed) {
-            CopyRow(im, y, row, first, last);
-            if (Empty(band)) {
-                band = RECT{first, y, last, y + 1};
-            } else {
-                band.left = std::min<long>(band.left, first);
-                band.right = std::max<long>(band.right, last);
-                band.bottom = y + 1;
-            }
-            gap = 0;
-        } else if (!Empty(band) && ++gap > 8) {
-            bands.push_back(band);
-            band = RECT{};
-        }
-    }
-    if (!Empty(band)) bands.push_back(band);
-    t.pictureValid = true;
-    if (!Empty(caret)) InvertCaret(im, caret);
-    t.caret = caret;
-    for (const RECT& r : bands) Put(t, r);
-    for (const RECT& r : t.exposed) Put(t, Intersect(r, RECT{0, 0, s.width, s.height}));
+    bool caretMoved = !SameRect(caret, t.caret);
+    std::vector<RECT> puts;
+    if (!Empty(changed)) puts.push_back(changed);
+    if (caretMoved && !Empty(t.caret)) puts.push_back(t.caret);
+    for (const RECT& e : t.exposed) puts.push_back(Intersect(e, full));
     t.exposed.clear();
+    bool caretCovered = false;
+    for (const RECT& r : puts) caretCovered = caretCovered || Overlap(r, caret);
+    if (!Empty(caret) && (caretMoved || caretCovered)) puts.push_back(caret);
+    t.caret = caret;
+    if (puts.empty()) return;
+    XImage* source = SurfaceImage(t, s);
+    bool shared = source != nullptr;
+    if (!source) source = CopiedImage(t, s, changed);
+    if (!source) return;
+    t.pictureValid = true;
+    for (const RECT& r : puts) Put(t, source, shared, r);
+    if (!Empty(caret) && (caretMoved || caretCovered))
+        XFillRectangle(Conn().dpy, t.xid, Conn().xorGc, static_cast<int>(caret.left), static_cast<int>(caret.top),
+                       static_cast<unsigned>(caret.right - caret.left), static_cast<unsigned>(caret.bottom - caret.top));
 }
 
 void Destroy(TopWindow& t) {
     Connection& c = Conn();
+    ReleaseSurfaceImage(t);
     FreePicture(t.picture);
     if (t.ic) XDestroyIC(t.ic);
     XDestroyWindow(c.dpy, t.xid);
@@ -446,10 +432,10 @@ void Present() {
     bool anyShared = false;
     for (auto& t : c.windows) {
         PresentWindow(*t);
-        anyShared = anyShared || t->picture.shared;
+        anyShared = anyShared || t->surfaceImage;
     }
-    // The server reads shared pictures later: wait, so the next present may
-    // write them.
+    // The server reads shared memory later: wait, so that the program may
+    // draw again.
     if (anyShared) XSync(c.dpy, False);
     else XFlush(c.dpy);
 }

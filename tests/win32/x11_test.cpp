@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -86,6 +87,8 @@ protected:
         })) << "never mapped";
         return w;
     }
+
+    void TypeCharacters(KeyCode key);
 
     // Waits until the server shows what the core would capture of the window.
     bool ShowsCapture(::Window xw, HWND hwnd, std::string* why = nullptr) {
@@ -243,7 +246,7 @@ TEST_F(X11Windows, TypedKeysGiveTheSameMessagesAsHeadless) {
     }
 }
 
-TEST_F(X11Windows, CharactersGoThroughTheCodePage) {
+void X11Windows::TypeCharacters(KeyCode code) {
     HWND hwnd = Shown("Chars", WS_OVERLAPPEDWINDOW, 100, 100, 200, 100);
     Mapped(hwnd);
     SetFocus(hwnd);
@@ -256,7 +259,6 @@ TEST_F(X11Windows, CharactersGoThroughTheCodePage) {
         {"euro sign", XK_EuroSign, 0x80},
         {"cyrillic zhe, not in the code page", XK_Cyrillic_zhe, -1},
     };
-    KeyCode code = XKeysymToKeycode(user().dpy(), XK_q);
     for (const Case& c : cases) {
         user().Remap(code, c.sym);
         x11test::Pump(30);
@@ -277,6 +279,21 @@ TEST_F(X11Windows, CharactersGoThroughTheCodePage) {
             EXPECT_EQ(chars, std::vector<int>{c.character}) << c.name;
         }
     }
+}
+
+// In the C locale keys give Latin-1 text; in a UTF-8 locale the input
+// method gives UTF-8. Either way the program gets the code page's character.
+TEST_F(X11Windows, CharactersGoThroughTheCodePage) {
+    std::string before = std::setlocale(LC_CTYPE, nullptr);
+    KeyCode q = XKeysymToKeycode(user().dpy(), XK_q);
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        if (!std::setlocale(LC_CTYPE, locale)) continue;
+        hl::Reset();  // the input method opens with the window system
+        RegisterRecordingClass();
+        TypeCharacters(q);
+    }
+    std::setlocale(LC_CTYPE, before.c_str());
 }
 
 TEST_F(X11Windows, ClickOnAButtonGivesBnClicked) {
@@ -312,25 +329,56 @@ TEST_F(X11Windows, TheWindowManagersCloseAsksWmClose) {
     EXPECT_TRUE(IsWindow(hwnd)) << "the program decides whether to close";
 }
 
-TEST_F(X11Windows, TheServerShowsTheSurfacePixelForPixelAndExposesRepaintWithoutWmPaint) {
-    HWND hwnd = Shown("Pixels", WS_OVERLAPPEDWINDOW, 40, 40, 360, 240);
+// What the window shows on the server, checked after each change the
+// program makes; on a server that reads the surface's shared memory and on
+// one that is sent copies.
+TEST_F(X11Windows, TheServerShowsTheSurfacePixelForPixel) {
+    for (bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared memory" : "copies");
+        StartOn(shared ? x11test::Xvfb::Instance() : x11test::Xvfb::WithoutSharedMemory());
+        if (IsSkipped()) return;
+        RegisterRecordingClass();
+        HWND hwnd = Shown("Pixels", WS_OVERLAPPEDWINDOW, 40, 40, 360, 240);
+        CreateWindowExA(0, "BUTTON", "Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 90, 26, hwnd,
+                        static_cast<HMENU>(1), 0, nullptr);
+        HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "Some text", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10,
+                                    50, 200, 24, hwnd, static_cast<HMENU>(2), 0, nullptr);
+        ::Window xw = Mapped(hwnd);
+        SetFocus(edit);  // the caret shows too
+        std::string why;
+        ASSERT_TRUE(ShowsCapture(xw, hwnd, &why)) << "first paint: " << why;
+
+        HDC dc = GetDC(hwnd);
+        RECT band{10, 100, 300, 140};
+        HBRUSH brush = CreateSolidBrush(RGB(200, 30, 90));
+        FillRect(dc, &band, brush);
+        DeleteObject(brush);
+        ReleaseDC(hwnd, dc);
+        EXPECT_TRUE(ShowsCapture(xw, hwnd, &why)) << "drawn outside a paint: " << why;
+
+        SendMessageA(edit, EM_SETSEL, 4, 4);
+        SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(" more"));
+        EXPECT_TRUE(ShowsCapture(xw, hwnd, &why)) << "text typed, the caret moved: " << why;
+
+        RECT area{0, 90, 340, 160};
+        ScrollWindowEx(hwnd, 0, 15, &area, &area, 0, nullptr, SW_INVALIDATE);
+        EXPECT_TRUE(ShowsCapture(xw, hwnd, &why)) << "scrolled: " << why;
+
+        SetWindowPos(hwnd, 0, 0, 0, 420, 300, SWP_NOMOVE | SWP_NOZORDER);
+        EXPECT_TRUE(ShowsCapture(xw, hwnd, &why)) << "resized: " << why;
+        DestroyWindow(hwnd);
+    }
+}
+
+// Another window covers part of it and goes: the server asks for the part
+// again, and the back end gives it from the surface.
+TEST_F(X11Windows, AnExposeRepaintsFromTheSurfaceWithoutWmPaint) {
+    HWND hwnd = Shown("Exposed", WS_OVERLAPPEDWINDOW, 40, 40, 360, 240);
     CreateWindowExA(0, "BUTTON", "Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 90, 26, hwnd,
                     static_cast<HMENU>(1), 0, nullptr);
-    HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "Some text", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 50,
-                                200, 24, hwnd, static_cast<HMENU>(2), 0, nullptr);
     ::Window xw = Mapped(hwnd);
-    SetFocus(edit);  // the caret shows too
-    HDC dc = GetDC(hwnd);
-    RECT band{10, 100, 300, 140};
-    HBRUSH brush = CreateSolidBrush(RGB(200, 30, 90));
-    FillRect(dc, &band, brush);
-    DeleteObject(brush);
-    ReleaseDC(hwnd, dc);
     std::string why;
     ASSERT_TRUE(ShowsCapture(xw, hwnd, &why)) << why;
-
-    // Another window covers part of it and goes: the server asks for the
-    // part again, and the back end gives it from the surface.
     size_t paints = CountOf(WM_PAINT);
     XSetWindowAttributes a{};
     a.override_redirect = True;
