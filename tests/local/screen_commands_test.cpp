@@ -337,6 +337,31 @@ TEST_F(ScreenCommands, AHiddenDisplayOpensAWindowWithoutShowingItAndClosesIt) {
     EXPECT_TRUE(Requests().empty());
 }
 
+TEST_F(ScreenCommands, TheValueTextBecomesTheCaptionOfAWindowWithoutOne) {
+    Block panel = PanelBlock("MAIN", {});
+    ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    struct Case {
+        const char* qsv;
+        bool written;
+    } cases[] = {{"nnnnnny", true}, {"n", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qsv);
+        ResetScreenServicesForTests();
+        config_.clear();
+        SetConfig("QSV", c.qsv);
+        Requests().clear();
+        Host host;
+        host.Text(sd::screenName, "MAIN");
+        host.Text(sd::valueText, "xOrder entry  ");
+        ASSERT_EQ(host.Run("co "), 0);
+        std::vector<std::string> captions;
+        for (const Request& r : Requests())
+            if (r.code == WRITE_OBJECT_PART && r.bytes[18] == 'W' && r.bytes[19] == 'V')
+                captions.emplace_back(r.bytes.begin() + 25, r.bytes.end());
+        EXPECT_EQ(captions, c.written ? std::vector<std::string>{"Order entry  "} : std::vector<std::string>{});
+    }
+}
+
 // The library's own handlers behind the sink: the interpreter and the
 // model it reads agree.
 class LiveScreen : public ScreenTest {
