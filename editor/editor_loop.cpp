@@ -12,8 +12,9 @@
 namespace kiv::editor {
 namespace {
 
-// Converses in a row that nothing answered (no input can come): the editing
-// ends as if the main window were closed, rather than spinning.
+// Converses in a row that nothing answered (no input can come): the call
+// returns with TIMEOUT-EVENT and the editor stays active with the work kept,
+// rather than spinning or ending the editing unasked.
 constexpr int kMaxIdleConverses = 50;
 constexpr int16_t kTimeoutEvent = -1;
 
@@ -249,7 +250,13 @@ int RunMainWindowCommand() {
         if (ConverseLetter(cv::modifiedFlag)) apply = true;
         id = ConverseWord(cv::menuId);
         if (e.selectionWidth != 0 && !(event == -6 && IsIn(id, {161, 162, 164, 166}))) e.selectionWidth = 0;
-        if (event == -5 || (event == kTimeoutEvent && e.idleConverses >= kMaxIdleConverses)) {
+        if (event == kTimeoutEvent && e.idleConverses >= kMaxIdleConverses) {
+            e.idleConverses = 0;
+            e.lastEvent = kTimeoutEvent;
+            e.caller.SetResult(0, kTimeoutEvent);
+            return 2;
+        }
+        if (event == -5) {
             event = -6;
             id = 28;
             SetConverseWord(cv::eventCode, event);

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (k != 3) parts += static_cast<size_t>(table[k]);
     std::vector<uint8_t> block(2 + 2 * static_cast<size_t>(words) + parts + (words == 0 ? 14 : 0), 0);
     for (int k = 0; k < words; ++k) kiv::StoreI16(&block[2 + 2 * static_cast<size_t>(k)], table[k]);
-    for (size_t i = 2 + 2 * static_cast<size_t>(words); i < block.size(); ++i) block[i] = in.Byte();
+    if (words > 0)
+        for (size_t i = 2 + 2 * static_cast<size_t>(words); i < block.size(); ++i) block[i] = in.Byte();
     // A library name in this directory only: letters, digits and dots.
     if (words > 6 && table[6] > 0) {
         uint8_t* name = &block[block.size() - static_cast<size_t>(table[6])];

@@ -398,7 +398,8 @@ TEST_F(EditorSessionTest, SavingWithoutALibraryAsksForOneAndEscAbandonsTheSave) 
     // No system dialog: the editor's own "$filelis", which the user leaves with Esc.
     Dialogs().systemDialog = false;
     EditorBlock block("", "n", {}, {}, "");
-    scripted::QueueEvents({Key(27), Command(41), Key(27), Command(26), Key(27), Command(28)});
+    // Save; Esc in the dialog; Esc from the work area; Exit.
+    scripted::QueueEvents({Key(27), Command(41), Key(27), Command(26), Key(27), Key(27), Command(28)});
     Dialogs().answers = {'n'};
     EXPECT_EQ(RunEditor(block), 0);
     EXPECT_GE(Dialogs().fileDialogs, 1);
@@ -409,6 +410,18 @@ TEST_F(EditorSessionTest, SavingWithoutALibraryAsksForOneAndEscAbandonsTheSave) 
     EXPECT_EQ(AskedTexts().back(), "Do you wish to save your work?");
     EXPECT_EQ(editor::Editor().active, 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
+TEST_F(EditorSessionTest, WhenNoInputCanComeTheCallReturnsAndTheWorkStays) {
+    MakeLibrary();
+    EditorBlock block("ORDERS", "n", {}, {}, library_);
+    scripted::QueueEvents({Key(27), Command(41)});  // then nothing answers
+    ASSERT_EQ(RunEditor(block), 0);
+    EXPECT_EQ(block.Result(0), -1);
+    EXPECT_EQ(editor::Editor().active, 1);
+    EXPECT_EQ(editor::Editor().modified, 1);
+    EXPECT_TRUE(AskedTexts().empty());
+    EXPECT_TRUE(StaticAt(0, 0));
 }
 
 TEST_F(EditorSessionTest, ClosingTheMainWindowIsExitWithTheSaveQuestion) {
