@@ -570,6 +570,13 @@ int16_t StopAtTabControl(int16_t flag) {
 
 int HoldWindowRedraw(int16_t) { return 0; }
 
+int SetOutsideParentWindow(uint32_t handle) {
+    // A handle from the caller counts only while it names a window.
+    if (handle == 0) windowLayer.KeepHostedWindows = 1;
+    else if (IsWindow(static_cast<HWND>(handle))) windowLayer.OutsideParent = static_cast<HWND>(handle);
+    return 0;
+}
+
 int ShutdownWindowLayer() {
     if (windowLayer.RegisteredFlag) {
         DrainMessages();

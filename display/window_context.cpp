@@ -271,6 +271,7 @@ void PaintPanelWindow(HWND window) {
         }
     }
     if (pushed) PopWindowContext();
+    if (window == windowLayer.TargetWindow && !CellCursorMode() && CurrentField().Exists()) RepaintActiveEditField();
     EndPaint(window, &ps);
     windowLayer.DrawingContext = saved;
 }

@@ -30,6 +30,7 @@ int DrainMessages() { return 0; }
 int16_t GetStandardControlHeight() { return 0; }
 int16_t StopAtTabControl(int16_t) { return 0; }
 int HoldWindowRedraw(int16_t) { return 0; }
+int SetOutsideParentWindow(uint32_t) { return 0; }
 int ShutdownWindowLayer() {
     FreeObjectStore();
     return 0;

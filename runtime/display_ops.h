@@ -62,6 +62,9 @@ int16_t GetStandardControlHeight();
 int16_t StopAtTabControl(int16_t flag);  // 1: the field walk stops at the tab control
 int HoldWindowRedraw(int16_t hold);
 int ShutdownWindowLayer();  // END-SESSION's end of the window layer; frees the ObjectStore
+// SET-OUTSIDE-PARENT: a live window of the application becomes the host of
+// the windows opened later; 0 keeps the hosted windows when they close.
+int SetOutsideParentWindow(uint32_t handle);
 
 // ---- display/window_context.cpp: the window context stack ----------------
 int RelocateContextStack(int32_t delta);  // the ObjectStore block holding panels moved

@@ -375,7 +375,42 @@ std::vector<int> GroupsWaitingForRows() {
     return waiting;
 }
 
+ActiveEdit activeEdit;
+
 }  // namespace
+
+void PublishActiveEdit(const ActiveEdit& edit) { activeEdit = edit; }
+
+const ActiveEdit* GetActiveEditBuffer() { return activeEdit.fieldId != 0 && activeEdit.text ? &activeEdit : nullptr; }
+
+int PaintEditText() {
+    const ActiveEdit* edit = GetActiveEditBuffer();
+    const FieldView f = CurrentField();
+    if (!edit || !f.Exists() || f.Id() != edit->fieldId || (f.Letter(fc::dataClass) & 128)) return 0;
+    FieldPaint p;
+    const uint8_t active = GetFieldColour(f.Letter(fc::activeColour));
+    p.colour = active != 0 ? active : GetFieldColour(static_cast<uint8_t>(GetFieldColourId()));
+    p.field = CurrentField();
+    p.text.fill(' ');
+    p.length = std::clamp(edit->width, 0, static_cast<int>(kTextSize));
+    std::memcpy(p.text.data(), edit->text, static_cast<size_t>(p.length));
+    p.first = edit->first;
+    SelectFontById(p.field.Number(fb::fontId));
+    const uint8_t justify = p.field.Letter(fc::justify);
+    const int16_t drawKind = CurrentPointers().DrawKind;
+    CurrentPointers().DrawKind = static_cast<int16_t>(justify == 'r' || justify == 'c' ? justify : 0);
+    const int16_t release = BeginWindowDrawing();
+    PaintTextField(p);
+    EndWindowDrawing(release);
+    CurrentPointers().DrawKind = drawKind;
+    return 0;
+}
+
+int RepaintActiveEditField() {
+    const FieldView f = CurrentField();
+    if (!f.Exists() || !GetActiveEditBuffer() || (Kind(f) != 0 && NativeControls())) return 0;
+    return PaintEditText();
+}
 
 int16_t ComputeControlState() {
     const FieldView f = CurrentField();

@@ -45,4 +45,19 @@ int16_t ShowNewestWindow();
 // REFRESH-FIELD: 0; 1 field or occurrence absent.
 int16_t RefreshField(uint8_t* fieldBlock);
 
+// The text field the runtime's edit loop is typing into, published while the
+// loop runs so that its buffer, not the stored value, is what a paint shows.
+struct ActiveEdit {
+    const uint8_t* text = nullptr;
+    int width = 0;
+    int first = 0;        // first shown character
+    int16_t fieldId = 0;  // 0: no field is being edited
+};
+void PublishActiveEdit(const ActiveEdit& edit);
+const ActiveEdit* GetActiveEditBuffer();  // null when none
+// Draws the published buffer into the current field (when it is the one edited).
+int PaintEditText();
+// During a window's paint: the field being edited drawn from its buffer again.
+int RepaintActiveEditField();
+
 }  // namespace kiv

@@ -7,6 +7,7 @@
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_kind_input.h"
+#include "runtime/field_display.h"
 #include "runtime/field_navigation.h"
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
@@ -204,9 +205,14 @@ int EditFieldInput() {
 
     int action = 0;
     bool done = false;
+    // Published while typing, so that a paint shows the buffer.
+    PublishActiveEdit({s.text, s.width, 0, f.Id()});
     if (!s.locked && StepOverLiterals(s, 1)) action = kAutoSkipAction;
     while (!done) {
-        if (action != kAutoSkipAction) action = WaitAndTranslate();
+        if (action != kAutoSkipAction) {
+            PaintEditText();
+            action = WaitAndTranslate();
+        }
         int16_t key = t.converse.numeric.I16(0);
         if (action == kAutoSkipAction) {
             done = LeaveField(s, &action);
@@ -295,6 +301,8 @@ int EditFieldInput() {
         if (StepOverLiterals(s, 1)) action = kAutoSkipAction;
     }
 
+    PaintEditText();
+    PublishActiveEdit({});
     action = MarkExitFlags(action, s.modified);
     if (s.modified && !s.protectedField && !(action & ACT_NO_CHECK))
         StoreFieldInput(ByteView(s.text, static_cast<size_t>(s.width)));

@@ -1,6 +1,7 @@
 // A panel painted into its window by the window system's paint: the fields'
 // and statics' texts at their cells after SHOW-WINDOW, again after the window
 // was wiped and painted anew, and a field shown from REFRESH-FIELD.
+#include "runtime/field_display.h"
 #include "runtime/field_record.h"
 #include "tests/display/display_test_support.h"
 #include "tests/runtime/field_test_support.h"
@@ -80,6 +81,22 @@ TEST_F(PanelPaint, RefreshFieldDrawsTheCallersValue) {
     const int thin = Ink(2, 10, 5);
     EXPECT_GT(thin, 0);
     EXPECT_LT(thin, hello) << "IIIII holds less ink than HELLO";
+}
+
+TEST_F(PanelPaint, APaintWhileAFieldIsTypedIntoShowsWhatWasTyped) {
+    ASSERT_EQ(Call(SHOW_WINDOW), 0);
+    DrainMessages();
+    const int hello = Ink(2, 10, 5);
+    const uint8_t typed[5] = {'I', 'I', 'I', 'I', 'I'};
+    PublishActiveEdit({typed, 5, 0, 1});
+    LoadTargetWindow();
+    SelectFieldById(1);
+    InvalidateRect(window_, nullptr, TRUE);
+    UpdateWindow(window_);
+    PublishActiveEdit({});
+    const int thin = Ink(2, 10, 5);
+    EXPECT_GT(thin, 0);
+    EXPECT_LT(thin, hello);
 }
 
 }  // namespace

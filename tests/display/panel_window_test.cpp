@@ -210,5 +210,33 @@ TEST_F(PanelWindows, StatusBarGoesOnTheCompanionAndThePanelKeepsItsCells) {
     EXPECT_EQ(client.bottom, 6 * 16);
 }
 
+TEST_F(PanelWindows, OutsideParentHostsTheWindowsOpenedLater) {
+    HWND application = CreateWindowExA(0, "STATIC", "app", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, 0, 0,
+                                       GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(application);
+    SetOutsideParentWindow(0x7FFF1234);  // no window: ignored
+    EXPECT_EQ(windowLayer.OutsideParent, HWND{0});
+    SetOutsideParentWindow(application);
+    Open("HOSTED");
+    const HWND hosted = Handle();
+    EXPECT_EQ(GetParent(hosted), application);
+    EXPECT_TRUE(static_cast<DWORD>(GetWindowLongA(hosted, GWL_STYLE)) & WS_CHILD);
+    RECT client, inner;
+    GetClientRect(application, &client);
+    GetWindowRect(hosted, &inner);
+    POINT corner{inner.left, inner.top};
+    ScreenToClient(application, &corner);
+    EXPECT_EQ(corner.x, 0);
+    EXPECT_EQ(corner.y, 0);
+    EXPECT_EQ(inner.right - inner.left, client.right);
+    EXPECT_EQ(inner.bottom - inner.top, client.bottom);
+    // A null handle keeps the hosted windows when they are closed.
+    SetOutsideParentWindow(0);
+    EXPECT_EQ(windowLayer.KeepHostedWindows, 1);
+    ASSERT_EQ(Call(CLOSE_WINDOW), 0);
+    EXPECT_TRUE(IsWindow(hosted));
+    DestroyWindow(application);
+}
+
 }  // namespace
 }  // namespace kiv::test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/field_display.h"
+#include "runtime/field_edit_input.h"
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/panel_object.h"
@@ -256,6 +257,39 @@ TEST_F(FieldDisplay, RefreshFieldShowsTheBlocksValueAndColour) {
     EXPECT_EQ(scripted::CallsNamed({"DrawFieldText"}), std::vector<std::string>{"DrawFieldText(2,3,50,0,XYZ12,5,0)"});
     Bytes absent = Five(9).Block();
     EXPECT_EQ(Call(REFRESH_FIELD, absent.data()), 1);
+}
+
+TEST_F(FieldDisplay, TypedCharactersAreDrawnAsTheyAreTyped) {
+    Add(Five(1).Piece(3, "ABC"));
+    SelectFieldById(1);
+    // A ConverseBlock for the keys: table {6, 40, 106}, the numeric and character parts.
+    Bytes converse(2 + 6 + 40 + 106, 0);
+    StoreI16(&converse[2], 6);
+    StoreI16(&converse[4], 40);
+    StoreI16(&converse[6], 106);
+    SetConverseBlockParts(converse.data());
+    scripted::QueueEvents({scripted::Character('X'), scripted::Character('Y')});
+    scripted::DisplayCalls().clear();
+    EditFieldInput();  // the queue runs out: a time-out ends the input
+    EXPECT_EQ(scripted::CallsNamed({"DrawFieldText"}),
+              (std::vector<std::string>{"DrawFieldText(2,3,50,0,ABC  ,5,0)", "DrawFieldText(2,3,50,0,XBC  ,5,0)",
+                                        "DrawFieldText(2,3,50,0,XYC  ,5,0)", "DrawFieldText(2,3,50,0,XYC  ,5,0)"}));
+    EXPECT_EQ(GetActiveEditBuffer(), nullptr) << "nothing is published once the input ended";
+}
+
+TEST_F(FieldDisplay, APaintDuringTypingShowsTheBuffer) {
+    Add(Five(1).Piece(3, "ABC"));
+    Add(Five(2).At(4, 3).Piece(3, "DEF"));
+    const uint8_t typed[5] = {'Q', 'R', ' ', ' ', ' '};
+    PublishActiveEdit({typed, 5, 0, 1});
+    SelectFieldById(2);
+    scripted::DisplayCalls().clear();
+    RepaintActiveEditField();
+    EXPECT_EQ(scripted::CallsNamed({"DrawFieldText"}), std::vector<std::string>{}) << "another field is current";
+    SelectFieldById(1);
+    RepaintActiveEditField();
+    EXPECT_EQ(scripted::CallsNamed({"DrawFieldText"}), std::vector<std::string>{"DrawFieldText(2,3,50,0,QR   ,5,0)"});
+    PublishActiveEdit({});
 }
 
 }  // namespace

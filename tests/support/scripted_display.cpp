@@ -181,6 +181,7 @@ int DrainMessages() { return Call("DrainMessages").Done(); }
 int16_t GetStandardControlHeight() { return static_cast<int16_t>(Call("GetStandardControlHeight").Done()); }
 int16_t StopAtTabControl(int16_t flag) { return static_cast<int16_t>(Call("StopAtTabControl").N(flag).Done()); }
 int HoldWindowRedraw(int16_t hold) { return Call("HoldWindowRedraw").N(hold).Done(); }
+int SetOutsideParentWindow(uint32_t handle) { return Call("SetOutsideParentWindow").N(static_cast<int>(handle)).Done(); }
 int ShutdownWindowLayer() {
     ++display.shutdowns;
     FreeObjectStore();
