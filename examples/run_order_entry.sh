@@ -9,4 +9,4 @@ if [ -n "${DISPLAY:-}" ] && [ "${KIV_DISPLAY:-}" != headless ] && [ -z "${KIV_IN
     exec "$program"
 fi
 KIV_INPUT_SCRIPT=${KIV_INPUT_SCRIPT:-$script} "$program"
-echo "The order panel as its window showed it: $(pwd)/order_entry.png"
+[ ! -f order_entry.png ] || echo "The order panel as its window showed it: $(pwd)/order_entry.png"
