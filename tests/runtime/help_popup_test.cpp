@@ -4,6 +4,8 @@
 // under the cursor into the field; the status line follows the field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -95,8 +97,10 @@ TEST_F(HelpPopup, AHelpNameWithoutAMemberShowsItsTextFileInAHelpWindow) {
     EXPECT_EQ(data_, "Rome      ");
     // The window help was asked first, then the pop-up with its caption.
     const std::vector<std::string> calls = scripted::CallsNamed({"ShowHelp", "SetWindowCaption", "DrawFieldText"});
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front().substr(0, 8), "ShowHelp");
+    // (The field being typed into is drawn before any of them.)
+    const auto help = std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("ShowHelp", 0) == 0; });
+    ASSERT_NE(help, calls.end());
+    EXPECT_EQ(std::count_if(calls.begin(), help, [](const std::string& c) { return c.rfind("DrawFieldText", 0) != 0; }), 0);
     bool lines = false;
     for (const std::string& c : calls) lines = lines || c.find("Lisbon") != std::string::npos;
     EXPECT_TRUE(lines) << "the file's lines are shown";
