@@ -111,8 +111,11 @@ int RunKeyCommand(int16_t key) {
 
 }  // namespace
 
+void NoteNotBuilt(const char* what) { Editor().statusText = std::string(what) + " is not available in this editor yet"; }
+
 void ReportNotBuilt(const char* what) {
-    Editor().statusText = std::string(what) + " is not available in this editor yet";
+    NoteNotBuilt(what);
+    ShowEditorMessage(Editor().statusText, "KIV", 'i', 0, 0);
 }
 
 int Converse() {

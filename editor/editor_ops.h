@@ -37,7 +37,8 @@ int CyclePropertyPage();
 int CaptureItemKey();
 int MatchCallerKey();                      // 0 none, 1 return, 2 run then return
 int MatchCallerMenuId();
-void ReportNotBuilt(const char* what);     // a command of a later editor part
+void ReportNotBuilt(const char* what);     // a command not built yet: says so in a message box
+void NoteNotBuilt(const char* what);       // the same, only noted (a step inside another command)
 int Converse();                            // CONVERSE on the editor's block
 inline constexpr int kPropertyPages[7] = {515, 516, 517, 518, 523, 519, 522};
 

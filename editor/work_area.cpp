@@ -125,7 +125,7 @@ int RefreshItemDescription() {
 
 // Writing the description back into the item belongs to the property editing.
 int ApplyItemDescription() {
-    if (Editor().currentItem != kItemNone && Editor().currentItem != 0) ReportNotBuilt("Item properties");
+    if (Editor().currentItem != kItemNone && Editor().currentItem != 0) NoteNotBuilt("Item properties");
     return 0;
 }
 

@@ -7,9 +7,9 @@
 //   panel NAME size=W,H [position=R,C] [cell=W,H] [title=T] [colour=N]
 //         [exit-keys=K,K...] [cursor-keys=K,K...] [three-d=1]
 //   field ID at=R,C width=N [kind=L] [state=L] [offset=N] [length=N] [tab=N]
-//         [key=N] [name=T] [format=T] [caption=T] [value=T] [height=N]
+//         [key=N] [name=T] [format=T] [caption=T] [value=T] [height=N] [border=L]
 //         (fields come in tab order; without tab= the next position)
-//   static at=R,C text=T [width=N] [kind=L]
+//   static at=R,C text=T [width=N] [height=N] [kind=L]
 //   end                            writes the panel (WRITE-PANEL)
 //   menu NAME                      starts a menu; its items follow
 //   item ID [parent=N] [type=L] [key=N] label=T
@@ -226,6 +226,8 @@ public:
         const std::string kind = l.Text("kind"), state = l.Text("state");
         if (!kind.empty()) b[C + 69] = static_cast<uint8_t>(kind[0]);
         if (!state.empty()) b[C + 31] = static_cast<uint8_t>(state[0]);
+        const std::string border = l.Text("border");
+        if (!border.empty()) b[C + 72] = static_cast<uint8_t>(border[0]);
         size_t at0 = D;
         for (const std::string& p : pieces) {
             std::memcpy(&b[at0], p.data(), p.size());
@@ -248,7 +250,7 @@ public:
         Put16(b, 12 + 2, at.first);
         Put16(b, 12 + 4, at.second);
         Put16(b, 12 + 6, 10 * l.Number("width", static_cast<int>(text.size())));
-        Put16(b, 12 + 8, 10);
+        Put16(b, 12 + 8, 10 * l.Number("height", 1));
         b[24 + 1] = static_cast<uint8_t>(l.Text("kind", "t")[0]);
         std::memcpy(&b[28], text.data(), text.size());
         if (Call(9, b) != 0) throw Failure{"SET-STATIC-ITEM refused"};

@@ -436,6 +436,20 @@ TEST_F(EditorSessionTest, ClosingTheMainWindowIsExitWithTheSaveQuestion) {
     EXPECT_EQ(AskedTexts().back(), "Do you wish to save your work?");
 }
 
+TEST_F(EditorSessionTest, CommandsNotBuiltYetSaySoAndChangeNothingElse) {
+    MakeLibrary();
+    EditorBlock block("ORDERS", "n", {}, {}, library_);
+    scripted::QueueEvents({Key(27), Command(101), Key(27), Command(163), Key(27), Command(28)});
+    Dialogs().answers = {'o', 'o', 'n'};
+    ASSERT_EQ(RunEditor(block), 0);
+    const std::vector<std::string> asked = AskedTexts();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0], "Panel properties is not available in this editor yet");
+    EXPECT_EQ(asked[1], "Block editing is not available in this editor yet");
+    EXPECT_EQ(asked[2], "Do you wish to save your work?");  // both took a snapshot first
+    EXPECT_FALSE(LibraryHolds(library_, "ORDERS"));
+}
+
 TEST_F(EditorSessionTest, ToolbarOptionsWithoutAToolbarSaySo) {
     MakeLibrary();
     EditorBlock block("ORDERS", "n", {}, {}, library_);
