@@ -22,7 +22,14 @@
 #include <cstring>
 
 #include "display/drawing_support.h"
+#include "display/window_layer.h"
+#include "runtime/blocks.h"
 #include "runtime/current_pointers.h"
+#include "runtime/field_ops.h"
+#include "runtime/field_record.h"
+#include "runtime/input_checks.h"
+#include "runtime/panel_object.h"
+#include "runtime/window_list.h"
 #include "runtime/display_ops.h"
 #include "runtime/font_colour_tables.h"
 #include "runtime/view_geometry.h"
@@ -258,6 +265,46 @@ HBRUSH GetHintBrush() {
 int MarkActiveInputControl(int remember) {
     colourCache.activeInputControl = remember ? windowLayer.TargetWindow : 0;
     return 0;
+}
+
+// Controls in the colours of their fields carry 1500 + the field's id.
+constexpr int kOwnColourControlBase = 1500;
+
+HBRUSH GetControlColourBrush(HDC dc, HWND control) {
+    const int id = GetDlgCtrlID(control);
+    if (id <= kOwnColourControlBase) return 0;
+    const HWND parent = GetParent(control);
+    const bool other = parent != windowLayer.TargetWindow;
+    const int kept = CurrentField().Exists() ? CurrentField().Id() : 0;
+    if (other) {
+        if (PushWindowContext(parent) != 0) return 0;
+        uint8_t name[kNameLength];
+        CurrentPointers().window.c.CopyOut(wc::panel, name, kNameLength);
+        if (SelectPanelByName(name) != 0) {
+            PopWindowContext();
+            return 0;
+        }
+    }
+    HBRUSH brush = 0;
+    if (SelectFieldById(id - kOwnColourControlBase) == 0) {
+        const FieldView f = CurrentField();
+        const uint8_t kind = f.Letter(fc::controlKind);
+        int colour = control == colourCache.activeInputControl ? GetFieldColour(f.Letter(fc::activeColour))
+                                                                 : GetFieldColourId();
+        if (colour != 0 || kind == 'p' || kind == 'r' || kind == 'c' || (kind == 'o' && f.Letter(fc::inputState) == 0)) {
+            if (colour == 0) colour = ResolveColourIndex(0);
+            if (colour == 4) colour = CurrentPointers().window.c.Byte(wc::background);
+            const auto c = static_cast<uint8_t>(colour);
+            SetBkColor(dc, GetColourValue(c, 'b'));
+            SetTextColor(dc, GetColourValue(c, 'f'));
+            brush = GetColourBrush(c, 'b');
+            if (kind == 'l' && GetFieldInputState() == 'y' && SendMessageA(control, LB_GETTOPINDEX, 0, 0) != 0)
+                PostMessageA(control, LB_SETTOPINDEX, 0, 0);
+        }
+    }
+    if (other) PopWindowContext();
+    else if (kept == 0 || SelectFieldById(kept) != 0) ClearCurrentField();
+    return brush;
 }
 
 int FreePreviewColourSlots() {

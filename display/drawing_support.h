@@ -24,6 +24,10 @@ int ReleaseDevicePen(HPEN replacement);
 HBRUSH GetHollowBrush();
 HBRUSH GetHintBrush();
 int MarkActiveInputControl(int remember);
+// WM_CTLCOLOR*: the background brush of a field control that has colours of
+// its own (identifier above 1500), with the context's colours set; null for
+// the system's colours.
+HBRUSH GetControlColourBrush(HDC dc, HWND control);
 int FreePreviewColourSlots();
 int FreeColourCache();
 int UsedColourSlots();  // slots in use, for the cache's own checks
@@ -33,6 +37,15 @@ int UsedColourSlots();  // slots in use, for the cache's own checks
 int AlignTextRun(HDC dc, const char*& text, int& length, int available);
 int FillRectangleWithColour(const RECT& r, uint8_t colour);
 int BoxShape(uint8_t character);  // 0..10; outside 176..223 as 176
+
+// The selection frame around the current field: 0 none, 1 drawn, 3 taken
+// away while the window has no focus.
+int RestoreSelectionFrame(HWND window, int event);  // 0 focus lost, 1 gained, 2 repainted
+int SelectionFrameState();
+
+// The cell of a window's stock font (codes 3 to 8 for -3 to -8), in eighths
+// and sixteenths of a pixel; other codes leave both as they are.
+int MeasureFontCell(int fontCode, int* width8, int* height16);
 
 // 0 flat, 2 full 3-D (this window system always draws 3-D controls).
 int GetThreeDLevel();

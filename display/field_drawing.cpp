@@ -7,11 +7,15 @@
 //  2. A one-character text is drawn from a local copy with a blank after it.
 //  3. A design cell of 0 counts as 8 x 16, so no stored size divides by 0.
 #include <algorithm>
+#include <vector>
 #include <cstring>
 
 #include "display/drawing_support.h"
 #include "runtime/config.h"
 #include "runtime/current_pointers.h"
+#include "runtime/converse.h"
+#include "runtime/input_checks.h"
+#include "runtime/key_translation.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/view_geometry.h"
@@ -242,21 +246,40 @@ int16_t PlaceTextCaret(const CaretRequest& caret) {
     windowLayer.caretX = windowLayer.caretY = 0;
     windowLayer.caretWindow = window;
     if (!window) return 0;
-    if (GetFocus() != window) SetFocus(window);
+    // Accept letters that take no keys leave the focus where it is.
+    const uint8_t accept = CurrentPointers().converse.character.Byte(cc::acceptLetter);
+    const bool keepFocus = (accept && std::strchr("scub", accept)) || windowLayer.tabFocusState == 2;
+    if (!keepFocus && GetFocus() != window) SetFocus(window);
     int width = 8, height = 1, vertical = RowsToPixels(1) - 1;
     HDC dc = GetDC(window);
     HGDIOBJ before = SelectObject(dc, CurrentFontHandle());
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
-    if (!CurrentPointers().field.a.empty()) {
+    const FieldView field = CurrentField();
+    const bool onField = field.Exists() && !CellCursorMode();
+    int borderX = 0;
+    bool secure = false;
+    if (onField) {
         const int fontHeight = tm.tmHeight;
         if (caret.caret == 'b') width = 8, height = fontHeight, vertical = 0;
         else if (caret.caret == 'v') width = 2, height = fontHeight, vertical = 0;
         else vertical = fontHeight - 1;
+        if (field.Letter(fc::borderStyle) == 'l') {
+            borderX = GetThreeDLevel() == 2 ? 3 : 2;
+            vertical += 4;
+        }
+        secure = GetOccurrenceInputState(-1) == 's';
+    }
+    // A secure field's caret follows the stars it shows.
+    std::vector<uint8_t> stars;
+    const uint8_t* text = caret.text;
+    if (secure && text && caret.before > 0) {
+        stars.assign(static_cast<size_t>(caret.before), '*');
+        text = stars.data();
     }
     int offset = 0;
-    if (caret.before > 0 && caret.text) offset = Extent(dc, caret.text, caret.before).cx;
-    const int inner = ColumnTenthsToPixels(caret.widthTenths);
+    if (caret.before > 0 && text) offset = Extent(dc, text, caret.before).cx;
+    const int inner = ColumnTenthsToPixels(caret.widthTenths) - 2 * borderX;
     const int kind = CurrentPointers().DrawKind;
     if (kind && caret.text) {
         // Aligned as drawn: the text that fits the box, trimmed, then moved.
@@ -274,7 +297,7 @@ int16_t PlaceTextCaret(const CaretRequest& caret) {
         if (!kind) return 1;
         offset = inner - width;
     }
-    windowLayer.caretX = static_cast<int16_t>(CellX(caret.column) + offset);
+    windowLayer.caretX = static_cast<int16_t>(CellX(caret.column) + offset + borderX);
     windowLayer.caretY = static_cast<int16_t>(CellY(caret.row) + vertical);
     if (windowLayer.CaretState == 0) return 0;  // made when the window takes the focus
     if (width != windowLayer.caretWidth || height != windowLayer.caretHeight) {
@@ -530,7 +553,54 @@ int DrawLabelText(int16_t row, int16_t column, const uint8_t* text, int length, 
     return 0;
 }
 
-int ToggleSelectionFrame() { return 0; }
+namespace {
+int selectionFrame = 0;
+
+// An XOR rectangle 3 pixels wide around the current field: drawn twice it is gone.
+void DrawSelectionRectangle() {
+    HDC dc = windowLayer.DrawingContext;
+    const FieldView f = CurrentField();
+    if (!dc || !f.Exists()) return;
+    const int x = CellX(PanelWord(3) + f.Number(fb::column)), y = CellY(PanelWord(2) + f.Number(fb::row));
+    const int w = ColumnTenthsToPixels(f.Number(fb::widthTenths)), h = RowTenthsToPixels(f.Number(fb::heightTenths));
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
+    HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, GetHollowBrush());
+    const int rop = SetROP2(dc, R2_NOT);
+    Rectangle(dc, x - 2, y - 2, x + w + 2, y + h + 2);
+    SetROP2(dc, rop);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+}
+}  // namespace
+
+int SelectionFrameState() { return selectionFrame; }
+
+int ToggleSelectionFrame() {
+    const FieldView f = CurrentField();
+    if (!f.Exists() || f.Letter(fc::editMode) == 'n') return 0;
+    selectionFrame ^= 1;
+    if (selectionFrame == 2) {  // from 3: it was taken away already
+        selectionFrame = 0;
+        return 0;
+    }
+    const int16_t took = BeginWindowDrawing();
+    DrawSelectionRectangle();
+    EndWindowDrawing(took);
+    return 0;
+}
+
+int RestoreSelectionFrame(HWND window, int event) {
+    if (window != windowLayer.TargetWindow) return 0;
+    if (event == 0 && selectionFrame == 1) {
+        ToggleSelectionFrame();
+        selectionFrame = 3;
+    } else if ((event == 1 && selectionFrame == 3) || (event == 2 && selectionFrame == 1)) {
+        selectionFrame = 0;
+        ToggleSelectionFrame();
+    }
+    return 0;
+}
 
 int ResizeFieldControl() {
     const FieldView field = CurrentField();
@@ -541,6 +611,24 @@ int ResizeFieldControl() {
     return 0;
 }
 
-int ComputeWindowCellSize() { return 0; }
+int ComputeWindowCellSize() {
+    ByteView b = CurrentPointers().window.b, c = CurrentPointers().window.c;
+    if (b.size() < kWindowPartBSize || c.size() <= wc::font) return 0;
+    int width8 = 8 * std::max<int>(b.I16(wb::cellWidth), 1), height16 = 16 * std::max<int>(b.I16(wb::cellHeight), 1);
+    const int code = c.Byte(wc::font);
+    MeasureFontCell(code, &width8, &height16);
+    b = CurrentPointers().window.b;
+    c = CurrentPointers().window.c;
+    b.SetI16(wb::fineWidth, static_cast<int16_t>(std::min(width8, 32767)));
+    b.SetI16(wb::fineHeight, static_cast<int16_t>(std::min(height16, 32767)));
+    b.SetI16(wb::visibleColumns, static_cast<int16_t>(std::clamp(ColumnsToPixels(b.I16(wb::visibleColumns)), 0, 32767)));
+    b.SetI16(wb::visibleRows, static_cast<int16_t>(std::clamp(RowsToPixels(b.I16(wb::visibleRows)), 0, 32767)));
+    if (code >= 3 && code <= 8) {
+        c.SetByte(34, 0);
+        c.SetByte(35, 0);
+        c.SetByte(wc::font, 255);  // measured
+    }
+    return 0;
+}
 
 }  // namespace kiv

@@ -15,6 +15,7 @@
 #include "runtime/display_ops.h"
 #include "runtime/field_display.h"
 #include "runtime/field_record.h"
+#include "runtime/font_colour_tables.h"
 #include "runtime/national.h"
 #include "runtime/object_store.h"
 #include "runtime/panel_object.h"
@@ -156,6 +157,28 @@ DWORD GetWindowFrameStyle() {
     }
 }
 
+// ?ALN names the font whose drop-down combo box gives every control its
+// height; measured once, when the classes are registered.
+void MeasureControlHeight() {
+    const char* value = LookupConfigKey("?ALN");
+    if (!value || !*value) return;
+    int number = 0;
+    for (const char* p = value; *p; ++p)
+        if (*p >= '0' && *p <= '9') number = std::min(number * 10 + (*p - '0'), 32767);
+    if (value[0] == '-') number = -number;
+    int width8 = 8 * std::max<int>(RecordB().I16(wb::cellWidth), 1), height16 = 16 * std::max<int>(RecordB().I16(wb::cellHeight), 1);
+    MeasureFontCell(RecordC().Byte(wc::font), &width8, &height16);
+    SelectFontById(number);
+    HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 100,
+                                 windowLayer.TargetWindow, 0, Module(), nullptr);
+    if (!combo) return;
+    SendMessageA(combo, WM_SETFONT, static_cast<WPARAM>(CurrentPointers().font.b.U32(6)), FALSE);
+    RECT r{};
+    GetWindowRect(combo, &r);
+    windowLayer.StandardControlHeight = static_cast<int16_t>(r.bottom - r.top);
+    DestroyWindow(combo);
+}
+
 int CreatePanelWindow() {
     if (!HaveRecord()) return 0;
     const int16_t first = RegisterWindowClasses();
@@ -208,7 +231,7 @@ int CreatePanelWindow() {
     if (!window) return 0;
     if (type == 'v') SetWindowLongPtrA(window, GWLP_USERDATA, 1);
     if (type == 'h') SetWindowLongPtrA(window, GWLP_USERDATA, 2);
-    (void)first;
+    if (first) MeasureControlHeight();
     if (Options() & 0x20)
         CreateStatusWindowA(static_cast<LONG>(WS_CHILD | WS_VISIBLE | (frame == WS_OVERLAPPEDWINDOW ? SBARS_SIZEGRIP : 0)),
                             "", window, kStatusBarId);

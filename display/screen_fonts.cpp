@@ -238,6 +238,28 @@ int GetStockFontForKind(uint8_t kind) {
     return 0;
 }
 
+int MeasureFontCell(int fontCode, int* width8, int* height16) {
+    if (fontCode < 3 || fontCode > 8) return 0;
+    UseStockFontCode(-fontCode, windowLayer.DrawingContext);
+    const Context ctx = TakeMeasuringContext();
+    HGDIOBJ before = SelectObject(ctx.dc, static_cast<HFONT>(CurrentPointers().font.b.U32(6)));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(ctx.dc, &tm);
+    SIZE digits{};
+    GetTextExtentPoint32A(ctx.dc, "0123456789", 10, &digits);
+    SelectObject(ctx.dc, before);
+    GiveBack(ctx);
+    int h = (tm.tmHeight + tm.tmExternalLeading) * 16, w = std::max<int>(digits.cx / 10, tm.tmAveCharWidth) * 8;
+    // The window's cell-halving counts (part C bytes 34 and 35).
+    const ByteView c = CurrentPointers().window.c;
+    const int halveWidth = std::min<int>(c.Byte(34), 15), halveHeight = std::min<int>(c.Byte(35), 15);
+    if (halveWidth) w >>= halveWidth;
+    if (halveHeight) h >>= halveHeight;
+    *width8 = std::max(w, 1);
+    *height16 = std::max(h, 1);
+    return 0;
+}
+
 int UseStockFont(int16_t code) {
     if (code < -8 || code > -3) return GetStockFontForKind('v');
     UseStockFontCode(code, windowLayer.DrawingContext);

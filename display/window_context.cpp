@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "display/field_controls.h"
+#include "display/drawing_support.h"
 #include "display/window_layer.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
@@ -272,8 +273,15 @@ void PaintPanelWindow(HWND window) {
     }
     if (pushed) PopWindowContext();
     if (window == windowLayer.TargetWindow && !CellCursorMode() && CurrentField().Exists()) RepaintActiveEditField();
+    RestoreSelectionFrame(window, 2);
     EndPaint(window, &ps);
     windowLayer.DrawingContext = saved;
+}
+
+LRESULT OnControlColour(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (HBRUSH brush = GetControlColourBrush(static_cast<HDC>(wParam), static_cast<HWND>(lParam)))
+        return static_cast<LRESULT>(brush);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 void CreateWindowCaret(HWND window) {
@@ -281,6 +289,7 @@ void CreateWindowCaret(HWND window) {
     if (Cp().TrackingMode != 0 && !(Cp().TrackingMode & 1) && windowLayer.CaretState != 3 && record &&
         RecordNumber(record) == Cp().TrackingWindow)
         SetMouseTracking(1, 1);
+    RestoreSelectionFrame(window, 1);
     CreateCaret(window, 0, windowLayer.caretWidth, windowLayer.caretHeight);
     windowLayer.CaretState = 1;
     if (windowLayer.caretY != -1 && window == windowLayer.caretWindow) {
@@ -291,6 +300,7 @@ void CreateWindowCaret(HWND window) {
 }
 
 void DestroyWindowCaret(HWND window, HWND newFocus) {
+    RestoreSelectionFrame(window, 0);
     if (windowLayer.CaretState != 0) {
         DestroyCaret();
         windowLayer.CaretState = 0;
@@ -438,6 +448,11 @@ LRESULT CALLBACK PanelWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         case WM_SETFOCUS: CreateWindowCaret(hwnd); break;
         case WM_KILLFOCUS: DestroyWindowCaret(hwnd, static_cast<HWND>(wParam)); break;
         case WM_PAINT: PaintPanelWindow(hwnd); return 0;
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC: return OnControlColour(hwnd, message, wParam, lParam);
         case WM_CLOSE: OnWindowClose(hwnd); return 0;
         // The end of the system session is not refused here: Linux has no such hook to hold.
         case WM_MOUSEACTIVATE: {

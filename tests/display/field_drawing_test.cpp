@@ -8,6 +8,7 @@
 
 #include "runtime/field_record.h"
 #include "tests/display/drawing_test_support.h"
+#include "tests/runtime/field_test_support.h"
 
 namespace kiv {
 namespace {
@@ -231,8 +232,9 @@ TEST_F(FieldDrawing, MnemonicUnderlineAndLabel) {
     EXPECT_EQ(Pixel(x + 1, 160 + 1), kBlue);
 }
 
-TEST_F(FieldDrawing, CaretPlace) {
-    const std::string text = "AB      ";
+// An underline caret after two characters of the text, in a field of 10
+// columns at row 3, column 4.
+CaretRequest CaretAfterTwo(const std::string& text) {
     CaretRequest c;
     c.row = 3;
     c.column = 4;
@@ -240,6 +242,12 @@ TEST_F(FieldDrawing, CaretPlace) {
     c.text = reinterpret_cast<const uint8_t*>(text.data());
     c.widthTenths = 100;
     c.caret = 'u';
+    return c;
+}
+
+TEST_F(FieldDrawing, CaretPlace) {
+    const std::string text = "AB      ";
+    CaretRequest c = CaretAfterTwo(text);
     ASSERT_EQ(PlaceTextCaret(c), 0);
     const w32::headless::CaretState caret = w32::headless::Caret();
     EXPECT_EQ(caret.owner, window_);
@@ -339,6 +347,76 @@ TEST_F(FieldControlFrame, FocusFrameDrawnOnceAndTakenAway) {
     DrawFocusFrame();
     EraseFocusFrame();
     EXPECT_EQ(Pixel(39, 50), before);
+}
+
+
+TEST_F(FieldDrawing, CaretOfABorderedAndOfASecureField) {
+    GetStockFontForKind('v');  // a font where '*' and 'i' differ
+    // A field of 10 columns at row 3, column 4, border 'l', and then secure.
+    test::Bytes record = test::FieldBytes().Id(1).At(3, 4).Number(fb::widthTenths, 100)
+                             .Letter(fc::borderStyle, 'l').Record();
+    ASSERT_EQ(SelectFieldRecord(ByteView(record.data(), record.size())), 0);
+    const std::string text = "ii      ";
+    CaretRequest c = CaretAfterTwo(text);
+    ASSERT_EQ(PlaceTextCaret(c), 0);
+    const int border = GetThreeDLevel() == 2 ? 3 : 2;
+    TEXTMETRICA tm{};
+    HGDIOBJ before = SelectObject(windowLayer.DrawingContext, static_cast<HGDIOBJ>(CurrentPointers().font.b.U32(6)));
+    GetTextMetricsA(windowLayer.DrawingContext, &tm);
+    SelectObject(windowLayer.DrawingContext, before);
+    EXPECT_EQ(w32::headless::Caret().x, 32 + border + Advance("ii", 2));
+    EXPECT_EQ(w32::headless::Caret().y, 48 + tm.tmHeight - 1 + 4);
+    // Secure: the caret stands after the stars shown, not after the letters.
+    CurrentField().SetLetter(fc::inputState, 's');
+    ASSERT_EQ(PlaceTextCaret(c), 0);
+    EXPECT_EQ(w32::headless::Caret().x, 32 + border + Advance("**", 2));
+    ASSERT_NE(Advance("**", 2), Advance("ii", 2));
+    ClearCurrentField();
+}
+
+TEST_F(FieldDrawing, CaretKeepsTheFocusForAcceptLettersWithoutKeys) {
+    HWND other = CreateWindowExA(0, "DrawTarget", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    std::array<uint8_t, 106> letters{};
+    CurrentPointers().converse.character = ByteView(letters.data(), letters.size());
+    CaretRequest c;
+    c.row = 1;
+    c.widthTenths = 100;
+    c.caret = 'u';
+    for (uint8_t accept : {uint8_t{'s'}, uint8_t{'c'}, uint8_t{'u'}, uint8_t{'b'}, uint8_t{0}}) {
+        SCOPED_TRACE(accept);
+        SetFocus(other);
+        letters[102] = accept;
+        PlaceTextCaret(c);
+        EXPECT_EQ(GetFocus(), accept ? other : window_);
+    }
+    CurrentPointers().converse.character = ByteView();
+    DestroyWindow(other);
+}
+
+TEST_F(FieldDrawing, SelectionFrameIsAnInvertedRingThatFocusTakesAwayAndGivesBack) {
+    Clear(kWhite);
+    test::Bytes record = test::FieldBytes().Id(1).At(5, 10).Number(fb::widthTenths, 40).Number(fb::heightTenths, 10)
+                             .Record();
+    ASSERT_EQ(SelectFieldRecord(ByteView(record.data(), record.size())), 0);
+    // The ring lies 2 pixels outside the field's 32 x 16 pixels at (80, 80).
+    auto ring = [&] { return Pixel(78, 90); };
+    ToggleSelectionFrame();
+    EXPECT_EQ(ring(), kBlack);
+    EXPECT_EQ(Pixel(90, 88), kWhite) << "the field itself is left alone";
+    EXPECT_EQ(SelectionFrameState(), 1);
+    RestoreSelectionFrame(window_, 0);  // focus lost
+    EXPECT_EQ(ring(), kWhite);
+    EXPECT_EQ(SelectionFrameState(), 3);
+    RestoreSelectionFrame(window_, 1);  // focus back
+    EXPECT_EQ(ring(), kBlack);
+    ToggleSelectionFrame();
+    EXPECT_EQ(ring(), kWhite);
+    EXPECT_EQ(SelectionFrameState(), 0);
+    // A field whose letter says so gets none.
+    CurrentField().SetLetter(fc::editMode, 'n');
+    ToggleSelectionFrame();
+    EXPECT_EQ(ring(), kWhite);
+    ClearCurrentField();
 }
 
 }  // namespace

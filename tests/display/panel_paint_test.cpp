@@ -1,6 +1,7 @@
 // A panel painted into its window by the window system's paint: the fields'
 // and statics' texts at their cells after SHOW-WINDOW, again after the window
 // was wiped and painted anew, and a field shown from REFRESH-FIELD.
+#include "display/drawing_support.h"
 #include "runtime/field_display.h"
 #include "runtime/field_record.h"
 #include "tests/display/display_test_support.h"
@@ -97,6 +98,29 @@ TEST_F(PanelPaint, APaintWhileAFieldIsTypedIntoShowsWhatWasTyped) {
     const int thin = Ink(2, 10, 5);
     EXPECT_GT(thin, 0);
     EXPECT_LT(thin, hello);
+}
+
+TEST_F(PanelPaint, ControlsInTheirFieldsColoursGetThemFromTheWindow) {
+    Bytes coloured = FieldBytes().Id(3).At(6, 10).Name("F3").Number(fb::widthChars, 5).Number(fb::widthTenths, 50)
+                         .Letter(fc::controlKind, 'e').Letter(fc::colourId, 5).Piece(1, "X(5)").Block();
+    ASSERT_EQ(Call(SET_FIELD, coloured), 0);
+    auto control = [&](int id) {
+        return CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 16, window_,
+                               static_cast<HMENU>(id), 0, nullptr);
+    };
+    const HWND own = control(1503), plain = control(1003), uncoloured = control(1501);
+    HDC dc = GetDC(own);
+    const auto brush = [&](HWND c) {
+        return static_cast<HBRUSH>(SendMessageA(window_, WM_CTLCOLOREDIT, static_cast<WPARAM>(dc),
+                                                     static_cast<LPARAM>(c)));
+    };
+    EXPECT_EQ(brush(own), GetColourBrush(5, 'b'));
+    EXPECT_EQ(GetBkColor(dc), GetColourValue(5, 'b'));
+    EXPECT_EQ(GetTextColor(dc), GetColourValue(5, 'f'));
+    // Below 1500, or a text field without a colour: the system's colours.
+    EXPECT_NE(brush(plain), GetColourBrush(5, 'b'));
+    EXPECT_NE(brush(uncoloured), GetColourBrush(5, 'b'));
+    ReleaseDC(own, dc);
 }
 
 }  // namespace

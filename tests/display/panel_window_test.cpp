@@ -238,5 +238,25 @@ TEST_F(PanelWindows, OutsideParentHostsTheWindowsOpenedLater) {
     DestroyWindow(application);
 }
 
+TEST_F(PanelWindows, ControlHeightIsMeasuredOnceWithTheAlignmentFont) {
+    windowLayer.StandardControlHeight = 0;
+    Open("PLAIN");
+    EXPECT_EQ(GetStandardControlHeight(), 0) << "not measured without ?ALN";
+    ASSERT_EQ(Call(END_SESSION), 0);
+    SetConfig("ALN", "0");
+    Open("FIRST");
+    const int16_t height = GetStandardControlHeight();
+    EXPECT_GT(height, 0);
+    // A drop-down list of the panel font is that high.
+    HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | 3, 0, 0, 100, 100, Handle(), 0, 0, nullptr);
+    RECT r{};
+    GetWindowRect(combo, &r);
+    DestroyWindow(combo);
+    EXPECT_EQ(height, r.bottom - r.top);
+    windowLayer.StandardControlHeight = 0;
+    Open("SECOND");
+    EXPECT_EQ(GetStandardControlHeight(), 0) << "the classes were registered already";
+}
+
 }  // namespace
 }  // namespace kiv::test

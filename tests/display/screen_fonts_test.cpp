@@ -128,5 +128,50 @@ TEST_F(ScreenFonts, ReleasedFontsAreRebuiltOnFirstUse) {
     EXPECT_EQ(GetObjectType(CurrentFontHandle()), OBJ_FONT);
 }
 
+
+TEST_F(ScreenFonts, FontCellOfAStockFontAndTheWindowCell) {
+    struct Case {
+        int code;
+        int halve;  // the window's halving counts
+        bool measured;
+    } cases[] = {{0, 0, false}, {9, 0, false}, {3, 0, true}, {6, 0, true}, {3, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        WindowC().SetByte(34, static_cast<uint8_t>(c.halve));
+        WindowC().SetByte(35, static_cast<uint8_t>(c.halve));
+        int w = 77, h = 99;
+        MeasureFontCell(c.code, &w, &h);
+        if (!c.measured) {
+            EXPECT_EQ(w, 77);
+            EXPECT_EQ(h, 99);
+            continue;
+        }
+        UseStockFont(static_cast<int16_t>(-c.code));
+        TEXTMETRICA tm{};
+        HDC dc = GetDC(GetDesktopWindow());
+        HGDIOBJ before = SelectObject(dc, static_cast<HGDIOBJ>(CurrentPointers().font.b.U32(6)));
+        GetTextMetricsA(dc, &tm);
+        SIZE digits{};
+        GetTextExtentPoint32A(dc, "0123456789", 10, &digits);
+        SelectObject(dc, before);
+        ReleaseDC(GetDesktopWindow(), dc);
+        EXPECT_EQ(h, ((tm.tmHeight + tm.tmExternalLeading) * 16) >> c.halve);
+        EXPECT_EQ(w, (std::max<int>(digits.cx / 10, tm.tmAveCharWidth) * 8) >> c.halve);
+    }
+    // The window's cell from its font: fine sizes measured, visible size in pixels.
+    WindowC().SetByte(34, 0);
+    WindowC().SetByte(35, 0);
+    WindowC().SetByte(wc::font, 3);
+    int w = 64, h = 256;
+    MeasureFontCell(3, &w, &h);
+    ASSERT_EQ(ComputeWindowCellSize(), 0);
+    const ByteView b = CurrentPointers().window.b;
+    EXPECT_EQ(b.I16(wb::fineWidth), w);
+    EXPECT_EQ(b.I16(wb::fineHeight), h);
+    EXPECT_EQ(b.I16(wb::visibleColumns), (80 * w) >> 3);
+    EXPECT_EQ(b.I16(wb::visibleRows), (25 * h) >> 4);
+    EXPECT_EQ(WindowC().Byte(wc::font), 255);
+}
+
 }  // namespace
 }  // namespace kiv
