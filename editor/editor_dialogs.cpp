@@ -356,8 +356,9 @@ int ChooseImageFieldFile() {
     std::string out = head + name + tail;
     out.resize(500, ' ');
     std::memcpy(text, out.data(), 500);
-    ApplyItemDescription();
-    RefreshItemDescription();
+    // Shown again from the item only once the item holds the new text.
+    if (ApplyItemDescription() == 1) RefreshItemDescription();
+    else ShowEditorWindow();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "editor/editor_state.h"
+#include "runtime/field_record.h"
 #include "runtime/static_items.h"
 #include "tests/editor/editor_support.h"
 
@@ -216,6 +217,48 @@ TEST_F(EditorDialogTest, TheOwnFileDialogTakesADirectoryThenANameInIt) {
     EXPECT_TRUE(std::filesystem::exists(libs + "/LIB1.PAN"));
 }
 
+TEST_F(EditorDialogTest, AnImageFieldsFileGoesIntoTheSecondPartOfItsText) {
+    config_.clear();
+    SetConfig("DIR", "/media;/app");
+    struct Case {
+        uint8_t subtype;
+        const char* pattern;
+        const char* chosen;
+        const char* before;
+        const char* after;
+        bool warned;
+    } cases[] = {
+        {'v', "*.avi       ", "/media/CLIP.AVI", "A,OLD.AVI,x", "A,CLIP.AVI,x", false},
+        {'v', "*.avi       ", "/media/CLIP.AVI", "no comma", ",CLIP.AVI", false},
+        {'a', "*.wav       ", "/other/SOUND.WAV", "A,B", "A,SOUND.WAV", true},
+        {0, "*.bmp       ", "/app/LOGO.BMP", ",", ",LOGO.BMP", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Dialogs() = EditorDialogs{};
+        editor::EditorState& e = editor::Editor();
+        e.currentItem = 1;
+        e.fieldBlock.assign(11156, 0);
+        e.fieldBlock[2 + 26 + 44 + fc::controlKind] = 'i';
+        e.fieldBlock[2 + 26 + 44 + fc::dataClass] = c.subtype;
+        std::memset(&e.description[30], ' ', 500);
+        std::memcpy(&e.description[30], c.before, std::strlen(c.before));
+        Dialogs().files = {c.chosen};
+        editor::ChooseImageFieldFile();
+        ASSERT_EQ(Dialogs().patterns.size(), 1u);
+        EXPECT_EQ(Dialogs().patterns[0], c.pattern);
+        std::string text(reinterpret_cast<const char*>(&e.description[30]), 500);
+        text.erase(text.find_last_not_of(' ') + 1);
+        EXPECT_EQ(text, c.after);
+        EXPECT_EQ(!AskedTexts().empty(), c.warned);
+    }
+    // A field that is no image is not served.
+    Dialogs() = EditorDialogs{};
+    editor::Editor().fieldBlock[2 + 26 + 44 + fc::controlKind] = 'e';
+    editor::ChooseImageFieldFile();
+    EXPECT_EQ(Dialogs().fileDialogs, 0);
+}
+
 TEST_F(EditorDialogTest, ANewFileThatExistsIsOpenedOnOkWithoutBeingCreated) {
     ASSERT_EQ(editor::OpenEditorLibrary(), 0);
     MakeLibrary();
@@ -312,6 +355,21 @@ TEST_F(EditorSessionTest, InsertSaveAndReadBackThroughTheRuntime) {
     EXPECT_EQ(panel.B(1), 21);
     EXPECT_EQ(panel.B(2), 12);
     EXPECT_EQ(panel.B(3), 4);
+}
+
+TEST_F(EditorSessionTest, ASaveThatTheLibraryRefusesSaysSoAndKeepsTheWork) {
+    MakeLibrary();
+    // The program holds the library read-only: the editor's open finds that one.
+    ASSERT_EQ(OpenLib(library_, "r "), 0);
+    const auto before = std::filesystem::file_size(library_);
+    EditorBlock block("ORDERS", "n", {}, {1026}, library_);
+    scripted::QueueEvents({Key(27), Command(41), Key(27), Command(26)});
+    ASSERT_EQ(RunEditor(block), 0);
+    const std::vector<std::string> asked = AskedTexts();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), "The panel could not be written to the library");
+    EXPECT_EQ(editor::Editor().modified, 1);
+    EXPECT_EQ(std::filesystem::file_size(library_), before);
 }
 
 TEST_F(EditorSessionTest, ExitWithUnsavedWorkAsksAndCancelKeepsTheEditorOpen) {

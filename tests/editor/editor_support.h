@@ -29,6 +29,7 @@ struct EditorDialogs {
     std::deque<std::string> files;    // chosen paths; "" cancels
     bool systemDialog = true;         // false: FILE-DIALOG answers 1, not available
     int fileDialogs = 0;
+    std::vector<std::string> patterns;  // what each file dialog was given
 };
 
 inline EditorDialogs& Dialogs() {
@@ -55,6 +56,7 @@ inline int16_t MessageBoxStandIn(uint8_t* block) {
 
 inline int16_t FileDialogStandIn(uint8_t* block) {
     ++Dialogs().fileDialogs;
+    Dialogs().patterns.push_back(std::string(reinterpret_cast<const char*>(block + 14), 12));
     if (!Dialogs().systemDialog) return 1;
     std::string path;
     if (!Dialogs().files.empty()) {
