@@ -591,6 +591,11 @@ void EraseFieldDisplay() {
     const uint8_t kind = Kind(f);
     const uint8_t imageKind = f.Letter(fc::dataClass);
     if (f.ControlHandle() != 0) {
+        // A '3' or 't' frame around the control goes first.
+        if (const uint8_t border = f.Letter(fc::borderStyle); border == '3' || border == 't')
+            DrawFieldFrame(static_cast<int16_t>(PanelWord(2) + f.Number(fb::row)),
+                           static_cast<int16_t>(PanelWord(3) + f.Number(fb::column)), f.Number(fb::widthTenths),
+                           f.Number(fb::heightTenths), 0, border == '3' ? 'S' : 'T', 0);
         DestroyFieldControl();
         f.SetControlHandle(0);
     } else if (kind == 'i' && std::strchr("abcvwx", imageKind) && imageKind != 0) {

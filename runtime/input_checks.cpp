@@ -8,6 +8,7 @@
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_define.h"
+#include "runtime/field_display.h"
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/file_layer.h"
@@ -336,6 +337,14 @@ int ReportInputError(int n, ByteView text, int* cursor, int* firstShown, int /*c
     t.PendingEvent = 0;
     t.PendingField = 0;
     t.SwitchWindow = 0;
+    if (drawn) {
+        // The refused text, from its first character, is what the user sees under the message.
+        const ActiveEdit* published = GetActiveEditBuffer();
+        const ActiveEdit kept = published ? *published : ActiveEdit{};
+        PublishActiveEdit({text.data(), static_cast<int>(text.size()), 0, f.Id()});
+        PaintEditText();
+        PublishActiveEdit(kept);
+    }
     const int16_t drawKind = t.DrawKind;
     ShowInputMessage(n);
     t.DrawKind = drawKind;

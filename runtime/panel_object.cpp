@@ -13,6 +13,7 @@
 #include "runtime/repeat_group.h"
 #include "runtime/results.h"
 #include "runtime/section_edit.h"
+#include "runtime/view_geometry.h"
 #include "runtime/window_list.h"
 
 namespace kiv {
@@ -624,6 +625,12 @@ int16_t DestroyPanelControls(const uint8_t* name) {
         area.SetByte(at, static_cast<uint8_t>(area.Byte(at) & ~1));
     }
     ClearCurrentField();
+    // The controls leave the panel's colour behind them.
+    if (CurrentPointers().window.c.size() > wc::show && CurrentPointers().window.c.Byte(wc::show) != 'y') {
+        const int16_t took = BeginWindowDrawing();
+        PaintPanelBackground();
+        EndWindowDrawing(took);
+    }
     return RC_OK;
 }
 

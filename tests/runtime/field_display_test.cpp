@@ -11,7 +11,9 @@
 #include "runtime/field_edit_input.h"
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
+#include "runtime/input_checks.h"
 #include "runtime/panel_object.h"
+#include "runtime/window_list.h"
 #include "tests/runtime/field_test_support.h"
 #include "tests/runtime/panel_test_support.h"
 
@@ -290,6 +292,40 @@ TEST_F(FieldDisplay, APaintDuringTypingShowsTheBuffer) {
     RepaintActiveEditField();
     EXPECT_EQ(scripted::CallsNamed({"DrawFieldText"}), std::vector<std::string>{"DrawFieldText(2,3,50,0,QR   ,5,0)"});
     PublishActiveEdit({});
+}
+
+TEST_F(FieldDisplay, ControlsGoneLeaveTheirFramesAndThePanelColourBehind) {
+    Add(Five(1, 'e').Piece(3, "XY").Letter(fc::borderStyle, '3'));
+    Show(1);
+    SelectFieldById(1);
+    CurrentField().SetControlHandle(77);  // as the display made it
+    scripted::DisplayCalls().clear();
+    EraseFieldDisplay();
+    EXPECT_EQ(scripted::CallsNamed({"DrawFieldFrame", "DestroyFieldControl"}),
+              (std::vector<std::string>{"DrawFieldFrame(2,3,50,0,0,S,0)", "DestroyFieldControl"}));
+    // Destroying a panel's controls fills its rectangle, unless the window has no system window.
+    const uint8_t name[8] = {'S', 'H', 'O', 'W', ' ', ' ', ' ', ' '};
+    for (uint8_t show : {uint8_t{0}, uint8_t{'y'}}) {
+        SCOPED_TRACE(show);
+        CurrentPointers().window.c.SetByte(wc::show, show);
+        scripted::DisplayCalls().clear();
+        EXPECT_EQ(DestroyPanelControls(name), 0);
+        EXPECT_EQ(scripted::CallsNamed({"FillFineRectangle"}).size(), show == 'y' ? 0u : 1u);
+    }
+}
+
+TEST_F(FieldDisplay, ARefusedValueIsShownUnderItsMessage) {
+    Add(Five(1).Letter(fc::required, 'y'));
+    SelectFieldById(1);
+    scripted::DisplayCalls().clear();
+    uint8_t typed[5] = {' ', ' ', ' ', ' ', ' '};
+    int action = 0x200 | 5, cursor = 3, first = 2;
+    ValidateField(ByteView(typed, 5), &action, &cursor, &first, 5);
+    EXPECT_EQ(cursor, 0);
+    const auto calls = scripted::CallsNamed({"DrawFieldText", "ShowMessageBox"});
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "DrawFieldText(2,3,50,0,     ,5,0)");
+    EXPECT_EQ(calls[1].rfind("ShowMessageBox", 0), 0u) << calls[1];
 }
 
 }  // namespace
