@@ -164,6 +164,27 @@ TEST_F(ListControls, ComboKindsAndTheirValues) {
     EXPECT_EQ(Items(Control(), true), (std::vector<std::string>{"Black"}));
 }
 
+TEST_F(ListControls, ColouredControlsTakeTheSecondIdAndKeepWorking) {
+    struct Case {
+        uint8_t kind;
+        uint8_t colour;
+        int id;
+    } cases[] = {{'l', 0, 1001}, {'l', 1, 1003}, {'l', 5, 1505}, {'o', 0, 1007}, {'o', 5, 1509}};
+    int row = 1;
+    for (const Case& c : cases) {
+        const int16_t id = static_cast<int16_t>(row);
+        Add(Field(id, c.kind, row, 1, 5).Number(fb::itemWidth, 5).Number(fb::heightTenths, 60).Letter(fc::colourId, c.colour));
+        const std::string value = "One  Two  ";
+        if (c.kind == 'l') CreateListBox(reinterpret_cast<const uint8_t*>(value.data()), 10);
+        else CreateComboBox(reinterpret_cast<const uint8_t*>(value.data()), 10);
+        EXPECT_EQ(GetDlgCtrlID(Control()), c.id) << c.kind << " colour " << int(c.colour);
+        EXPECT_EQ(Items(Control(), c.kind == 'o').size(), 2u) << "a sub-classed combo box still holds its items";
+        row += 2;
+    }
+    SelectComboValue(reinterpret_cast<const uint8_t*>("Two  "), 5);
+    EXPECT_EQ(TextOf(Control()), "Two") << "and its edit takes the value";
+}
+
 TEST_F(ListControls, FontListHoldsTheDisplaysFaces) {
     MakeList(1, 30, "FONTLIST");
     const auto faces = Items(Control());
