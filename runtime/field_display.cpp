@@ -596,6 +596,7 @@ int ShowPanelFields(const uint8_t* name, int keep) {
         if (Kind(f) == 'i') RepaintField();
     });
     if (t.ImageShownFlag) PaintImageFields(true);
+    if (CurrentPointers().runtimeArea.Byte(kRuntimeListFlags) & 1) SetListPosition(-1, 0, 0);
     EndWindowDrawing(release);
     // Rule: the flag survives only a kept paint of a freshly cleared window.
     const ByteView after = CurrentPointers().properties.c;

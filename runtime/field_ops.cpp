@@ -1,6 +1,7 @@
 #include "runtime/field_ops.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "runtime/blocks.h"
@@ -8,6 +9,7 @@
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_define.h"
+#include "runtime/field_display.h"
 #include "runtime/field_record.h"
 #include "runtime/input_checks.h"
 #include "runtime/national.h"
@@ -525,25 +527,55 @@ int GetControlValue(ByteView buffer) {
     return static_cast<int>(buffer.CopyIn(0, value, filled));
 }
 
+namespace {
+
+// The field of the highlight drawn again: with the run (start, length and
+// colour, as the display reads them) or plainly. Fields of repeat groups keep
+// the highlight their rows draw.
+void RedrawHighlightedField(int id, const uint8_t* run) {
+    std::array<uint8_t, 6> kept{};
+    if (run) std::memcpy(kept.data(), run, kept.size());  // the RuntimeArea may move while drawing
+    const KeepField keep;
+    if (SelectFieldById(id) == 0 && CurrentField().Number(fb::repeatGroupId) == 0) {
+        CurrentPointers().ListPositionOverride = run ? kept.data() : nullptr;
+        ShowFieldValue();
+        CurrentPointers().ListPositionOverride = nullptr;
+    }
+    keep.Restore();
+}
+
+}  // namespace
+
 int SetListPosition(int start, int length, int colour) {
     // The highlight lives in the value record of the pseudo field -1.
     const ByteView runtime = CurrentPointers().runtimeArea;
     if (runtime.empty()) return 0;
-    ByteView highlight;
-    WalkRecords([&](size_t, ByteView r) {
-        if (r.I16(2) != kHighlightFieldId) return false;
-        highlight = r.Sub(kRecordHead, kHighlightValueSize);
-        return true;
-    });
-    const FieldView f = CurrentField();
-    if (start < 0) return 0;  // the redraw of a remembered highlight belongs to the field display
+    auto findHighlight = [] {
+        ByteView found;
+        WalkRecords([&](size_t, ByteView r) {
+            if (r.I16(2) != kHighlightFieldId) return false;
+            found = r.Sub(kRecordHead, kHighlightValueSize);
+            return true;
+        });
+        return found;
+    };
+    ByteView highlight = findHighlight();
+    if (start < 0) {
+        // The remembered highlight drawn again after its field was painted.
+        if (!highlight.empty() && (runtime.Byte(kRuntimeListFlags) & 1) && highlight.I16(8) != 0)
+            RedrawHighlightedField(highlight.I16(0), highlight.data() + 4);
+        return 0;
+    }
     if (!highlight.empty() && (runtime.Byte(kRuntimeListFlags) & 1)) {
         runtime.SetByte(kRuntimeListFlags, static_cast<uint8_t>(runtime.Byte(kRuntimeListFlags) & ~1));
         highlight.SetI16(8, 0);
+        RedrawHighlightedField(highlight.I16(0), nullptr);
+        highlight = findHighlight();  // the drawing may have moved the RuntimeArea
     }
+    const FieldView f = CurrentField();
     if (colour == 0 || !f.Exists()) return 0;
     if (highlight.empty()) {
-        const size_t total = ClampSize(runtime.I16(kRuntimeOccurrenceLength));
+        const size_t total = ClampSize(CurrentPointers().runtimeArea.I16(kRuntimeOccurrenceLength));
         const size_t size = Even(9 + kHighlightValueSize);
         if (!ResizeRuntimeArea(RecordsOffset() + total, static_cast<int>(size))) return 0;
         CurrentPointers().runtimeArea.SetI16(kRuntimeOccurrenceLength, static_cast<int16_t>(total + size));
@@ -561,6 +593,7 @@ int SetListPosition(int start, int length, int colour) {
     highlight.SetI16(8, static_cast<int16_t>(colour));
     const ByteView moved = CurrentPointers().runtimeArea;  // it may have moved above
     moved.SetByte(kRuntimeListFlags, static_cast<uint8_t>(moved.Byte(kRuntimeListFlags) | 1));
+    RedrawHighlightedField(f.Id(), highlight.data() + 4);
     return 0;
 }
 

@@ -328,5 +328,31 @@ TEST_F(FieldDisplay, ARefusedValueIsShownUnderItsMessage) {
     EXPECT_EQ(calls[1].rfind("ShowMessageBox", 0), 0u) << calls[1];
 }
 
+TEST_F(FieldDisplay, TheTextHighlightIsDrawnClearedAndDrawnAgainAfterAPaint) {
+    Add(Five(1).Piece(3, "ABCDE"));
+    Add(Five(2).At(4, 3).Piece(3, "VWXYZ"));
+    const std::vector<std::string> draws = {"DrawFieldText"};
+    SelectFieldById(1);
+    scripted::DisplayCalls().clear();
+    SetListPosition(1, 2, 7);
+    EXPECT_EQ(scripted::CallsNamed(draws), std::vector<std::string>{"DrawFieldText(2,3,50,0,ABCDE,5,0,run,1,2,7)"});
+    // A panel paint draws the field plainly, then the highlight over it.
+    scripted::DisplayCalls().clear();
+    ShowPanelFields(reinterpret_cast<const uint8_t*>("SHOW    "), 0);
+    EXPECT_EQ(scripted::CallsNamed(draws),
+              (std::vector<std::string>{"DrawFieldText(2,3,50,0,ABCDE,5,0)", "DrawFieldText(4,3,50,0,VWXYZ,5,0)",
+                                        "DrawFieldText(2,3,50,0,ABCDE,5,0,run,1,2,7)"}));
+    // A highlight on another field clears this one first.
+    SelectFieldById(2);
+    scripted::DisplayCalls().clear();
+    SetListPosition(0, 3, 6);
+    EXPECT_EQ(scripted::CallsNamed(draws),
+              (std::vector<std::string>{"DrawFieldText(2,3,50,0,ABCDE,5,0)", "DrawFieldText(4,3,50,0,VWXYZ,5,0,run,0,3,6)"}));
+    // Colour 0 only clears.
+    scripted::DisplayCalls().clear();
+    SetListPosition(0, 0, 0);
+    EXPECT_EQ(scripted::CallsNamed(draws), std::vector<std::string>{"DrawFieldText(4,3,50,0,VWXYZ,5,0)"});
+}
+
 }  // namespace
 }  // namespace kiv

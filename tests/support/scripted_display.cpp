@@ -292,8 +292,12 @@ int CloseWindowMedia(int kind) { return Call("CloseWindowMedia").N(kind).Done();
 int SetMouseTracking(int16_t request, int16_t keep) { return Call("SetMouseTracking").N(request).N(keep).Done(); }
 
 int DrawFieldText(const FieldTextBox& b) {
-    return Call("DrawFieldText").N(b.row).N(b.column).N(b.width).N(b.height).T(b.text, b.length).N(b.colour)
-        .L(b.border).Done();
+    Call call("DrawFieldText");
+    call.N(b.row).N(b.column).N(b.width).N(b.height).T(b.text, b.length).N(b.colour).L(b.border);
+    // A highlighted run: start, length and colour.
+    if (const auto* run = static_cast<const uint8_t*>(CurrentPointers().ListPositionOverride))
+        call.T("run").N(LoadI16(run)).N(LoadI16(run + 2)).N(run[4]);
+    return call.Done();
 }
 int FillCellRectangle(int16_t row, int16_t offsetTenths, int16_t column, int16_t width, int16_t height,
                       uint8_t colour) {
