@@ -143,6 +143,8 @@
            MOVE "PRIORITY" TO KIV-FLD-NAME
            MOVE 7 TO KIV-FLD-ROW
            SET KIV-FLD-CHECK-BOX TO TRUE
+      *> Wide enough for the box and its caption.
+           MOVE 16 TO KIV-FLD-WIDTH
            MOVE LENGTH OF ORDER-PRIORITY TO KIV-FLD-DATA-LENGTH
            MOVE "Urgent orderYN" TO KIV-FLD-TEXTS
            MOVE 12 TO KIV-FLD-CAPTION-LENGTH
