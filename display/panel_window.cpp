@@ -179,6 +179,99 @@ void MeasureControlHeight() {
     DestroyWindow(combo);
 }
 
+// ?TAB, read once: bit 1 lets the tabs take the focus, bit 2 puts them on several rows.
+uint8_t TabStyle() {
+    if (windowLayer.TabStyleDigit == 255) {
+        const char* value = LookupConfigKey("?TAB");
+        windowLayer.TabStyleDigit = value && *value >= '0' && *value <= '9' ? static_cast<uint8_t>(*value - '0') : 0;
+    }
+    return windowLayer.TabStyleDigit;
+}
+
+int FindTabIndex(HWND tab, HWND page) {
+    const int count = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        TCITEMA item{};
+        item.mask = TCIF_PARAM;
+        if (SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)) &&
+            static_cast<HWND>(item.lParam) == page)
+            return i;
+    }
+    return 0;
+}
+
+// A window of type 't' with a parent is a page of its parent's tab control,
+// which the first page makes.
+int CreateTabPage(HWND host) {
+    const int16_t pageNumber = RecordB().I16(wb::number), parentNumber = RecordB().I16(wb::parent);
+    int width8 = RecordB().I16(wb::fineWidth), height16 = RecordB().I16(wb::fineHeight);
+    MeasureFontCell(RecordC().Byte(wc::font), &width8, &height16);
+    RECT r{0, 0, ColumnsToPixels(RecordB().I16(wb::visibleColumns)), RowsToPixels(RecordB().I16(wb::visibleRows))};
+    char caption[256] = {};
+    {
+        const ByteView a = CurrentPointers().window.a, d = CurrentPointers().window.d;
+        size_t n = a.size() >= 10 ? std::min<size_t>(std::min<size_t>(std::max<int>(a.I16(8), 0), d.size()), 255) : 0;
+        while (n > 0 && d.Byte(n - 1) <= ' ') --n;
+        d.CopyOut(0, reinterpret_cast<uint8_t*>(caption), n);
+    }
+    HWND tab = 0;
+    if (SelectWindowByNumber(parentNumber) == 0 && host) {
+        if (RecordC().Byte(wc::options) & 0x08) {
+            tab = FindTabControl(host, 1);
+            if (tab) {
+                GetWindowRect(tab, &r);
+                OffsetRect(&r, -r.left, -r.top);
+            }
+        }
+        if (!tab) {
+            InitCommonControls();
+            DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+            if (!(TabStyle() & 1)) style |= TCS_FOCUSNEVER;
+            if (TabStyle() & 2) style |= TCS_MULTILINE;
+            RECT client;
+            GetClientRect(host, &client);
+            const bool overlapped = GetWindowFrameStyle() == WS_OVERLAPPEDWINDOW || RecordB().I16(wb::companion) > 0;
+            if (overlapped) r = client;
+            tab = CreateWindowExA(0, "SysTabControl32", "", style, 0, 0, r.right - r.left, r.bottom - r.top, host, 0,
+                                  Module(), nullptr);
+            if (tab && !overlapped) {
+                // The page's size is the display area: the control grows around it.
+                SendMessageA(tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&r));
+                OffsetRect(&r, -r.left, -r.top);
+                r.right = client.right;
+                MoveWindow(tab, 0, 0, r.right, r.bottom, FALSE);
+            }
+            RecordC().SetByte(wc::options, static_cast<uint8_t>(RecordC().Byte(wc::options) | 0x08));
+            if (CurrentPanelObject()) {
+                SelectFontById(0);
+                SendMessageA(tab, WM_SETFONT, static_cast<WPARAM>(CurrentPointers().font.b.U32(6)), FALSE);
+            }
+        }
+    }
+    SelectWindowByNumber(pageNumber);
+    if (!tab) return 0;
+    TCITEMA item{};
+    item.mask = TCIF_TEXT | TCIF_IMAGE;
+    item.iImage = -1;
+    item.pszText = caption;
+    const int index = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
+    SendMessageA(tab, TCM_INSERTITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    RECT area{0, 0, r.right - r.left, r.bottom - r.top};
+    SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    HWND page = CreateWindowExA(0, windowLayer.PanelClass, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, area.left,
+                                area.top, area.right - area.left, area.bottom - area.top, host, 0, Module(), nullptr);
+    if (!page) return 0;
+    MadeWindows().push_back(page);
+    RecordB().SetU32(wb::handle, page);
+    windowLayer.TargetWindow = page;
+    BringWindowToTop(page);
+    item.mask = TCIF_PARAM;
+    item.lParam = static_cast<LPARAM>(page);
+    SendMessageA(tab, TCM_SETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    SendMessageA(tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    return 0;
+}
+
 int CreatePanelWindow() {
     if (!HaveRecord()) return 0;
     const int16_t first = RegisterWindowClasses();
@@ -221,6 +314,7 @@ int CreatePanelWindow() {
     }
     if (frame == kCaptionFrame) exStyle |= WS_EX_DLGMODALFRAME;
     windowLayer.TargetWindow = 0;
+    if (type == 't' && parent != 0) return CreateTabPage(host);
     if (!exStyle) style |= scroll;
     HWND window = CreateWindowExA(exStyle, className, nullptr, style, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, host, 0, Module(), nullptr);
@@ -366,6 +460,13 @@ int SetWindowCaption() {
     d.CopyOut(0, reinterpret_cast<uint8_t*>(text), n);
     text[n] = 0;
     SetWindowTextA(window, text);
+    if (TypeLetter() == 't' && RecordB().I16(wb::parent) != 0)
+        if (HWND tab = FindTabControl(GetParent(window), 0)) {
+            TCITEMA item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = text;
+            SendMessageA(tab, TCM_SETITEMA, static_cast<WPARAM>(FindTabIndex(tab, window)), reinterpret_cast<LPARAM>(&item));
+        }
     return 0;
 }
 

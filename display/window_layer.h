@@ -67,6 +67,8 @@ int GetPositionUnitX();
 int GetPositionUnitY();
 int SetCaptionActivation(HWND window);
 HWND FindTabControl(HWND window, int hide);
+int FindTabIndex(HWND tab, HWND page);  // the item whose page it is, 0 when none
+int CreateTabPage(HWND host);           // the current record's window as a page of the host's tabs
 int HandleTabSelChange(const NMHDR* notification);
 
 // window_context.cpp

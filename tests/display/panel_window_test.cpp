@@ -258,5 +258,49 @@ TEST_F(PanelWindows, ControlHeightIsMeasuredOnceWithTheAlignmentFont) {
     EXPECT_EQ(GetStandardControlHeight(), 0) << "the classes were registered already";
 }
 
+TEST_F(PanelWindows, TabPagesShareTheirParentsTabControl) {
+    const int16_t book = Open("BOOK", 60, 20);
+    const HWND host = Handle();
+    auto page = [&](const std::string& name, const std::string& caption) {
+        Block b = WindowBlock(name, 40, 10, caption);
+        b.SetB(1, book);
+        b.C(wc::type) = 't';
+        Open(b);
+        return Handle();
+    };
+    const HWND first = page("FIRST", "Address"), second = page("SECOND", "Orders");
+    const HWND tab = FindTabControl(host, 0);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(GetParent(first), host);
+    EXPECT_EQ(GetParent(second), host);
+    EXPECT_EQ(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 1) << "the new page's tab is selected";
+    struct Item {
+        HWND page;
+        const char* text;
+    } items[] = {{first, "Address"}, {second, "Orders"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        char text[40] = {};
+        TCITEMA item{};
+        item.mask = TCIF_TEXT | TCIF_PARAM;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ASSERT_TRUE(SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)));
+        EXPECT_EQ(static_cast<HWND>(item.lParam), items[i].page);
+        EXPECT_STREQ(text, items[i].text);
+        EXPECT_EQ(FindTabIndex(tab, items[i].page), i);
+    }
+    EXPECT_FALSE(IsWindowVisible(first)) << "a new page hides the others";
+    EXPECT_TRUE(IsWindowVisible(second));
+    // The page lies in the control's display area.
+    RECT area, inner;
+    GetWindowRect(tab, &area);
+    SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    GetWindowRect(second, &inner);
+    EXPECT_EQ(inner.left, area.left);
+    EXPECT_EQ(inner.top, area.top);
+}
+
 }  // namespace
 }  // namespace kiv::test
