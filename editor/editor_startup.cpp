@@ -208,6 +208,7 @@ int16_t RunEditorSession(uint8_t* block) {
     }
 
     if (e.active && !EditorWindowsOpen()) e.active = 0;
+    const bool resumed = e.active != 0;
     if (!e.active) {
         if (StartEditor() != 0) return 2;
         OpenEditorWindows();
@@ -225,6 +226,11 @@ int16_t RunEditorSession(uint8_t* block) {
     if (NamePresent(e.lastPanel.data()) && !e.userPath.empty()) {
         // A Cancel to the save question keeps the work and skips the open.
         if (caller.HasParts() && caller.Option(8) != 'n' && AskSaveWork() == 27) opened = false;
+        // A plain call names the panel of the call before: resuming it keeps
+        // unsaved work, and another panel is opened only after the question.
+        if (!caller.HasParts() && resumed && e.modified) {
+            if (SameName(e.lastPanel.data(), e.editPanel.data()) || AskSaveWork() == 27) opened = false;
+        }
         if (opened) {
             e.editPanel = e.lastPanel;
             OpenEditedPanel(0);

@@ -660,6 +660,23 @@ TEST_F(EditorSessionTest, PropertyPagesCycleThroughTheSevenPages) {
     }
 }
 
+TEST_F(EditorSessionTest, APlainCallResumesUnsavedWorkInsteadOfReloadingIt) {
+    MakeLibrary();
+    EditorBlock first("ORDERS", "n", {}, {1041}, library_);
+    scripted::QueueEvents({Key(27), Command(41)});
+    ASSERT_EQ(RunEditor(first), 0);
+    ASSERT_EQ(editor::Editor().modified, 1);
+    std::vector<uint8_t> plain(32, 0);
+    Dialogs().answers = {'n'};
+    scripted::QueueEvents({Key(27), Command(142)});
+    // 142 (the about box) then nothing: the call returns with the work kept.
+    ASSERT_EQ(editor::RunEditorSession(plain.data()), 0);
+    EXPECT_TRUE(StaticAt(0, 0));
+    EXPECT_EQ(editor::Editor().modified, 1);
+    ASSERT_FALSE(AskedTexts().empty());
+    EXPECT_NE(AskedTexts()[0], "Do you wish to save your work?");
+}
+
 TEST_F(EditorSessionTest, ThePlainCallEndsTheSession) {
     MakeLibrary();
     EditorBlock named("ORDERS", "nn", {}, {}, library_);
