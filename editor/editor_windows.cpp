@@ -305,7 +305,11 @@ int MarkModified() {
     e.modified = 1;
     if (e.targetIsToolbar) return 0;
     if (e.undo.size() < kUndoBufferSize) e.undo.assign(kUndoBufferSize, 0);
-    uint8_t* object = FindPanelObjectOfWindow(e.mainPanel.data(), 0);
+    // The edit window's own panel: the program may hold one of that name too.
+    const std::vector<uint8_t> kept = e.windowBlock;
+    const int16_t owner = GetWindowNamed(MakeName("$tempwin").data()) == 0 ? WindowWord(wb::number) : int16_t{0};
+    e.windowBlock = kept;
+    uint8_t* object = owner ? FindPanelObjectOfWindow(e.mainPanel.data(), owner) : nullptr;
     if (object) {
         const PanelObjectView view(object);
         if (view.DefinitionLength() == 0 || view.bytes.size() >= kUndoBufferSize) object = nullptr;

@@ -482,6 +482,25 @@ TEST_F(EditorSessionTest, WhenNoInputCanComeTheCallReturnsAndTheWorkStays) {
     EXPECT_TRUE(StaticAt(0, 0));
 }
 
+TEST_F(EditorSessionTest, UndoWorksOnTheEditedPanelWhenTheProgramHoldsOneOfThatName) {
+    MakeLibrary();
+    Block window = WindowBlock("APPWIN", 40, 10);
+    ASSERT_EQ(Call(OPEN_WINDOW, window), 0);
+    Block panel = PanelBlock("ORDERS", {});
+    panel.SetB(0, 40);
+    panel.SetB(1, 10);
+    ASSERT_EQ(Call(SET_PANEL, panel), 0);
+
+    EditorBlock block("ORDERS", "n", {}, {1165}, library_);
+    scripted::QueueEvents({Key(27), Command(41), Key(27), Command(165)});
+    ASSERT_EQ(RunEditor(block), 0);
+    EXPECT_FALSE(StaticAt(0, 0));
+    EditorBlock resume("", "", {}, {1165}, "");
+    scripted::QueueEvents({Key(27), Command(165)});
+    ASSERT_EQ(RunEditor(resume), 0);
+    EXPECT_TRUE(StaticAt(0, 0));  // the second Undo brings the insertion back
+}
+
 TEST_F(EditorSessionTest, ClosingTheMainWindowIsExitWithTheSaveQuestion) {
     MakeLibrary();
     EditorBlock block("ORDERS", "y", {}, {}, library_);
