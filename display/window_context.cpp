@@ -7,8 +7,10 @@
 // that moved (or a panel loaded by a nested handler) leaves nothing stale to
 // follow, so RelocateContextStack has nothing to adjust. At most 10 entries:
 // an 11th push is refused as a window without a record would be.
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "display/field_controls.h"
 #include "display/drawing_support.h"
@@ -16,6 +18,7 @@
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_display.h"
+#include "runtime/field_edit_input.h"
 #include "runtime/field_record.h"
 #include "runtime/input_checks.h"
 #include "runtime/key_translation.h"
@@ -28,6 +31,8 @@ namespace kiv {
 namespace {
 
 constexpr int kContextDepth = 10;
+
+void HandleEditUpdate();
 
 struct WindowContext {
     int16_t mode = 0;
@@ -218,6 +223,7 @@ void HandleCommand(HWND window, WPARAM wParam) {
                 case 'e':
                     if (!active) break;
                     if (code == 0x100) taken = true;
+                    if (code == 0x400) HandleEditUpdate();
                     if (code == 0x200) SendMessageA(f.ControlHandle(), WM_LBUTTONUP, 0, 0);
                     break;
                 case 'i':
@@ -282,6 +288,128 @@ LRESULT OnControlColour(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (HBRUSH brush = GetControlColourBrush(static_cast<HDC>(wParam), static_cast<HWND>(lParam)))
         return static_cast<LRESULT>(brush);
     return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The edit control of the current field, as the ?EDT modes want it after a
+// keystroke changed it: no typing past the field, picture literals kept in
+// place, overtype where the control only inserts. Every read goes into a
+// buffer of the control's capacity.
+class EditUpdate {
+public:
+    EditUpdate(HWND edit, int capacity) : edit_(edit), text_(static_cast<size_t>(capacity) + 1, 0), capacity_(capacity) {}
+    int Read() {
+        length_ = GetWindowTextA(edit_, text_.data(), capacity_ + 1);
+        length_ = std::clamp(length_, 0, capacity_);
+        text_[static_cast<size_t>(length_)] = 0;
+        return length_;
+    }
+    void Write(int length) {
+        length_ = std::clamp(length, 0, capacity_);
+        text_[static_cast<size_t>(length_)] = 0;
+        UpdateGuard = 1;
+        SetWindowTextA(edit_, text_.data());
+        SendMessageA(edit_, EM_SETMODIFY, TRUE, 0);
+        UpdateGuard = 0;
+    }
+    void Caret(int at) { SendMessageA(edit_, EM_SETSEL, static_cast<WPARAM>(at), static_cast<LPARAM>(at)); }
+    void Undo() {
+        UpdateGuard = 1;
+        SendMessageA(edit_, EM_UNDO, 0, 0);
+        UpdateGuard = 0;
+    }
+    char& At(int i) { return text_[static_cast<size_t>(std::clamp(i, 0, capacity_))]; }
+    int Length() const { return length_; }
+    // The character at start goes, so that the one typed before it replaces it.
+    void Overtype(int start, int end) {
+        if (length_ > start) {
+            std::memmove(&At(start), &At(start + 1), static_cast<size_t>(length_ - start));
+            Write(length_ - 1);
+        }
+        SendMessageA(edit_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+    }
+
+private:
+    HWND edit_;
+    std::vector<char> text_;
+    int capacity_;
+    int length_ = 0;
+};
+
+void CheckAutoSkip(int position, int maximum) {
+    const uint8_t sub = CurrentField().Letter(fc::subKind);
+    const bool may = sub == 'y' || (sub != 'n' && PanelLetter(18) != 'n');
+    if (may && position >= maximum) Cp().PendingEvent = 90;  // AUTO-SKIP-EVENT
+}
+
+void HandleEditUpdate() {
+    const FieldView f = CurrentField();
+    const HWND control = f.Exists() ? static_cast<HWND>(f.ControlHandle()) : 0;
+    if (UpdateGuard || windowLayer.EditMode == 0 || !control) return;
+    const uint8_t sub = f.Letter(fc::subKind);
+    const bool multiLine = sub == 'm' || sub == 's' || sub == 'h';
+    const int dataLength = std::max<int>(f.Number(fb::dataLength), 1);
+    // Multi-line text has its own buffer here, never the caller's data.
+    const int capacity = multiLine ? dataLength : 501;
+    const int maximum = multiLine ? dataLength - 1 : std::clamp<int>(f.Number(fb::widthChars), 0, 500);
+    EditUpdate text(control, capacity);
+    DWORD from = 0, to = 0;
+    SendMessageA(control, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    int start = static_cast<int>(from);
+    const int end = static_cast<int>(to);
+    const bool deleting = windowLayer.DeletePending != 0;
+    const bool masked = f.Letter(fc::dataClass) == 'd' || f.Letter(fc::specialFormat) == 'y';
+    if (start > maximum) {
+        // Typed beyond the field: cut back to it.
+        text.Read();
+        text.Write(std::min(text.Length(), maximum));
+        text.Caret(start - 1);
+    } else if (masked) {
+        if (deleting || (start > 0 && IsPictureLiteral(start - 1))) {
+            text.Read();
+            char typed = 0;
+            if (!deleting) {
+                typed = text.At(start - 1);
+                while (start < maximum && IsPictureLiteral(start - 1)) ++start;
+                if (start >= maximum && IsPictureLiteral(start - 1)) typed = 0;
+                text.Undo();
+            }
+            text.Read();
+            if (deleting) {
+                const int limit = text.Length() == 0 ? maximum : std::min(start + 1, maximum);
+                for (int p = start; p < limit; ++p)
+                    if (!IsPictureLiteral(p)) text.At(p) = ' ';
+                text.Write(std::max(text.Length(), limit));
+            } else if (typed) {
+                int length = text.Length();
+                for (; length < start - 1; ++length) text.At(length) = ' ';
+                text.At(start - 1) = typed;
+                text.Write(std::max(length, start));
+            }
+            text.Caret(start);
+        } else {
+            text.Read();
+            if (text.Length() < maximum && start > 0) {
+                const char typed = text.At(start - 1);
+                text.Undo();
+                text.Read();
+                text.At(start - 1) = typed;
+                text.Write(std::max(text.Length(), start));
+                text.Caret(start);
+            } else if (text.Length() >= maximum) {
+                text.Overtype(start, end);
+                if (IsPictureLiteral(start)) text.Caret(start + 1);
+            }
+        }
+        CheckAutoSkip(start, maximum);
+    } else if (!deleting && ((Cp().InsertToggle && (windowLayer.EditMode & 1)) ||
+                             (!Cp().InsertToggle && (windowLayer.EditMode & 2)))) {
+        text.Read();
+        if (start > 0 && static_cast<uint8_t>(text.At(start - 1)) >= ' ') {
+            text.Overtype(start, end);
+            CheckAutoSkip(start, maximum);
+        }
+    }
+    windowLayer.DeletePending = 0;
 }
 
 void CreateWindowCaret(HWND window) {

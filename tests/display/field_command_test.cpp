@@ -85,5 +85,48 @@ TEST_F(FieldCommands, ProgrammaticFocusOnARadioButtonRaisesNoChange) {
     EXPECT_EQ(Send(1002), (Words{-2, 2})) << "the next click is a change";
 }
 
+// ?EDT modes on the edit control of field 1 (8 characters): what a typed
+// character leaves in the control.
+TEST_F(FieldCommands, EditModesOvertypeAndKeepTheFieldsWidth) {
+    const HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 80, 16, window_,
+                                      static_cast<HMENU>(1001), 0, nullptr);
+    CurrentField().SetControlHandle(edit);
+    struct Case {
+        uint8_t mode;
+        int16_t insertToggle;
+        const char* before;
+        int caret;
+        char typed;
+        const char* after;
+        int16_t event;
+    } cases[] = {
+        {2, 0, "ABCD", 0, 'X', "XBCD", 0},          // overtype while Insert is off
+        {2, 1, "ABCD", 0, 'X', "XABCD", 0},         // Insert on: inserted
+        {1, 1, "ABCD", 1, 'X', "AXCD", 0},          // mode 1 overtypes while Insert is on
+        {0, 0, "ABCD", 0, 'X', "XABCD", 0},         // no mode: the control's own insert
+        {1, 0, "ABCDEFGH", 8, 'Z', "ABCDEFGH", 0},  // never past the field
+        {2, 0, "ABCDEFG", 6, 'Y', "ABCDEFY", 0},
+        {2, 0, "ABCDEFGH", 7, 'Z', "ABCDEFGZ", 90}, // the last place typed: auto skip
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " mode " + std::to_string(c.mode) + " insert " + std::to_string(c.insertToggle));
+        windowLayer.EditMode = c.mode;
+        CurrentPointers().InsertToggle = c.insertToggle;
+        CurrentPointers().PendingEvent = 0;
+        SetWindowTextA(edit, c.before);
+        SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(c.caret), static_cast<LPARAM>(c.caret));
+        SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(c.typed), 0);
+        char text[64] = {};
+        GetWindowTextA(edit, text, sizeof text);
+        EXPECT_STREQ(text, c.after);
+        EXPECT_EQ(CurrentPointers().PendingEvent, c.event);
+    }
+    windowLayer.EditMode = 0;
+    CurrentPointers().InsertToggle = 0;
+    CurrentPointers().PendingEvent = 0;
+    CurrentField().SetControlHandle(0);
+    DestroyWindow(edit);
+}
+
 }  // namespace
 }  // namespace kiv::test
