@@ -55,19 +55,9 @@ int RunMenuCommand(int16_t id) {
     EditorState& e = Editor();
     switch (id) {
     case 23:
+        // The old library is closed only once another one is open.
         e.openListPosition = 0;
-        if (e.userPath.empty()) return ChooseLibraryFile(e.userPath, "pan", 0);
-        {
-            std::string path = e.userPath;
-            e.userPath.clear();
-            OpenUserLibrary(0);  // re-select the old one to close it
-            e.userPath = path;
-            OpenUserLibrary(0);
-            CloseCurrentLibrary();
-            e.userPath.clear();
-            OpenEditorLibrary();
-            return ChooseLibraryFile(e.userPath, "pan", 0);
-        }
+        return ChooseLibraryFile(e.userPath, "pan", 0);
     case 24:
         e.openListPosition = 0;
         return NewLibraryFile(e.userPath);

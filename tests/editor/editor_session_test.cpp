@@ -501,6 +501,26 @@ TEST_F(EditorSessionTest, UndoWorksOnTheEditedPanelWhenTheProgramHoldsOneOfThatN
     EXPECT_TRUE(StaticAt(0, 0));  // the second Undo brings the insertion back
 }
 
+TEST_F(EditorSessionTest, ChoosingAnotherLibraryKeepsTheOldOneUntilOneIsChosen) {
+    MakeLibrary();
+    const std::string other = dir_.path() + "/other.pan";
+    ASSERT_EQ(CreateLib(other), 0);
+    Call(CLOSE_LIBRARY);
+    EditorBlock block("ORDERS", "n", {}, {1023}, library_);
+    Dialogs().files = {""};  // cancelled: the library stays
+    scripted::QueueEvents({Key(27), Command(23)});
+    ASSERT_EQ(RunEditor(block), 0);
+    EXPECT_EQ(editor::Editor().userPath, library_);
+    EXPECT_EQ(Dialogs().fileDialogs, 1);
+
+    EditorBlock resume("", "", {}, {1023}, "");
+    Dialogs().files = {other};
+    scripted::QueueEvents({Key(27), Command(23)});
+    ASSERT_EQ(RunEditor(resume), 0);
+    EXPECT_EQ(editor::Editor().userPath, other);
+    EXPECT_EQ(Dialogs().fileDialogs, 2);
+}
+
 TEST_F(EditorSessionTest, ClosingTheMainWindowIsExitWithTheSaveQuestion) {
     MakeLibrary();
     EditorBlock block("ORDERS", "y", {}, {}, library_);
