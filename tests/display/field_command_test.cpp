@@ -1,5 +1,6 @@
 // WM_COMMAND from the controls of fields: the event each control kind and
 // input state leaves, the field asked for, and the current field kept.
+#include "display/field_controls.h"
 #include "tests/display/display_test_support.h"
 #include "tests/runtime/field_test_support.h"
 
@@ -123,6 +124,45 @@ TEST_F(FieldCommands, EditModesOvertypeAndKeepTheFieldsWidth) {
     }
     windowLayer.EditMode = 0;
     CurrentPointers().InsertToggle = 0;
+    CurrentPointers().PendingEvent = 0;
+    CurrentField().SetControlHandle(0);
+    DestroyWindow(edit);
+}
+
+// A per-position picture keeps its literal in place while typing overtypes.
+TEST_F(FieldCommands, EditModesKeepPictureLiterals) {
+    panel_.Add(FieldBytes().Id(9).At(9, 2).Letter(fc::controlKind, 'e').Letter(fc::specialFormat, 'y')
+                   .Number(fb::widthChars, 5).Piece(1, "99-99").Record());
+    panel_.Point();
+    ASSERT_EQ(SelectFieldById(9), 0);
+    const HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 80, 16, window_,
+                                      static_cast<HMENU>(1009), 0, nullptr);
+    CurrentField().SetControlHandle(edit);
+    windowLayer.EditMode = 2;
+    struct Case {
+        int caret;
+        char typed;
+        const char* after;
+        int caretAfter;
+    } cases[] = {
+        {0, '9', "92-45", 1},  // an input position: overtyped
+        {2, '3', "12-35", 4},  // on the literal: it stays, the digit goes behind it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caret);
+        UpdateGuard = 1;  // as the runtime sets a control's text
+        SetWindowTextA(edit, "12-45");
+        UpdateGuard = 0;
+        SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(c.caret), static_cast<LPARAM>(c.caret));
+        SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(c.typed), 0);
+        char text[64] = {};
+        GetWindowTextA(edit, text, sizeof text);
+        EXPECT_STREQ(text, c.after);
+        DWORD start = 0, end = 0;
+        SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(static_cast<int>(start), c.caretAfter);
+    }
+    windowLayer.EditMode = 0;
     CurrentPointers().PendingEvent = 0;
     CurrentField().SetControlHandle(0);
     DestroyWindow(edit);
