@@ -130,6 +130,10 @@ int OpenEditedPanel(int command) {
         SetWindowWord(wb::visibleRows, static_cast<int16_t>(256 / ch));
         SetWindowWord(wb::virtualColumns, PanelWord(14) ? PanelWord(14) : static_cast<int16_t>(1280 / cw));
         SetWindowWord(wb::virtualRows, PanelWord(15) ? PanelWord(15) : static_cast<int16_t>(960 / ch));
+        SetWindowLetter(wc::options, static_cast<uint8_t>((WindowLetter(wc::options) & ~1) | (PanelLetter(66) & 1)));
+        SetWindowLetter(wc::font, PanelLetter(28));
+        SetWindowLetter(wc::font + 1, PanelLetter(31));
+        SetWindowLetter(wc::font + 2, PanelLetter(32));
         SetWindowFromBlock();
     }
     ShowEditorWindow();
