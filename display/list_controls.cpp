@@ -155,9 +155,17 @@ int FillFromValue(const uint8_t* value, int length) {
     return 0;
 }
 
+// The combo box's own parts ask it for their colours: those of its field.
 LRESULT CALLBACK ComboSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    // The field colours come with the colour model's control brushes; until
-    // then the class draws them.
+    switch (message) {
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORSCROLLBAR:
+            if (HBRUSH brush = GetControlColourBrush(static_cast<HDC>(wParam), hwnd)) return static_cast<LRESULT>(brush);
+            break;
+        default: break;
+    }
     return CallWindowProcA(comboClassProc, hwnd, message, wParam, lParam);
 }
 

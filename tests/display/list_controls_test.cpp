@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "display/drawing_support.h"
 #include "tests/display/control_test_support.h"
 
 namespace kiv::test {
@@ -183,6 +184,13 @@ TEST_F(ListControls, ColouredControlsTakeTheSecondIdAndKeepWorking) {
     }
     SelectComboValue(reinterpret_cast<const uint8_t*>("Two  "), 5);
     EXPECT_EQ(TextOf(Control()), "Two") << "and its edit takes the value";
+    // Its parts ask the combo box for their colours: the field's.
+    HDC dc = GetDC(Control());
+    const HWND edit = GetWindow(Control(), GW_CHILD);
+    EXPECT_EQ(static_cast<HBRUSH>(SendMessageA(Control(), WM_CTLCOLOREDIT, dc, static_cast<LPARAM>(edit))),
+              GetColourBrush(5, 'b'));
+    EXPECT_EQ(GetBkColor(dc), GetColourValue(5, 'b'));
+    ReleaseDC(Control(), dc);
 }
 
 TEST_F(ListControls, FontListHoldsTheDisplaysFaces) {
