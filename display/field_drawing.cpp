@@ -614,7 +614,10 @@ int ResizeFieldControl() {
 int ComputeWindowCellSize() {
     ByteView b = CurrentPointers().window.b, c = CurrentPointers().window.c;
     if (b.size() < kWindowPartBSize || c.size() <= wc::font) return 0;
-    int width8 = 8 * std::max<int>(b.I16(wb::cellWidth), 1), height16 = 16 * std::max<int>(b.I16(wb::cellHeight), 1);
+    // A block that leaves the design cell 0 means the default 8 x 16.
+    const int cellWidth = b.I16(wb::cellWidth) > 0 ? b.I16(wb::cellWidth) : 8;
+    const int cellHeight = b.I16(wb::cellHeight) > 0 ? b.I16(wb::cellHeight) : 16;
+    int width8 = 8 * cellWidth, height16 = 16 * cellHeight;
     const int code = c.Byte(wc::font);
     MeasureFontCell(code, &width8, &height16);
     b = CurrentPointers().window.b;

@@ -81,6 +81,13 @@ int16_t CreateCompanionWindow(uint8_t* ownerBlock, int afterOpen, const uint8_t*
     }
     if (copy.size() > kMaxOwnerCopy) return 0;  // rule 3
     const CompositeBlock c(copy.data(), kPartDSizeWord);
+    {
+        // The copy's cell from its font: its visible size becomes pixels, its cells are 1 pixel.
+        const ElementParts kept = CurrentPointers().window;
+        SelectElementParts(CurrentPointers().window, c);
+        ComputeWindowCellSize();
+        CurrentPointers().window = kept;
+    }
     const int16_t ownerRows = c.PartB().I16(wb::companion);
     if (ownerRows > 0) c.PartB().SetI16(wb::visibleRows, static_cast<int16_t>(c.PartB().I16(wb::visibleRows) + ownerRows));
     c.PartB().SetI16(wb::virtualColumns, c.PartB().I16(wb::visibleColumns));

@@ -208,6 +208,12 @@ TEST_F(PanelWindows, StatusBarGoesOnTheCompanionAndThePanelKeepsItsCells) {
     GetClientRect(panel, &client);
     EXPECT_EQ(client.right, 30 * 8);
     EXPECT_EQ(client.bottom, 6 * 16);
+    // The companion is measured in pixels: it holds the panel and its status bar.
+    RECT outer, bar;
+    GetClientRect(companion, &outer);
+    GetWindowRect(GetDlgItem(companion, kStatusBarId), &bar);
+    EXPECT_EQ(outer.right, 30 * 8);
+    EXPECT_GE(outer.bottom, 6 * 16 + (bar.bottom - bar.top));
 }
 
 TEST_F(PanelWindows, OutsideParentHostsTheWindowsOpenedLater) {
