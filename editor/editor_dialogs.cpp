@@ -373,6 +373,7 @@ int ShowHelpIndex() {
     ClearBlock(block, 200);
     SetTable(block, {20, 40, 106, 6, 2, 0});
     std::memcpy(&block[2 + 20 + 40], MakeName("$hlpindx").data(), kNameSize);
+    block[2 + 20 + 40 + cv::acceptLetter] = '1';  // the index has no input: any key closes it
     block[2 + 20 + 40 + 106 + 6] = 'y';
     if (Run(DISPLAY_AND_CONVERSE, block) == 0) CloseEditorWindow();
     return 0;
