@@ -421,11 +421,14 @@ int WalkTabOrder(int fieldId, int step) {
     int start = std::max(FindInTabOrder(fieldId), 0);
     const int startId = TabOrderEntry(start);
     int index = start;
+    // The focus came back from a tab page's tabs: the walk begins at its start again.
+    if (StopAtTabControl(0)) index = start - step;
     for (int steps = 0; steps <= TabOrderCount(); ++steps) {
         const int count = TabOrderCount();
         index += step;
         if (index < 0 || index >= count) {
-            if (PanelLetter(25) == 'n') {
+            // No wrap, or the tabs of a tab page take the focus between its last and first field.
+            if (PanelLetter(25) == 'n' || StopAtTabControl(1)) {
                 index = start;
                 break;
             }

@@ -1,7 +1,9 @@
 // Panel windows: the classes of the process, the system window a record gets
 // (frame, owner, size on the cell grid, caption, show mode), and the end of
 // the window layer.
+#include "runtime/field_define.h"
 #include "tests/display/display_test_support.h"
+#include "tests/runtime/field_test_support.h"
 
 namespace kiv::test {
 namespace {
@@ -306,6 +308,44 @@ TEST_F(PanelWindows, TabPagesShareTheirParentsTabControl) {
     GetWindowRect(second, &inner);
     EXPECT_EQ(inner.left, area.left);
     EXPECT_EQ(inner.top, area.top);
+}
+
+TEST_F(PanelWindows, TabsThatTakeTheFocusStopTheFieldWalkOfAPage) {
+    struct Case {
+        const char* tab;  // ?TAB
+        int16_t afterLast;
+        uint8_t state;
+    } cases[] = {{"0", 1, 0}, {"1", 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        Fresh();
+        windowLayer.TabStyleDigit = 255;  // read again
+        config_.clear();
+        SetConfig("TAB", c.tab);
+        const int16_t book = Open("BOOK", 60, 20);
+        Block b = WindowBlock("PAGE", 40, 10, "Page");
+        b.SetB(1, book);
+        b.C(wc::type) = 't';
+        Open(b);
+        Block panel = PanelBlock("PAGE", {0, 0});
+        ASSERT_EQ(Call(SET_PANEL, panel), 0);
+        for (int id = 1; id <= 2; ++id) {
+            Bytes f = FieldBytes().Id(id).At(id, 2).Name("F" + std::to_string(id)).Number(fb::widthChars, 4)
+                          .Piece(1, "X(4)").Block();
+            ASSERT_EQ(Call(SET_FIELD, f), 0);
+        }
+        windowLayer.tabFocusState = 0;
+        EXPECT_EQ(NextFieldInTabOrder(1), 2);
+        EXPECT_EQ(NextFieldInTabOrder(2), c.afterLast) << "past the last field";
+        EXPECT_EQ(windowLayer.tabFocusState, c.state);
+        if (c.state == 0) continue;
+        // Back from the tabs, which hold the focus: the walk starts at its field again.
+        windowLayer.tabFocusState = 2;
+        SetFocus(FindTabControl(GetParent(Handle()), 0));
+        EXPECT_EQ(NextFieldInTabOrder(1), 1);
+        EXPECT_EQ(windowLayer.tabFocusState, 0);
+    }
+    windowLayer.TabStyleDigit = 255;
 }
 
 }  // namespace
