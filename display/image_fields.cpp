@@ -441,7 +441,14 @@ int LoadFieldImage(ByteView name) {
     FieldView f = CurrentField();
     if (!f.Exists()) return 0;
     const uint8_t kind = ImageKind();
-    if (MediaKind(kind) || kind == 5) return 0;  // media and custom controls have their own files
+    if (MediaKind(kind)) return 0;  // media fields have their own file
+    if (kind == 5) {
+        if (FieldRuntimeFlags(f.BaseId()) & 1) return 0;
+        // A live control is never made twice: the field would own two windows.
+        if (f.ControlHandle() && IsWindow(f.ControlHandle())) InvalidateRect(f.ControlHandle(), nullptr, FALSE);
+        else CallCustomControl(0, nullptr);
+        return 0;
+    }
     if (!Windowed()) f.SetControlHandle(0);
     const std::string key = KeyOf(name);
     if (key.empty()) return 0;
@@ -524,7 +531,19 @@ int DrawImageField(ByteView name, int16_t pressed) {
     const uint8_t kind = ImageKind();
     if (MediaKind(kind)) return 0;
     if (kind == 5) {
-        if (!f.ControlHandle()) DrawEmptyImage();
+        const HWND control = f.ControlHandle();
+        if (!control || !IsWindow(control)) return DrawEmptyImage();
+        if (!(FieldRuntimeFlags(f.BaseId()) & 1)) {
+            if (f.Letter(fc::controlFlags) & 2) CallCustomControl(4, nullptr);
+            if (!IsWindowVisible(control)) ShowWindow(control, SW_SHOWNA);
+            UpdateWindow(control);
+            RECT r;
+            GetWindowRect(control, &r);
+            MapWindowPoints(0, windowLayer.TargetWindow, reinterpret_cast<POINT*>(&r), 2);
+            ValidateRect(windowLayer.TargetWindow, &r);
+        }
+        const FieldView now = CurrentField();
+        now.SetLetter(fc::controlFlags, static_cast<uint8_t>(now.Letter(fc::controlFlags) & ~3));
         return 0;
     }
     const std::string key = KeyOf(name);

@@ -723,6 +723,7 @@ int ShutdownWindowLayer() {
         windowLayer.RegisteredFlag = 0;
     }
     FreeAllImages();
+    CallCustomControl(1, nullptr);
     ResetHotSpots();
     windowLayer.OutsideParent = 0;
     windowLayer.KeepHostedWindows = 0;
