@@ -14,6 +14,7 @@
 #include "runtime/font_colour_tables.h"
 #include "runtime/group_record.h"
 #include "runtime/input_checks.h"
+#include "runtime/key_translation.h"
 #include "runtime/national.h"
 #include "runtime/object_store.h"
 #include "runtime/panel_object.h"
@@ -410,6 +411,30 @@ int RepaintActiveEditField() {
     const FieldView f = CurrentField();
     if (!f.Exists() || !GetActiveEditBuffer() || (Kind(f) != 0 && NativeControls())) return 0;
     return PaintEditText();
+}
+
+int FormatFieldValue(ByteView text, int action) {
+    const FieldView f = CurrentField();
+    if (!f.Exists() || text.empty()) return 0;
+    char form = 0;
+    const ByteView value = GetFieldValue(&form);
+    PictureField picture = MakePictureField(CurrentField());
+    const bool rewrite = form == 'p' && picture.displayForm && !(action & ACT_NO_CHECK);
+    if (rewrite) picture.displayForm = false;  // edited as if the data were kept as stored
+    std::vector<uint8_t> source(value.data(), value.data() + value.size());
+    if (rewrite) {
+        // The display text kept as data goes to its stored form first.
+        std::vector<uint8_t> stored(std::max(kTextSize, source.size()), ' ');
+        const int n = DeEditFieldInput(picture, source.data(), static_cast<int>(source.size()), form,
+                                       ByteView(stored.data(), stored.size()));
+        if (n >= 0) source.assign(stored.begin(), stored.begin() + std::min(static_cast<size_t>(n), stored.size()));
+    }
+    EditValueForDisplay(picture, source.data(), static_cast<int>(source.size()), form, text);
+    if (rewrite) {
+        const size_t n = std::min(value.size(), text.size());
+        if (n) ConvertAnsiToOem(static_cast<int>(n), text.data(), value.data());
+    }
+    return 0;
 }
 
 int16_t ComputeControlState() {

@@ -45,6 +45,11 @@ int16_t ShowNewestWindow();
 // REFRESH-FIELD: 0; 1 field or occurrence absent.
 int16_t RefreshField(uint8_t* fieldBlock);
 
+// The current field's value edited for display into text. A panel that
+// keeps its data in display form gets the formatted text back into the
+// stored value, unless the action leaves without checks.
+int FormatFieldValue(ByteView text, int action);
+
 // The text field the runtime's edit loop is typing into, published while the
 // loop runs so that its buffer, not the stored value, is what a paint shows.
 struct ActiveEdit {

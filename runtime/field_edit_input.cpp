@@ -160,22 +160,33 @@ int MarkExitFlags(int action, bool modified) {
 
 int StoreFieldInput(ByteView text) {
     const FieldView f = CurrentField();
+    if (!f.Exists()) return 0;
     const size_t length = ClampSize(f.Number(fb::dataLength));
-    if (length == 0) return 0;
     // A repeat group's occurrence stores into the row it shows, not the
     // visible row's place in the record.
     const ElementParts group = CurrentPointers().repeatGroup;
-    const ByteView item = f.Number(fb::repeatGroupId) != 0 ? GetOccurrenceData()
-                                                          : BoundDataArea().Sub(ClampSize(f.Number(fb::dataOffset)), length);
+    const ByteView item = length == 0 ? ByteView()
+                          : f.Number(fb::repeatGroupId) != 0 ? GetOccurrenceData()
+                                                             : BoundDataArea().Sub(ClampSize(f.Number(fb::dataOffset)), length);
     CurrentPointers().repeatGroup = group;
-    if (item.size() != length) return 0;
+    const bool hasItem = length > 0 && item.size() == length;
     const PictureField p = MakePictureField(f);
     std::vector<uint8_t> stored(std::max<size_t>(length, kEditBufferSize), ' ');
     const int n = DeEditFieldInput(p, text.data(), static_cast<int>(text.size()), 'p',
                                    ByteView(stored.data(), stored.size()));
     if (n < 0) return -1;
-    std::memcpy(item.data(), stored.data(), std::min(length, static_cast<size_t>(n > 0 ? n : 0)) ?
-                std::min(length, static_cast<size_t>(n)) : 0);
+    const size_t storedLength = std::min(static_cast<size_t>(n), stored.size());
+    size_t copied = std::min(length, storedLength);
+    if (f.Letter(fc::controlKind) == 'o' && f.Number(fb::itemWidth) >= 0)
+        copied = std::min(copied, ClampSize(f.Number(fb::itemWidth)));
+    if (hasItem && copied) std::memcpy(item.data(), stored.data(), copied);
+    // Without a place in the caller's data, or too long for it, the value is kept for the field.
+    if (!hasItem || storedLength > length || CurrentPointers().RuntimeMode != 0) {
+        ByteView keep = FindOccurrenceRecord(kValueRecord, f.Number(fb::occurrence));
+        if (keep.empty()) keep = AddOccurrenceRecord(kValueRecord, f.Number(fb::occurrence));
+        keep.Fill(' ');
+        keep.CopyIn(0, stored.data(), std::min(keep.size(), storedLength));
+    }
     return 0;
 }
 
@@ -301,11 +312,13 @@ int EditFieldInput() {
         if (StepOverLiterals(s, 1)) action = kAutoSkipAction;
     }
 
+    action = MarkExitFlags(action, s.modified);
+    if (s.modified && !s.protectedField && !(action & ACT_NO_CHECK)) {
+        StoreFieldInput(ByteView(s.text, static_cast<size_t>(s.width)));
+        FormatFieldValue(ByteView(s.text, static_cast<size_t>(s.width)), action);  // shown as stored
+    }
     PaintEditText();
     PublishActiveEdit({});
-    action = MarkExitFlags(action, s.modified);
-    if (s.modified && !s.protectedField && !(action & ACT_NO_CHECK))
-        StoreFieldInput(ByteView(s.text, static_cast<size_t>(s.width)));
     t.CursorColumn = static_cast<int16_t>(f.Number(fb::column) + s.cursor);
     return action;
 }

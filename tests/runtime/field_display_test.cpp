@@ -354,5 +354,30 @@ TEST_F(FieldDisplay, TheTextHighlightIsDrawnClearedAndDrawnAgainAfterAPaint) {
     EXPECT_EQ(scripted::CallsNamed(draws), std::vector<std::string>{"DrawFieldText(4,3,50,0,VWXYZ,5,0)"});
 }
 
+TEST_F(FieldDisplay, ValuesKeptInDisplayFormAreFormattedBack) {
+    Add(Five(1).Letter(fc::dataClass, 'n').Number(fb::widthChars, 3).Number(fb::dataLength, 3).Piece(1, "ZZ9"));
+    CurrentPointers().properties.c.SetByte(24, 'n');  // the panel keeps its data as displayed
+    SetPanelWord(6, 3);
+    struct Case {
+        int action;
+        const char* shown;
+        const char* stored;
+    } cases[] = {
+        {0x200 | 5, " 12", " 12"},  // left with checks: the data becomes the formatted text
+        {0x800 | 0x400, "12 ", "12 "},  // without checks: the data stays as typed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        char data[3] = {'1', '2', ' '};
+        BindPanelArea(kRuntimeDataArea, data);
+        SelectFieldById(1);
+        uint8_t text[3] = {0, 0, 0};
+        FormatFieldValue(ByteView(text, 3), c.action);
+        EXPECT_EQ(std::string(text, text + 3), c.shown);
+        EXPECT_EQ(std::string(data, data + 3), c.stored);
+    }
+    BindPanelArea(kRuntimeDataArea, nullptr);
+}
+
 }  // namespace
 }  // namespace kiv
