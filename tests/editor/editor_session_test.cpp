@@ -547,6 +547,24 @@ TEST_F(EditorSessionTest, CommandsNotBuiltYetSaySoAndChangeNothingElse) {
     EXPECT_FALSE(LibraryHolds(library_, "ORDERS"));
 }
 
+TEST_F(EditorSessionTest, GenerateCodeRunsTheTemplateOnTheEditedPanelAndChangesNothing) {
+    MakeLibrary();
+    // The template is looked for along ?DIR, as the installed one beside kiv.pan is.
+    config_.clear();
+    SetConfig("DIR", dir_.path() + ";" + KIV_EDITOR_PANELS_DIR);
+    std::ofstream(dir_.path() + "/kiv.cbx", std::ios::binary) << "$000out.txt\nPANEL $001\n";
+    EditorBlock block("ORDERS", "n", {}, {1025}, library_);
+    scripted::QueueEvents({Key(27), Command(25)});
+    ASSERT_EQ(RunEditor(block), 0);
+    ASSERT_EQ(block.Result(1), 25);
+    std::ifstream out("out.txt");
+    std::string line;
+    for (const scripted::MessageBoxCall& m : scripted::MessageBoxes()) ADD_FAILURE() << m.title << ": " << m.text;
+    ASSERT_TRUE(std::getline(out, line));
+    EXPECT_EQ(line, "PANEL ORDERS");
+    EXPECT_EQ(editor::Editor().modified, 0);  // generating is no change of the panel
+}
+
 TEST_F(EditorSessionTest, ToolbarOptionsWithoutAToolbarSaySo) {
     MakeLibrary();
     EditorBlock block("ORDERS", "n", {}, {}, library_);
