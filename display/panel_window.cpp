@@ -559,9 +559,16 @@ int ShowCurrentWindow() {
         UpdateWindow(window);
     } else {
         const int16_t took = BeginWindowDrawing();
-        if (RecordC().Byte(wc::paint) != 0) RecordC().SetByte(wc::paint, 2);
+        const bool whole = RecordC().Byte(wc::paint) != 0;
+        if (whole) RecordC().SetByte(wc::paint, 2);
         RedisplayWindow(number);
         EndWindowDrawing(took);
+        // The panel was painted over its controls: they draw themselves again.
+        if (whole)
+            for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                InvalidateRect(child, nullptr, TRUE);
+                UpdateWindow(child);
+            }
     }
     if (CurrentPointers().SwitchWindow == 0 && CurrentPointers().PendingEvent != -7) {
         DrainMessages();

@@ -143,6 +143,8 @@
            MOVE "PRIORITY" TO KIV-FLD-NAME
            MOVE 7 TO KIV-FLD-ROW
            SET KIV-FLD-CHECK-BOX TO TRUE
+      *> Room for the box and its caption: 16 cells.
+           MOVE 160 TO KIV-FLD-WIDTH-TENTHS
       *> Wide enough for the box and its caption.
            MOVE 16 TO KIV-FLD-WIDTH
            MOVE LENGTH OF ORDER-PRIORITY TO KIV-FLD-DATA-LENGTH
@@ -174,13 +176,15 @@
            CALL "kiv" USING KIV-CODE-BLOCK KIV-RESULT-BLOCK
            DISPLAY "orders.pan written with the panel ORDERS".
 
-      *> Column 14 for every field, as wide on the screen as it has
-      *> characters (a width in tenths of a cell); the value's place in
-      *> ORDER-RECORD follows the field before; the texts' total from
-      *> their lengths.
+      *> Column 14 for every field, unless given a width on the screen
+      *> (in tenths of a cell) as wide as it has characters; the
+      *> value's place in ORDER-RECORD follows the field before; the
+      *> texts' total from their lengths.
        ADD-FIELD.
            MOVE 14 TO KIV-FLD-COLUMN
-           COMPUTE KIV-FLD-WIDTH-TENTHS = KIV-FLD-WIDTH * 10
+           IF KIV-FLD-WIDTH-TENTHS = 0
+               COMPUTE KIV-FLD-WIDTH-TENTHS = KIV-FLD-WIDTH * 10
+           END-IF
            MOVE WS-DATA-OFFSET TO KIV-FLD-DATA-OFFSET
            ADD KIV-FLD-DATA-LENGTH TO WS-DATA-OFFSET
            MOVE 0 TO KIV-FLD-TEXTS-SIZE

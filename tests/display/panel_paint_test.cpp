@@ -5,6 +5,8 @@
 #include "runtime/field_display.h"
 #include "runtime/field_record.h"
 #include "tests/display/display_test_support.h"
+#include "tests/support/library_block.h"
+#include "tests/support/temp_dir.h"
 #include "tests/runtime/field_test_support.h"
 
 namespace kiv::test {
@@ -35,6 +37,16 @@ protected:
     static Bytes Field(int id, int row, int column, const std::string& value) {
         return FieldBytes().Id(id).At(row, column).Name("F" + std::to_string(id)).Number(fb::widthChars, 5)
             .Number(fb::widthTenths, 50).Number(fb::dataLength, 5).Piece(1, "X(5)").Piece(3, value).Block();
+    }
+    // A check box of 16 cells at row 7, column 10.
+    static Bytes CheckBox() {
+        return FieldBytes().Id(4).At(7, 10).Name("F4").Number(fb::widthTenths, 160).Number(fb::dataLength, 1)
+            .Letter(fc::controlKind, 'c').Piece(2, "Urgent").Piece(6, "YN").Block();
+    }
+    static HWND FindButton() {
+        for (const auto& w : hl::WindowTree())
+            if (w.className == "BUTTON" || w.className == "Button") return w.hwnd;
+        return 0;
     }
     // Pixels of the cells (row, column .. column + count) that differ from the
     // window's background, read at the window's top-left corner.
@@ -121,6 +133,42 @@ TEST_F(PanelPaint, ControlsInTheirFieldsColoursGetThemFromTheWindow) {
     EXPECT_NE(brush(plain), GetColourBrush(5, 'b'));
     EXPECT_NE(brush(uncoloured), GetColourBrush(5, 'b'));
     ReleaseDC(own, dc);
+}
+
+TEST_F(PanelPaint, AFieldOfItsOwnControlKindIsShownAsThatControl) {
+    Bytes check = CheckBox();
+    ASSERT_EQ(Call(SET_FIELD, check), 0);
+    ASSERT_EQ(Call(SHOW_WINDOW), 0);
+    DrainMessages();
+    const HWND box = FindButton();
+    ASSERT_TRUE(box) << hl::WindowTreeText();
+    EXPECT_EQ(GetParent(box), window_);
+    const int ink = Ink(7, 10, 16);
+    EXPECT_GT(ink, 20) << "the check box and its caption";
+    // Shown again, the panel is painted whole: the control is drawn again over it.
+    ASSERT_EQ(Call(SHOW_WINDOW), 0);
+    EXPECT_EQ(Ink(7, 10, 16), ink);
+}
+
+TEST_F(PanelPaint, AControlOfAPanelReadFromItsLibraryIsShownToo) {
+    TempDir dir;
+    const std::string path = dir.path() + "/paint.pan";
+    std::vector<uint8_t> library = LibraryBlockFor(path, "w");
+    ASSERT_EQ(Call(CREATE_LIBRARY, library), 0);
+    Bytes check = CheckBox();
+    ASSERT_EQ(Call(SET_FIELD, check), 0);
+    ASSERT_EQ(Call(WRITE_PANEL), 0);
+    ASSERT_EQ(Call(END_SESSION), 0);
+    std::vector<uint8_t> again = LibraryBlockFor(path, "");
+    ASSERT_EQ(Call(OPEN_LIBRARY, again), 0);
+    auto name = NameBlock("PAINT");
+    ASSERT_EQ(Call(LOAD_PANEL, name), 0);
+    window_ = Handle();
+    ASSERT_EQ(Call(SHOW_WINDOW), 0);
+    DrainMessages();
+    const HWND box = FindButton();
+    ASSERT_TRUE(box) << hl::WindowTreeText();
+    EXPECT_GT(Ink(7, 10, 16), 20) << "the check box and its caption";
 }
 
 }  // namespace
