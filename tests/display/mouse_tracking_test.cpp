@@ -3,6 +3,7 @@
 // words each leaves, by the messages the window system delivers.
 #include <string>
 
+#include "runtime/library_file.h"
 #include "runtime/window_list.h"
 #include "tests/display/control_test_support.h"
 
@@ -252,6 +253,21 @@ TEST_F(MouseTracking, LongHintsWrapAndStayOnTheScreen) {
     EXPECT_EQ(hintRect.bottom, spotRect.top) << "the lower half of the screen: above the hot spot";
     EXPECT_LE(hintRect.right, GetSystemMetrics(SM_CXSCREEN)) << "moved left to stay on the screen";
     EXPECT_LT(hintRect.left, spotRect.left);
+}
+
+TEST_F(MouseTracking, HotSpotsWithAnActiveColourShowTheApplicationsCursor) {
+    Add(Field(5, 'i', 8, 1, 5).Number(fb::heightTenths, 10).Letter(fc::activeColour, 3).Number(fb::buttonKey, 27));
+    const HWND spot = HotSpot(5, 8);
+    // No cursor file beside the icon base name: the up arrow.
+    ResetIconBaseName();
+    SetIconBaseName(reinterpret_cast<const uint8_t*>("NOFILES "));
+    Send(spot, WM_MOUSEMOVE, 5, 5, MK_LBUTTON);
+    EXPECT_EQ(w32::headless::Cursor(), LoadCursorA(0, IDC_UPARROW));
+    // A field without an active colour leaves the pointer as it is.
+    SetCursor(LoadCursorA(0, IDC_ARROW));
+    Send(HotSpot(3, 5), WM_MOUSEMOVE, 5, 5, MK_LBUTTON);
+    EXPECT_EQ(w32::headless::Cursor(), LoadCursorA(0, IDC_ARROW));
+    ResetIconBaseName();
 }
 
 TEST_F(MouseTracking, HintDelayOfZeroIsOneMillisecond) {
