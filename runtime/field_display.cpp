@@ -13,6 +13,7 @@
 #include "runtime/field_record.h"
 #include "runtime/font_colour_tables.h"
 #include "runtime/group_record.h"
+#include "runtime/help_popup.h"
 #include "runtime/input_checks.h"
 #include "runtime/key_translation.h"
 #include "runtime/national.h"
@@ -604,6 +605,12 @@ int ShowPanelFields(const uint8_t* name, int keep) {
         DrawStaticItems();
         DrawRepeatGroupFrames(false);
         DrawGroupFrames(true);
+    }
+    // The status line: with a full paint the field it showed last, else the panel's text.
+    if constexpr (kLocalBuild) {
+        if (PanelWord(16) == -1) ShowStatusLineText(1, -1);
+    } else if (PanelWord(16) < 0 && !plain) {
+        ShowStatusLineText(1, full && PanelWord(9) >= 1 ? PanelWord(9) : -1);
     }
     const std::vector<int> waiting = GroupsWaitingForRows();
     t.ImageShownFlag = 0;

@@ -379,5 +379,16 @@ TEST_F(FieldDisplay, ValuesKeptInDisplayFormAreFormattedBack) {
     BindPanelArea(kRuntimeDataArea, nullptr);
 }
 
+TEST_F(FieldDisplay, APanelWithAStatusLineShowsItsTextWhenPainted) {
+    Add(Five(1).Piece(3, "ABC"));
+    for (int16_t word : {int16_t{0}, int16_t{-1}}) {
+        SCOPED_TRACE(word);
+        SetPanelWord(16, word);
+        scripted::DisplayCalls().clear();
+        ShowPanelFields(reinterpret_cast<const uint8_t*>("SHOW    "), 0);
+        EXPECT_EQ(scripted::CallsNamed({"SetStatusBarText"}).size(), word < 0 ? 1u : 0u);
+    }
+}
+
 }  // namespace
 }  // namespace kiv
