@@ -87,6 +87,27 @@ TEST_F(MouseTracking, RightClicksAreReportedWhenThePointerLetterAsks) {
     EXPECT_EQ(TakeWords().event, -11);
 }
 
+TEST_F(MouseTracking, UnderAnOutsideParentARightClickPopsUpTheWindowsMenu) {
+    const HWND outside = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, 0, 0, 0, nullptr);
+    SetWindowLongA(window_, GWL_STYLE, static_cast<LONG>((Style(window_) & ~WS_POPUP) | WS_CHILD));  // hosted
+    SetParent(window_, outside);
+    ASSERT_EQ(GetParent(window_), outside);
+    windowLayer.OutsideParent = outside;
+    const HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 7, "Seven");
+    CurrentPointers().window.b.SetU32(wb::menuHandle, menu);
+    windowLayer.CurrentMenuHandle = 0;
+    Send(window_, WM_RBUTTONUP, 12, 88);
+    EXPECT_EQ(windowLayer.CurrentMenuHandle, 0u) << "over a field nothing pops up";
+    EXPECT_EQ(CurrentPointers().ClickedField, 3);
+    Send(window_, WM_RBUTTONUP, 200, 140);
+    EXPECT_EQ(windowLayer.CurrentMenuHandle, menu) << "empty space: the window's own menu";
+    EXPECT_EQ(TakeWords().event, 0) << "no right-click event without the pointer letter";
+    windowLayer.OutsideParent = 0;
+    CurrentPointers().window.b.SetU32(wb::menuHandle, 0);
+    DestroyMenu(menu);
+}
+
 TEST_F(MouseTracking, RegionModeReportsClicksOutside) {
     SetMouseTracking(3, 0);
     EXPECT_EQ(CurrentPointers().TrackingMode, 3);
