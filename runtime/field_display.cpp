@@ -378,17 +378,27 @@ std::vector<int> GroupsWaitingForRows() {
 }
 
 ActiveEdit activeEdit;
+std::vector<uint8_t> lastPainted;  // the published buffer as it was drawn last
 
 }  // namespace
 
-void PublishActiveEdit(const ActiveEdit& edit) { activeEdit = edit; }
+void PublishActiveEdit(const ActiveEdit& edit) {
+    activeEdit = edit;
+    lastPainted.clear();
+}
 
 const ActiveEdit* GetActiveEditBuffer() { return activeEdit.fieldId != 0 && activeEdit.text ? &activeEdit : nullptr; }
 
-int PaintEditText() {
+int PaintEditText(bool onlyChanged) {
     const ActiveEdit* edit = GetActiveEditBuffer();
     const FieldView f = CurrentField();
     if (!edit || !f.Exists() || f.Id() != edit->fieldId || (f.Letter(fc::dataClass) & 128)) return 0;
+    const size_t width = static_cast<size_t>(std::clamp(edit->width, 0, static_cast<int>(kTextSize)));
+    if (onlyChanged && lastPainted.size() == width + 1 && lastPainted[width] == edit->first &&
+        std::equal(edit->text, edit->text + width, lastPainted.begin()))
+        return 0;
+    lastPainted.assign(edit->text, edit->text + width);
+    lastPainted.push_back(static_cast<uint8_t>(edit->first));
     FieldPaint p;
     const uint8_t active = GetFieldColour(f.Letter(fc::activeColour));
     p.colour = active != 0 ? active : GetFieldColour(static_cast<uint8_t>(GetFieldColourId()));

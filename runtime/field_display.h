@@ -60,8 +60,9 @@ struct ActiveEdit {
 };
 void PublishActiveEdit(const ActiveEdit& edit);
 const ActiveEdit* GetActiveEditBuffer();  // null when none
-// Draws the published buffer into the current field (when it is the one edited).
-int PaintEditText();
+// Draws the published buffer into the current field (when it is the one
+// edited); asked for changes only, a buffer drawn as it stands is left alone.
+int PaintEditText(bool onlyChanged = false);
 // During a window's paint: the field being edited drawn from its buffer again.
 int RepaintActiveEditField();
 

@@ -221,7 +221,7 @@ int EditFieldInput() {
     if (!s.locked && StepOverLiterals(s, 1)) action = kAutoSkipAction;
     while (!done) {
         if (action != kAutoSkipAction) {
-            PaintEditText();
+            PaintEditText(true);
             action = WaitAndTranslate();
         }
         int16_t key = t.converse.numeric.I16(0);
