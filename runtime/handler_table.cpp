@@ -39,6 +39,9 @@ constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     t[RESTORE_PANEL] = &HandleRestorePanel;
     t[NEXT_LIBRARY_PANEL] = &HandleNextLibraryPanel;
     t[WRITE_OBJECT_PART] = &HandleWriteObjectPart;
+    t[LOAD_AND_SHOW_PANEL] = &HandleLoadAndShowPanel;
+    t[DISPLAY_PANEL] = &HandleDisplayPanel;
+    t[CLOSE_PANEL] = &HandleClosePanel;
     t[OPEN_WINDOW] = &HandleOpenWindow;
     t[SET_WINDOW] = &HandleSetWindow;
     t[GET_WINDOW] = &HandleGetWindow;
@@ -47,6 +50,7 @@ constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     t[CLEAR_WINDOW] = &HandleClearWindow;
     t[CLOSE_WINDOW] = &HandleCloseWindow;
     t[SHOW_WINDOW] = &HandleShowWindow;
+    t[REFRESH_WINDOW] = &HandleRefreshWindow;
     // Fields
     t[SET_FIELD] = &HandleSetField;
     t[GET_FIELD] = &HandleGetField;
@@ -101,6 +105,19 @@ constexpr std::array<Handler, kKivHandlerCount> BuildTable() {
     t[SET_HOST_KEY_LIST] = &HandleSetHostKeyList;
     t[SET_HOST_SECOND_KEY_LIST] = &HandleSetHostSecondKeyList;
     t[CONTROL_HOST_SCREEN] = &HandleControlHostScreen;
+    // Services of the display layer
+    t[MESSAGE_BOX] = &HandleMessageBox;
+    t[PUT_CLIPBOARD] = &HandlePutClipboard;
+    t[GET_CLIPBOARD] = &HandleGetClipboard;
+    t[SET_MOUSE_POINTER] = &HandleSetMousePointer;
+    t[FONT_DIALOG] = &HandleFontDialog;
+    t[COLOUR_DIALOG] = &HandleColourDialog;
+    t[FILE_DIALOG] = &HandleFileDialog;
+    t[DRAW_PANEL] = &HandleDrawPanel;
+    t[CUSTOM_CONTROL_REQUEST_2] = &HandleCustomControlRequest2;
+    t[CUSTOM_CONTROL_REQUEST_3] = &HandleCustomControlRequest3;
+    t[RUN_PROGRAM] = &HandleRunProgram;
+    t[SET_OUTSIDE_PARENT] = &HandleSetOutsideParent;
     return t;
 }
 

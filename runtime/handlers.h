@@ -45,6 +45,9 @@ int16_t HandleBindStateArea(uint8_t* area);
 int16_t HandleRestorePanel(uint8_t* block);
 int16_t HandleNextLibraryPanel(uint8_t* block);
 int16_t HandleWriteObjectPart(uint8_t* block);
+int16_t HandleLoadAndShowPanel(uint8_t* block);
+int16_t HandleDisplayPanel(uint8_t* block);
+int16_t HandleClosePanel(uint8_t* block);
 
 // Windows (handlers_window.cpp)
 int16_t HandleOpenWindow(uint8_t* block);
@@ -55,6 +58,7 @@ int16_t HandleActivateWindow(uint8_t* block);
 int16_t HandleClearWindow(uint8_t* block);
 int16_t HandleCloseWindow(uint8_t* block);
 int16_t HandleShowWindow(uint8_t* block);
+int16_t HandleRefreshWindow(uint8_t* block);
 
 // Fields (handlers_field.cpp)
 int16_t HandleSetField(uint8_t* block);
@@ -111,5 +115,19 @@ int16_t HandleSaveFontTable(uint8_t* block);
 int16_t HandleDefineColour(uint8_t* block);
 int16_t HandleGetColour(uint8_t* block);
 int16_t HandleSaveColourTable(uint8_t* block);
+
+// Services of the display layer (handlers_services.cpp)
+int16_t HandleMessageBox(uint8_t* block);
+int16_t HandlePutClipboard(uint8_t* block);
+int16_t HandleGetClipboard(uint8_t* block);
+int16_t HandleSetMousePointer(uint8_t* block);
+int16_t HandleFontDialog(uint8_t* block);
+int16_t HandleColourDialog(uint8_t* block);
+int16_t HandleFileDialog(uint8_t* block);
+int16_t HandleDrawPanel(uint8_t* block);
+int16_t HandleCustomControlRequest2(uint8_t* block);
+int16_t HandleCustomControlRequest3(uint8_t* block);
+int16_t HandleRunProgram(uint8_t* block);
+int16_t HandleSetOutsideParent(uint8_t* block);
 
 }  // namespace kiv

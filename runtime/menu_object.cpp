@@ -23,23 +23,9 @@ constexpr size_t kMemberLength = 14, kMemberMark = 16;
 
 size_t Even(size_t n) { return (n + 1) & ~size_t{1}; }
 
-// The item layout of a MenuDefinition's table (rule 1).
-struct ItemLayout {
-    size_t part1 = 0, part2 = 0, part3 = 0, before = 0, label = 0;
-    size_t Size() const { return part1 + part2 + part3; }
-    size_t LabelAt() const { return part1 + part2 + part3 - label; }
-    bool Sound() const { return part1 >= 6 && part2 >= 2 && before + label <= part3; }
-};
+using ItemLayout = MenuItemLayout;
 
-ItemLayout LayoutOf(const PartsView& v) {
-    ItemLayout l;
-    l.part1 = ClampSize(v.Word(4));
-    l.part2 = ClampSize(v.Word(5));
-    l.part3 = ClampSize(v.Word(6));
-    l.before = ClampSize(v.Word(7));
-    l.label = ClampSize(v.Word(8));
-    return l;
-}
+ItemLayout LayoutOf(const PartsView& v) { return MenuLayoutOf(v.Table()); }
 
 ElementRecord DefinitionOf(uint8_t* object) { return ElementRecord(StoreObjectView(object).From(kMenuDefinitionAt)); }
 
@@ -366,6 +352,16 @@ int IsMenuCommandChecked() {
     const ItemLayout l = LayoutOf(def);
     const long found = FindItem(def, l, CurrentPointers().CommandId);
     return found >= 0 && def.PartD().Byte(static_cast<size_t>(found) + l.part1) == 'o' ? 1 : 0;
+}
+
+MenuItemLayout MenuLayoutOf(ByteView table) {
+    MenuItemLayout l;
+    l.part1 = ClampSize(table.I16(8));
+    l.part2 = ClampSize(table.I16(10));
+    l.part3 = ClampSize(table.I16(12));
+    l.before = ClampSize(table.I16(14));
+    l.label = ClampSize(table.I16(16));
+    return l;
 }
 
 }  // namespace kiv

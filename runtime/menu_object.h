@@ -52,6 +52,15 @@ inline constexpr size_t kMenuTableSize = 18;
 inline constexpr size_t kMenuPartCSize = 18;
 inline constexpr size_t kMenuChangedFlag = 8;  // part C
 
+// The item layout of a MenuDefinition's table, words 4-8 (rule 1).
+struct MenuItemLayout {
+    size_t part1 = 0, part2 = 0, part3 = 0, before = 0, label = 0;
+    size_t Size() const { return part1 + part2 + part3; }
+    size_t LabelAt() const { return part1 + part2 + part3 - label; }
+    bool Sound() const { return part1 >= 6 && part2 >= 2 && before + label <= part3; }
+};
+MenuItemLayout MenuLayoutOf(ByteView table);
+
 int16_t SetMenu(uint8_t* block);          // SET-MENU on the current window: 0; 1 no part C; 3
 int16_t LoadMenu(const uint8_t* name);    // 0; 1 absent or not a menu; 3
 int16_t WriteMenu();                      // a WriteMember answer; 1 without menu

@@ -35,6 +35,7 @@ protected:
 TEST_F(DisplayBinding, AnswersOfTheBuild) {
     uint8_t block[2] = {};
     uint8_t plainEditorBlock[16] = {};  // a RUN-EDITOR block without parts
+    uint8_t clipboard[10] = {0, 0, 8};  // a table of four words, every part empty
     EXPECT_EQ(Call(QUERY_DISPLAY_KIND, block), kLocalBuild ? 4 : 1);
     struct Case {
         const char* operation;
@@ -43,9 +44,9 @@ TEST_F(DisplayBinding, AnswersOfTheBuild) {
         {"IsWindowedRuntime", IsWindowedRuntime(), kLocalBuild ? 0 : 1},
         {"GetDisplayKind", GetDisplayKind(), kLocalBuild ? 4 : 1},
         {"ReportDisplayKind", ReportDisplayKind(), kLocalBuild ? 4 : 1},
-        // No clipboard, and no editor without display: said, not pretended.
-        {"PutClipboardText", PutClipboardText(block), 1},
-        {"GetClipboardText", GetClipboardText(block), 1},
+        // No clipboard without a display: said, not pretended.
+        {"PutClipboardText", PutClipboardText(clipboard), kLocalBuild ? 1 : 0},
+        {"GetClipboardText", GetClipboardText(clipboard), kLocalBuild ? 1 : 0},
         // KIV's editor cannot start here: no kiv.pan along ?DIR.
         {"RunPanelEditor", RunPanelEditor(plainEditorBlock), kLocalBuild ? 1 : 2},
         // No input can arrive: the wait ends as a check that found no key.

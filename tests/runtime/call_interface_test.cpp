@@ -115,14 +115,14 @@ TEST_F(Dispatcher, TraceGoesToTheFirstFreeNumberWithFixedWidthLines) {
     uint8_t block[4] = {};
     Call(NO_OPERATION, block);
     Call(90, block);
-    Call(kLocalBuild ? 114 : 117, block);
+    Call(kLocalBuild ? 114 : 118, block);
     Call(-1, block);
     ReplaceHandlerForTests(90, saved);
     CloseCallTrace();
     EXPECT_EQ(ReadFile(prefix + "DBG.000"), "x");
     EXPECT_EQ(ReadFile(prefix + "DBG.002"),
               std::string("func=14\nreturn=00\nfunc=90\nreturn=04\n") +
-                  (kLocalBuild ? "func=14\nreturn=01\n" : "func=17\nreturn=01\n") +
+                  (kLocalBuild ? "func=14\nreturn=01\n" : "func=18\nreturn=01\n") +
                   "func=35\nreturn=01\n");
 }
 

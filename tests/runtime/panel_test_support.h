@@ -101,6 +101,18 @@ inline int16_t Call(int16_t code) {
     return Call(code, block);
 }
 
+// Empty stores, no library, no window, no configuration text.
+inline void FreshRuntime() {
+    CloseAllWindows();
+    FreeObjectStore();
+    CloseAllLibraries();
+    DeleteScratchPanel();
+    ResetIconBaseName();
+    ResetCurrentPointerTable();
+    SetConfigText("", 0);
+    SetLibrarySync(false);
+}
+
 // Every test starts with empty stores, no library and no window, in a
 // directory of its own.
 class RuntimeTest : public ::testing::Test {
@@ -108,14 +120,7 @@ protected:
     void SetUp() override { Fresh(); }
     void TearDown() override { Fresh(); }
     static void Fresh() {
-        CloseAllWindows();
-        FreeObjectStore();
-        CloseAllLibraries();
-        DeleteScratchPanel();
-        ResetIconBaseName();
-        ResetCurrentPointerTable();
-        SetConfigText("", 0);
-        SetLibrarySync(false);
+        FreshRuntime();
         scripted::Reset();
     }
     void SetConfig(const std::string& key, const std::string& value) {
