@@ -699,6 +699,8 @@ TEST_F(LiveScreen, CloseAndControlEventsBecomeKeysOrAnotherConverse) {
 TEST_F(LiveScreen, APanelMarkedForPopUpsIsShownAsOneAndTheCommandSaysSo) {
     SetConfig("QSV", "yny");
     ASSERT_EQ(CreateLib("screens.pan"), 0);
+    // The main panel's window comes first: the pop-up opens a window of its own name.
+    SetPanel("MAIN", 80, 24, 0, 0);
     Block popup = PanelBlock("POPP", {});
     popup.SetB(0, 20);
     popup.SetB(1, 4);
@@ -706,7 +708,6 @@ TEST_F(LiveScreen, APanelMarkedForPopUpsIsShownAsOneAndTheCommandSaysSo) {
     ASSERT_EQ(Call(SET_PANEL, popup), 0);
     ASSERT_EQ(Call(WRITE_PANEL), 0);
     ASSERT_EQ(DropPanelObject(Name8("POPP").data()), 0);
-    SetPanel("MAIN", 80, 24, 0, 0);
     Host host;
     host.Text(sd::screenName, "POPP");
     ASSERT_EQ(host.Run("co "), 0);
