@@ -1,14 +1,13 @@
 // The clipboard and small services of KIV: text to and from the clipboard,
 // starting programs, the display kind and the display-updated hook.
-//
-// Clipboard block (PUT-CLIPBOARD, GET-CLIPBOARD): part D is the text; the
-// LengthsTable's word 3 is its length, and after a GET the number of
-// characters copied. The text is never read or written past that length.
+// The clipboard block is laid out in runtime/service_blocks.h; its text is
+// never read or written past the length the caller gives.
 #include <cstring>
 
 #include "display/window_layer.h"
 #include "runtime/blocks.h"
 #include "runtime/display_ops.h"
+#include "runtime/service_blocks.h"
 #include "runtime/window_list.h"
 
 namespace kiv {
@@ -22,7 +21,7 @@ HWND ClipboardOwner() {
 }  // namespace
 
 int16_t PutClipboardText(uint8_t* block) {
-    const ByteView text = CompositeBlock(block, kPartDSizeWord).PartD();
+    const ByteView text = CompositeBlock(block, kClipboardLengthWord).PartD();
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
     if (!memory) return 1;
     auto* copy = static_cast<uint8_t*>(GlobalLock(memory));
@@ -41,7 +40,7 @@ int16_t PutClipboardText(uint8_t* block) {
 }
 
 int16_t GetClipboardText(uint8_t* block) {
-    const CompositeBlock b(block, kPartDSizeWord);
+    const CompositeBlock b(block, kClipboardLengthWord);
     if (!OpenClipboard(ClipboardOwner())) return 1;
     HANDLE data = GetClipboardData(CF_TEXT);
     const char* text = data ? static_cast<const char*>(GlobalLock(data)) : nullptr;
@@ -52,7 +51,7 @@ int16_t GetClipboardText(uint8_t* block) {
     const size_t n = b.PartD().CopyIn(0, text, strnlen(text, b.PartD().size()));
     GlobalUnlock(data);
     CloseClipboard();
-    b.SetWord(kPartDSizeWord, static_cast<int16_t>(n));
+    b.SetWord(kClipboardLengthWord, static_cast<int16_t>(n));
     return 0;
 }
 

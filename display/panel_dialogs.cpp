@@ -3,14 +3,9 @@
 // window system answers boxes and dialogs at once by the policy a test or an
 // input script set, so nothing here ever waits for a user who is not there.
 //
-// MESSAGE-BOX block (a composite block; the LengthsTable's words 4 and 5 are
-// the title length and the line length):
-//   part B word 0    number of text lines
-//   part C bytes 0-3 icon letter, button letter, third-button letter, answer
-//   part D           the title, then the lines, each of the line length
-// FILE-DIALOG block: part C bytes 0-1 title letter and option bits; part D
-// the file name buffer (with title letter 't' its second half the title).
-// Font and colour dialogs take a FontRecord and a ColourRecord block.
+// The MESSAGE-BOX and FILE-DIALOG blocks are laid out in
+// runtime/service_blocks.h; the font and colour dialogs take a FontRecord
+// and a ColourRecord block.
 //
 // Rules:
 //  1. Nothing is read or written outside the parts the caller's sizes give;
@@ -33,6 +28,7 @@
 #include "runtime/file_layer.h"
 #include "runtime/library_file.h"
 #include "runtime/national.h"
+#include "runtime/service_blocks.h"
 #include "runtime/session.h"
 #include "runtime/window_list.h"
 #include "win32/common_dialogs.h"
@@ -43,7 +39,6 @@ namespace {
 
 constexpr size_t kTitleCapacity = 80;
 constexpr size_t kTextCapacity = 5000;
-constexpr int kTitleLengthWord = 4, kLineLengthWord = 5;
 constexpr size_t kHelpFileNameLimit = 8;
 constexpr size_t kHelpTopicLimit = 80;
 
@@ -51,9 +46,10 @@ constexpr size_t kHelpTopicLimit = 80;
 int helpSuspension = -1;
 int helpOpened = 0;
 
+// Without trailing blanks and zeros.
 size_t Trimmed(ByteView text) {
     size_t n = text.size();
-    while (n > 0 && text.Byte(n - 1) == ' ') --n;
+    while (n > 0 && (text.Byte(n - 1) == ' ' || text.Byte(n - 1) == 0)) --n;
     return n;
 }
 
@@ -142,9 +138,9 @@ int ShowMessageBox(const char* text, const char* title) {
 int ShowDefinedMessageBox(uint8_t* block) {
     const CompositeBlock box(block, kPartDSizeWord);
     const ByteView letters = box.PartC(), text = box.PartD();
-    const size_t titleLength = ClampSize(box.Word(kTitleLengthWord));
-    const size_t lineLength = ClampSize(box.Word(kLineLengthWord));
-    const int lines = std::max<int>(0, box.PartB().I16(0));
+    const size_t titleLength = ClampSize(box.Word(kMessageTitleLengthWord));
+    const size_t lineLength = ClampSize(box.Word(kMessageLineLengthWord));
+    const int lines = std::max<int>(0, box.PartB().I16(kMessageLineCount));
     std::string title = DisplayText(text.Sub(0, titleLength));
     if (title.size() > kTitleCapacity - 1) title.resize(kTitleCapacity - 1);
     std::string joined;
@@ -156,9 +152,9 @@ int ShowDefinedMessageBox(uint8_t* block) {
         if (joined.size() >= kTextCapacity - 1) break;
     }
     if (joined.size() > kTextCapacity - 1) joined.resize(kTextCapacity - 1);
-    const UINT style = DefinedBoxStyle(letters.Byte(0), letters.Byte(1), letters.Byte(2));
+    const UINT style = DefinedBoxStyle(letters.Byte(kMessageIcon), letters.Byte(kMessageButtons), letters.Byte(kMessageThird));
     const int answer = MessageBoxA(CurrentWindowOrForeground(), joined.c_str(), title.c_str(), style);
-    letters.SetByte(3, AnswerLetter(answer));
+    letters.SetByte(kMessageAnswer, AnswerLetter(answer));
     return 0;
 }
 
@@ -249,7 +245,8 @@ int16_t ShowColourDialog(uint8_t* block) {
 int16_t ShowFileDialog(uint8_t* block) {
     if (DialogsOff()) return 1;
     const CompositeBlock dialog(block, kPartDSizeWord);
-    const uint8_t titleLetter = dialog.PartC().Byte(0), options = dialog.PartC().Byte(1);
+    const uint8_t titleLetter = dialog.PartC().Byte(kFileDialogTitleLetter);
+    const uint8_t options = dialog.PartC().Byte(kFileDialogOptions);
     const ByteView buffer = dialog.PartD();
     // Rule 2.
     const size_t usable = titleLetter == 't' ? buffer.size() / 2 : buffer.size();
@@ -263,7 +260,7 @@ int16_t ShowFileDialog(uint8_t* block) {
     std::string filters;
     std::string file(usable, '\0');
     if (!(options & 4)) {
-        if (!given.empty() && given[0] != '\0') filters.append("Select files (" + given + ")").append(1, '\0').append(given).append(1, '\0');
+        if (!given.empty()) filters.append("Select files (" + given + ")").append(1, '\0').append(given).append(1, '\0');
     } else {
         given.copy(file.data(), usable - 1);
     }

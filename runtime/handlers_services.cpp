@@ -8,10 +8,10 @@
 #include "runtime/blocks.h"
 #include "runtime/build.h"
 #include "runtime/display_ops.h"
-#include "runtime/field_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/handlers.h"
 #include "runtime/results.h"
+#include "runtime/service_blocks.h"
 
 namespace kiv {
 
@@ -24,7 +24,7 @@ int16_t CustomControlRequest(uint8_t* block, int16_t request) {
     const CompositeBlock b(block, kPartDSizeWord);
     // Without a display there is no control to ask: the fixed answer is 0.
     if constexpr (kLocalBuild) return CallCustomControl(request, block);
-    if (b.PartB().size() < 2 || SelectFieldById(b.PartB().I16(0)) != 0) return RC_NOT_DONE;
+    if (b.PartB().size() < 2 || SelectFieldById(b.PartB().I16(kCustomControlFieldId)) != 0) return RC_NOT_DONE;
     return CallCustomControl(request, block);
 }
 

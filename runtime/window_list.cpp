@@ -466,7 +466,9 @@ int16_t OpenWindow(uint8_t* block) {
     }
     // A status-bar window asks for its companion, which is made first.
     int16_t companion = 0;
-    if (b.PartB().size() > 36 && std::memcmp(b.PartC().data(), "$par", 4) != 0) {
+    // A part C too short for a name is no companion's.
+    const bool companionName = b.PartC().size() >= 4 && std::memcmp(b.PartC().data(), "$par", 4) == 0;
+    if (b.PartB().size() > 36 && !companionName) {
         if ((b.PartC().Byte(wc::options) & 0x20) && b.PartB().I16(wb::companion) == 0)
             b.PartB().SetI16(wb::companion, -1);
         if (b.PartB().I16(wb::companion) != 0) companion = CreateCompanionWindow(block, 0, nullptr);

@@ -1,7 +1,7 @@
-// One input is a sequence of calls through the export, over every code wired
-// in the build, in a working directory that holds a library made first. Raw
-// calls get blocks allocated at exactly the sizes their length words claim
-// (library blocks lie about them; see RawBlock for the others);
+// One input is a sequence of calls through the export, over every code of the
+// build and a few past it, in a working directory that holds a library made
+// first. Raw calls get blocks allocated at exactly the sizes their length
+// words claim, some of them negative and some past the parts;
 // shaped calls open, create and write libraries and panels under a few names
 // so that sequences reach deep states. After every call:
 //  - no library file is left locked (a probe from a description of its own);
@@ -81,7 +81,7 @@ std::string Padded(const std::string& name) {
     return p;
 }
 
-enum class Shape { Composite, LibraryBlock, Name, Text, Area, None };
+enum class Shape { Composite, LibraryBlock, Name, Text, Area, None, Handle, Device };
 
 Shape ShapeOf(int code) {
     switch (code) {
@@ -89,27 +89,25 @@ Shape ShapeOf(int code) {
             return Shape::LibraryBlock;
         case kiv::LOAD_PANEL: case kiv::SET_CURRENT_PANEL: case kiv::COPY_PANEL: case kiv::RESTORE_PANEL:
         case kiv::NEXT_LIBRARY_PANEL: case kiv::DELETE_MEMBER: case kiv::SET_ICON_BASE_NAME:
-        case kiv::SELECT_WINDOW: case kiv::ACTIVATE_WINDOW: case kiv::SET_PREFIX:
+        case kiv::SELECT_WINDOW: case kiv::ACTIVATE_WINDOW: case kiv::SET_PREFIX: case kiv::LOAD_AND_SHOW_PANEL:
+        case kiv::DISPLAY_PANEL: case kiv::CLOSE_PANEL:
             return Shape::Name;
-        case kiv::GET_VERSION: case kiv::SET_CONFIGURATION_TEXT:
+        case kiv::GET_VERSION: case kiv::SET_CONFIGURATION_TEXT: case kiv::SET_TYPE_AHEAD: case kiv::RUN_PROGRAM:
             return Shape::Text;
         case kiv::BIND_DATA_AREA: case kiv::BIND_CONTROL_AREA: case kiv::BIND_COLOUR_AREA:
-        case kiv::BIND_STATE_AREA:
+        case kiv::BIND_STATE_AREA: case kiv::SET_MOUSE_POINTER:
             return Shape::Area;
         case kiv::NO_OPERATION: case kiv::NOT_AVAILABLE: case kiv::QUERY_DISPLAY_KIND: case kiv::NEW_STORE_SEGMENT:
         case kiv::END_SESSION: case kiv::CLOSE_LIBRARY: case kiv::WRITE_PANEL: case kiv::CLEAR_WINDOW:
-        case kiv::CLOSE_WINDOW:
+        case kiv::CLOSE_WINDOW: case kiv::SHOW_WINDOW: case kiv::REFRESH_WINDOW:
             return Shape::None;
+        case kiv::SET_OUTSIDE_PARENT:
+            return Shape::Handle;
+        case kiv::DRAW_PANEL:
+            return Shape::Device;
         default:
             return Shape::Composite;
     }
-}
-
-// Codes that wait for a user (or a dialog) are not called: nothing answers.
-bool WaitsForAUser(int code) {
-    return code == kiv::CONVERSE || code == kiv::DISPLAY_AND_CONVERSE || code == kiv::MESSAGE_BOX ||
-           code == kiv::RUN_EDITOR || code == kiv::FONT_DIALOG || code == kiv::COLOUR_DIALOG ||
-           code == kiv::FILE_DIALOG;
 }
 
 // Blocks made of the host's addresses, or kept by address after the call:
@@ -118,21 +116,16 @@ bool HoldsHostAddresses(int code) {
     return code == kiv::HOST_SCREEN_COMMAND || code == kiv::SET_HOST_KEY_LIST || code == kiv::SET_HOST_SECOND_KEY_LIST;
 }
 
-const std::vector<int>& WiredCodes() {
+// Every code of the build, the unassigned ones too, and a few past the table.
+const std::vector<int>& CalledCodes() {
     static const std::vector<int> codes = [] {
         std::vector<int> c;
-        for (int code = 0; code < kiv::kHandlerCount; ++code)
-            if (kiv::HandlerFor(code) != &kiv::HandleUnassignedCode && !WaitsForAUser(code) &&
-                !HoldsHostAddresses(code))
-                c.push_back(code);
+        for (int code = 0; code < kiv::kKivHandlerCount + 2; ++code)
+            if (!HoldsHostAddresses(code)) c.push_back(code);
+        c.push_back(-1);
         return c;
     }();
     return codes;
-}
-
-bool ExactBlocks() {
-    static const bool exact = std::getenv("KIV_FUZZ_EXACT_BLOCKS") != nullptr;
-    return exact;
 }
 
 // A block of the code's shape, at exactly the size its words claim.
@@ -157,23 +150,23 @@ std::vector<uint8_t> RawBlock(int code, Input& in) {
         case Shape::Area:
             b.assign(16, 0);
             break;
+        case Shape::Handle:
+            b.assign(4, 0);
+            fill(0);
+            break;
+        case Shape::Device:
+            b.assign(20, 0);
+            fill(0);
+            break;
         case Shape::Composite:
         case Shape::LibraryBlock: {
             const int dWord = ShapeOf(code) == Shape::LibraryBlock ? 4 : 3;
-            // Blocks of the other modules keep their fixed parts whole unless
-            // KIV_FUZZ_EXACT_BLOCKS is set: some of them still read fixed
-            // words that a short part does not hold.
-            const bool exact = ExactBlocks() || ShapeOf(code) == Shape::LibraryBlock;
-            const int16_t first = exact && in.Byte() % 8 == 0 ? in.Word() : static_cast<int16_t>(2 * (exact ? 1 + in.Byte() % 12 : 4 + in.Byte() % 9));
+            const int16_t first = in.Byte() % 8 == 0 ? in.Word() : static_cast<int16_t>(2 * (1 + in.Byte() % 12));
             const size_t tableSize = kiv::ClampSize(first);
             // Every word the table holds, as the runtime will read them.
             std::vector<int16_t> table(std::max<size_t>(1, tableSize / 2), 0);
             table[0] = first;
             for (size_t k = 1; k < table.size(); ++k) table[k] = in.Size();
-            if (!exact) {
-                table[1] = std::max<int16_t>(table[1], 64);
-                table[2] = std::max<int16_t>(table[2], 128);
-            }
             auto word = [&](size_t k) -> size_t {
                 return k < table.size() && tableSize >= 2 * k + 2 ? kiv::ClampSize(table[k]) : 0;
             };
@@ -232,7 +225,7 @@ Call NextCall(Input& in) {
     const std::string& panel = in.Pick(kPanelNames);
     switch (in.Byte() % 12) {
         case 0: case 1: case 2: {
-            const int code = WiredCodes()[in.Byte() % WiredCodes().size()];
+            const int code = CalledCodes()[in.Byte() % CalledCodes().size()];
             return {code, RawBlock(code, in)};
         }
         case 3:
@@ -380,8 +373,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                {kiv::SET_PANEL, PanelBlock("A", seed)},
                                {kiv::WRITE_PANEL, std::vector<uint8_t>(16, 0)}};
     for (Call& c : first) CallExport(c);
-    Input in{data, size};
     auto before = Libraries("the first calls");
+    static bool swept = false;
+    if (!swept) {
+        swept = true;
+        const uint8_t pattern[] = {0x08, 0x10, 0x20, 0x30, 0x00, 0x04, 0xFF, 0x7F, 0x02, 0x01};
+        for (int code : CalledCodes()) {
+            Input fixed{pattern, sizeof pattern};
+            Call call{code, RawBlock(code, fixed)};
+            const int16_t result = CallExport(call);
+            auto after = Libraries("the sweep");
+            CheckChanges(call, result, before, after);
+            before = std::move(after);
+        }
+    }
+    Input in{data, size};
     for (int step = 0; step < 48 && !in.Done(); ++step) {
         Call call = NextCall(in);
         const int16_t result = CallExport(call);
