@@ -116,7 +116,7 @@
                                        VALUE 0.
            05  KIV-DRW-ALTERNATIVE     USAGE BINARY-LONG UNSIGNED
                                        VALUE 0.
-           05  FILLER                  PIC X(2) VALUE LOW-VALUES.
+           05  KIV-DRW-SPARE           PIC X(2) VALUE LOW-VALUES.
            05  KIV-DRW-OFFSET-FLAG     PIC S9(4) COMP-5 VALUE 0.
            05  KIV-DRW-ROW-OFFSET      PIC S9(4) COMP-5 VALUE 0.
            05  KIV-DRW-COLUMN-OFFSET   PIC S9(4) COMP-5 VALUE 0.

@@ -1,11 +1,12 @@
 // Reads the blocks a COBOL program built with the copybooks KIVLIB, KIVWIN,
 // KIVPANEL, KIVFIELD, KIVSTAT, KIVGROUP, KIVFONT, KIVCOLR, KIVMENU,
-// KIVMITEM, KIVRGRP and KIVRGBND the way the runtime reads them, and says where the copybooks and
+// KIVMITEM, KIVRGRP, KIVRGBND and KIVSERV the way the runtime reads them, and says where the copybooks and
 // the runtime disagree.
 //
 // kiv_block_layout_probe(kind, block) with kind two letters: the block (L
 // library, W window, P panel, F field, S static item, G group, T font, C
-// colour, M menu, I menu item, R repeat group, B row binding), then '0' for a block just set to its
+// colour, M menu, I menu item, R repeat group, B row binding; of KIVSERV: X message box, K clipboard,
+// D file dialog, U custom-control request, Z DRAW-PANEL), then '0' for a block just set to its
 // VALUEs or '1' for one whose named items the program filled with their own
 // offset in their part plus 100 (a name: its first byte). Answers the number
 // of disagreements and prints each to standard error.
@@ -20,6 +21,7 @@
 #include "runtime/menu_object.h"
 #include "runtime/panel_object.h"
 #include "runtime/repeat_group.h"
+#include "runtime/service_blocks.h"
 #include "runtime/static_items.h"
 #include "runtime/window_list.h"
 
@@ -392,6 +394,67 @@ void ProbeRowBind(uint8_t* block, bool filled) {
 
 }  // namespace
 
+void ProbeMessageBox(uint8_t* block, bool filled) {
+    const kiv::CompositeBlock b(block, kiv::kPartDSizeWord);
+    const size_t title = kiv::ClampSize(b.Word(kiv::kMessageTitleLengthWord));
+    if (filled) {
+        ExpectFilled("message box", b.PartB(), {{"line count", kiv::kMessageLineCount, 2}});
+        ExpectFilled("message box", b.PartC(),
+                     {{"icon", kiv::kMessageIcon, 1}, {"buttons", kiv::kMessageButtons, 1},
+                      {"third button", kiv::kMessageThird, 1}, {"answer", kiv::kMessageAnswer, 1}});
+        // The title and each line start where the title and line lengths say.
+        ExpectFilled("message box", b.PartD(), {{"title", 0, 1}, {"line 1", title, 1}});
+        return;
+    }
+    ExpectTable("message box", b, {12, 2, 4, 660, 60, 60});
+    ExpectClean("message box", "numbers", b.PartB(), {});
+    ExpectClean("message box", "letters", b.PartC(), {{"letters", 0, 4}});
+    ExpectClean("message box", "texts", b.PartD(), {{"texts", 0, 660}});
+}
+
+void ProbeClipboard(uint8_t* block) {
+    const kiv::CompositeBlock b(block, kiv::kClipboardLengthWord);
+    ExpectTable("clipboard", b, {8, 0, 0, 500});
+    ExpectClean("clipboard", "text", b.PartD(), {{"text", 0, 500}});
+}
+
+void ProbeFileDialog(uint8_t* block, bool filled) {
+    const kiv::CompositeBlock b(block, kiv::kPartDSizeWord);
+    if (filled) {
+        ExpectFilled("file dialog", b.PartC(),
+                     {{"title letter", kiv::kFileDialogTitleLetter, 1}, {"options", kiv::kFileDialogOptions, 1}});
+        ExpectFilled("file dialog", b.PartD(), {{"file name", 0, 1}});
+        return;
+    }
+    ExpectTable("file dialog", b, {8, 0, 2, 260});
+    ExpectClean("file dialog", "letters", b.PartC(), {{"title letter", kiv::kFileDialogTitleLetter, 1}});
+    ExpectClean("file dialog", "name", b.PartD(), {{"file name", 0, 260}});
+}
+
+void ProbeCustomControl(uint8_t* block, bool filled) {
+    const kiv::CompositeBlock b(block, kiv::kPartDSizeWord);
+    if (filled) {
+        ExpectFilled("custom control", b.PartB(), {{"field id", kiv::kCustomControlFieldId, 2}});
+        return;
+    }
+    ExpectTable("custom control", b, {8, 2, 0, 200});
+    ExpectClean("custom control", "numbers", b.PartB(), {});
+    ExpectClean("custom control", "data", b.PartD(), {});
+}
+
+// DRAW-PANEL's block has no result word: its items are at their own offsets.
+void ProbeDrawPanel(uint8_t* block, bool filled) {
+    const ByteView b(block, 20);
+    if (filled) {
+        ExpectFilled("draw panel", b,
+                     {{"target", kiv::kDrawTargetContext, 4}, {"reference", kiv::kDrawReferenceContext, 4},
+                      {"alternative", kiv::kDrawAlternativeContext, 4}, {"offset flag", kiv::kDrawOffsetFlag, 2},
+                      {"row offset", kiv::kDrawRowOffset, 2}, {"column offset", kiv::kDrawColumnOffset, 2}});
+        return;
+    }
+    ExpectClean("draw panel", "block", b, {});
+}
+
 extern "C" __attribute__((visibility("default"))) int kiv_block_layout_probe(const char* kind, uint8_t* block) {
     failures = 0;
     const bool filled = kind[1] == '1';
@@ -408,6 +471,11 @@ extern "C" __attribute__((visibility("default"))) int kiv_block_layout_probe(con
         case 'I': ProbeMenuItem(block, filled); break;
         case 'R': ProbeRepeatGroup(block, filled); break;
         case 'B': ProbeRowBind(block, filled); break;
+        case 'X': ProbeMessageBox(block, filled); break;
+        case 'K': ProbeClipboard(block); break;
+        case 'D': ProbeFileDialog(block, filled); break;
+        case 'U': ProbeCustomControl(block, filled); break;
+        case 'Z': ProbeDrawPanel(block, filled); break;
         default: Fail("probe", "block kind", kind[0], 'L');
     }
     return failures;
