@@ -7,7 +7,8 @@
 //  - no library file is left locked (a probe from a description of its own);
 //  - every library file passes the validator;
 //  - members changed only as the call allows: WRITE-PANEL answered 0 adds or
-//    replaces one member, DELETE-MEMBER answered 0 removes the one named,
+//    replaces one member, WRITE-MENU, SAVE-FONT-TABLE and SAVE-COLOUR-TABLE
+//    answered 0 change one, DELETE-MEMBER answered 0 removes the one named,
 //    CREATE-LIBRARY answered 0 may empty a library, nothing else changes any;
 //  - the export's value is the result word stored (kivd), or 0 (dm6local).
 #include <dirent.h>
@@ -90,6 +91,7 @@ Shape ShapeOf(int code) {
         case kiv::LOAD_PANEL: case kiv::SET_CURRENT_PANEL: case kiv::COPY_PANEL: case kiv::RESTORE_PANEL:
         case kiv::NEXT_LIBRARY_PANEL: case kiv::DELETE_MEMBER: case kiv::SET_ICON_BASE_NAME:
         case kiv::SELECT_WINDOW: case kiv::ACTIVATE_WINDOW: case kiv::SET_PREFIX: case kiv::LOAD_AND_SHOW_PANEL:
+        case kiv::LOAD_MENU:
         case kiv::DISPLAY_PANEL: case kiv::CLOSE_PANEL:
             return Shape::Name;
         case kiv::GET_VERSION: case kiv::SET_CONFIGURATION_TEXT: case kiv::SET_TYPE_AHEAD: case kiv::RUN_PROGRAM:
@@ -99,7 +101,9 @@ Shape ShapeOf(int code) {
             return Shape::Area;
         case kiv::NO_OPERATION: case kiv::NOT_AVAILABLE: case kiv::QUERY_DISPLAY_KIND: case kiv::NEW_STORE_SEGMENT:
         case kiv::END_SESSION: case kiv::CLOSE_LIBRARY: case kiv::WRITE_PANEL: case kiv::CLEAR_WINDOW:
-        case kiv::CLOSE_WINDOW: case kiv::SHOW_WINDOW: case kiv::REFRESH_WINDOW:
+        case kiv::CLOSE_WINDOW: case kiv::SHOW_WINDOW: case kiv::REFRESH_WINDOW: case kiv::WRITE_MENU:
+        case kiv::SAVE_FONT_TABLE: case kiv::SAVE_COLOUR_TABLE: case kiv::REMOVE_MENU: case kiv::SELECT_COMPANION:
+        case kiv::SELECT_COMPANION_OWNER: case kiv::DETACH_COMPANION:
             return Shape::None;
         case kiv::SET_OUTSIDE_PARENT:
             return Shape::Handle;
@@ -170,7 +174,11 @@ std::vector<uint8_t> RawBlock(int code, Input& in) {
             auto word = [&](size_t k) -> size_t {
                 return k < table.size() && tableSize >= 2 * k + 2 ? kiv::ClampSize(table[k]) : 0;
             };
-            b.assign(std::max<size_t>(4, 2 + tableSize + word(1) + word(2) + word(static_cast<size_t>(dWord))), 0);
+            size_t extent = word(1) + word(2) + word(static_cast<size_t>(dWord));
+            // DISPLAY-AND-CONVERSE's words 3-9 size its position, options and areas.
+            if (code == kiv::DISPLAY_AND_CONVERSE)
+                for (size_t k = 3; k <= 9; ++k) extent += k == static_cast<size_t>(dWord) ? 0 : word(k);
+            b.assign(std::max<size_t>(4, 2 + tableSize + extent), 0);
             for (size_t k = 0; k < table.size() && 2 + 2 * k + 2 <= b.size(); ++k) StoreI16(&b[2 + 2 * k], table[k]);
             fill(std::min(b.size(), 2 + 2 * table.size()));
             break;
@@ -314,7 +322,12 @@ void CheckChanges(const Call& call, int16_t result, const std::map<std::string, 
     }
     for (const auto& [path, members] : before)
         if (!after.count(path)) removed += static_cast<int>(members.size()) + 1;
-    const bool ok = call.code == kiv::WRITE_PANEL && result == 0     ? added <= 1 && removed == 0
+    // A menu or a font or colour section written replaces its one member
+    // (an empty section removes it).
+    const bool writesOne = result == 0 && (call.code == kiv::WRITE_MENU || call.code == kiv::SAVE_FONT_TABLE ||
+                                           call.code == kiv::SAVE_COLOUR_TABLE);
+    const bool ok = writesOne                                         ? added + removed <= 1 && emptied == 0
+                    : call.code == kiv::WRITE_PANEL && result == 0     ? added <= 1 && removed == 0
                     : call.code == kiv::DELETE_MEMBER && result == 0 ? added == 0 && removed <= 1 &&
                                                                            (removed == 0 || removedName == std::string(
                                                                                reinterpret_cast<const char*>(&call.block[2]), 8))
