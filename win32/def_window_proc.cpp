@@ -304,6 +304,7 @@ extern "C" LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM: return -1;
+    case WM_MOUSEWHEEL: return IsTopLevel(*w) ? 0 : Send(w->parent, message, wParam, lParam);
     default: return 0;
     }
 }

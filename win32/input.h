@@ -11,11 +11,12 @@
 namespace w32 {
 
 struct RawInput {
-    enum Type : uint8_t { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp };
+    enum Type : uint8_t { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, Wheel };
     Type type = KeyDown;
     int vk = 0;      // keys
     int button = 0;  // 0 left, 1 right, 2 middle
     POINT pt{0, 0};  // screen coordinates
+    int wheel = 0;   // turns of the wheel in WHEEL_DELTA steps, away from the user positive
     DWORD time = 0;
     // The character a key down gives, in the window code page, when the back
     // end's own layout knows it: kLayoutCharacter leaves it to the US layout

@@ -101,8 +101,24 @@ HWND WindowAtPoint(POINT pt) {
     return 0;
 }
 
+namespace {
+
+// The wheel turns for the window with the focus (its parents get it through
+// DefWindowProcA).
+Conversion WheelMessage(const RawInput& in, HWND filter, UINT filterMin, UINT filterMax, MSG& out) {
+    HWND target = FocusWindow() ? FocusWindow() : ActiveWindow();
+    if (!Win(target)) return Conversion::Dropped;
+    if (!MatchesFilter(target, WM_MOUSEWHEEL, filter, filterMin, filterMax)) return Conversion::Skipped;
+    out = MSG{target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(KeyFlags()), static_cast<WORD>(in.wheel)),
+              MAKELPARAM(static_cast<WORD>(in.pt.x), static_cast<WORD>(in.pt.y)), in.time, in.pt};
+    return Conversion::Taken;
+}
+
+}  // namespace
+
 Conversion MouseMessage(const RawInput& in, HWND filter, UINT filterMin, UINT filterMax,
                         bool remove, MSG& out) {
+    if (in.type == RawInput::Wheel) return WheelMessage(in, filter, filterMin, filterMax, out);
     PointerState& m = Pointer();
     int b = in.button % 3;
     HWND capture = CaptureWindow();

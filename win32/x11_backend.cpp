@@ -142,8 +142,18 @@ void RaiseIfCovered(const TopWindow& t, POINT pt) {
 
 void OnButton(TopWindow& t, const XButtonEvent& e) {
     static const int kButtons[4] = {-1, 0, 2, 1};  // X left, middle, right
-    if (e.button < 1 || e.button > 3) return;
     POINT pt = ScreenPoint(t, e.x, e.y);
+    // Buttons 4 and 5 are the wheel's turns away from and towards the user.
+    if ((e.button == Button4 || e.button == Button5) && e.type == ButtonPress) {
+        RawInput in;
+        in.type = RawInput::Wheel;
+        in.wheel = e.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
+        in.pt = pt;
+        in.time = Now();
+        QueueInput(in);
+        return;
+    }
+    if (e.button < 1 || e.button > 3) return;
     if (e.type == ButtonPress) RaiseIfCovered(t, pt);
     QueueMouse(e.type == ButtonPress ? RawInput::ButtonDown : RawInput::ButtonUp, kButtons[e.button], pt);
 }

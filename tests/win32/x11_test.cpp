@@ -35,7 +35,8 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_PAINT:
     case WM_TIMER:
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP: Seen().push_back({hwnd, message, wParam, lParam, true}); break;
+    case WM_LBUTTONUP:
+    case WM_MOUSEWHEEL: Seen().push_back({hwnd, message, wParam, lParam, true}); break;
     case WM_CLOSE: Seen().push_back({hwnd, message, wParam, lParam, true}); return 0;
     default: break;
     }
@@ -311,6 +312,30 @@ TEST_F(X11Windows, ClickOnAButtonGivesBnClicked) {
             EXPECT_EQ(s.wParam, MAKEWPARAM(7, BN_CLICKED));
             EXPECT_EQ(static_cast<HWND>(s.lParam), button);
         }
+}
+
+TEST_F(X11Windows, TheWheelTurnsForTheFocusAndItsParents) {
+    HWND hwnd = Shown("Wheel", WS_OVERLAPPEDWINDOW, 60, 60, 300, 200);
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 20, 20, 120, 24, hwnd, static_cast<HMENU>(3), 0,
+                                nullptr);
+    Mapped(hwnd);
+    SetFocus(edit);
+    POINT p{150, 100};
+    ClientToScreen(hwnd, &p);
+    user().MoveTo(p.x, p.y);
+    for (unsigned button : {4u, 5u}) {
+        user().Button(button, true);
+        user().Button(button, false);
+    }
+    ASSERT_TRUE(PumpUntil([] { return CountOf(WM_MOUSEWHEEL) == 2; }));
+    std::vector<int> turns;
+    for (const auto& s : Seen())
+        if (s.message == WM_MOUSEWHEEL) {
+            EXPECT_EQ(s.hwnd, hwnd) << "the edit control passes it on";
+            EXPECT_EQ(s.lParam, MAKELPARAM(p.x, p.y));
+            turns.push_back(static_cast<short>(HIWORD(s.wParam)));
+        }
+    EXPECT_EQ(turns, (std::vector<int>{WHEEL_DELTA, -WHEEL_DELTA}));
 }
 
 TEST_F(X11Windows, TheWindowManagersCloseAsksWmClose) {
