@@ -221,6 +221,9 @@ TEST_F(CallTable, EveryCodeAnswersAsItsTableSays) {
         {LOAD_AND_SHOW_PANEL, [] { return NameBlock("R"); }, 0, 0},
         {SET_CURRENT_PANEL, [] { return NameBlock("R"); }, 1, 1},
         {LOAD_AND_SHOW_PANEL, [] { return NameBlock("ABSENT"); }, 1, 1},
+        // A panel the program had loaded stays its own.
+        {LOAD_AND_SHOW_PANEL, [] { return NameBlock("P"); }, 0, 0},
+        {SET_CURRENT_PANEL, [] { return NameBlock("P"); }, 0, 0},
         {RESTORE_PANEL, [] { return NameBlock("P"); }, 0, 0},
         {PUT_CLIPBOARD, [] { return Clipboard("copied", 6); }, kLocalBuild ? 1 : 0, 1},
         {GET_CLIPBOARD, [] { return Clipboard("", 20); }, kLocalBuild ? 1 : 0, 1,
