@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "display/drawing_support.h"
+#include "display/device_rendering.h"
 #include "display/field_controls.h"
 #include "display/window_layer.h"
 #include "runtime/current_pointers.h"
@@ -325,8 +326,7 @@ int SetControlState(int16_t state) {
 
 int SetControlCheck(int16_t check, ByteView) {
     const uint8_t kind = CurrentField().Letter(fc::controlKind);
-    // Device drawing of check marks belongs to the device renderer; nothing on screen then.
-    if (Printing()) return 0;
+    if (Printing()) return DrawCheckOrRadioOnDevice(check, CurrentField().Piece(kCaptionPiece), windowLayer.DrawingContext);
     if (kind == 'r' || kind == 'c') SendMessageA(windowLayer.TargetControl, BM_SETCHECK, static_cast<WPARAM>(check), 0);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 #include <cstring>
 
+#include "display/device_rendering.h"
 #include "display/drawing_support.h"
 #include "runtime/config.h"
 #include "runtime/current_pointers.h"
@@ -79,6 +80,8 @@ int DrawFieldText(const FieldTextBox& in) {
     FieldTextBox box = in;
     HDC dc = windowLayer.DrawingContext;
     if (box.width == 0 || !dc || !box.text || box.length <= 0) return 0;
+    const bool device = CurrentPointers().PrintingFlag != 0;
+    if (device) FitDeviceFont(0);
     const bool wrapped = (box.border & 0x80) != 0;
     box.border &= 0x7F;
     uint8_t pair[2];
@@ -170,6 +173,7 @@ int DrawFieldText(const FieldTextBox& in) {
         }
     }
     SelectObject(dc, fontBefore);
+    if (device) FitDeviceFont(1);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/device_rendering.h"
 #include "display/drawing_support.h"
 #include "display/field_controls.h"
 #include "display/window_layer.h"
@@ -731,6 +732,7 @@ int ShutdownWindowLayer() {
     }
     FreeAllImages();
     CallCustomControl(1, nullptr);
+    UnloadDrawingLibrary();
     ResetHotSpots();
     windowLayer.OutsideParent = 0;
     windowLayer.KeepHostedWindows = 0;

@@ -197,6 +197,18 @@ bool DeviceContextIsMono(HDC hdc) {
 
 }  // namespace w32
 
+namespace w32::headless {
+
+bool SetDeviceResolution(HDC hdc, int dpiX, int dpiY) {
+    DeviceContext* dc = FindDc(hdc);
+    if (!dc || dc->type != DcType::Memory || dpiX <= 0 || dpiY <= 0) return false;
+    dc->dpiX = dpiX;
+    dc->dpiY = dpiY;
+    return true;
+}
+
+}  // namespace w32::headless
+
 using namespace w32;
 
 extern "C" {
@@ -276,8 +288,8 @@ int GetDeviceCaps(HDC hdc, int index) {
     case ASPECTX: return 36;
     case ASPECTY: return 36;
     case ASPECTXY: return 51;
-    case LOGPIXELSX: return 96;
-    case LOGPIXELSY: return 96;
+    case LOGPIXELSX: return FindDc(hdc)->dpiX;
+    case LOGPIXELSY: return FindDc(hdc)->dpiY;
     case SIZEPALETTE: return 0;
     case NUMRESERVED: return 20;
     case COLORRES: return 24;

@@ -46,6 +46,7 @@ struct DeviceContext : Object {
     ~DeviceContext() override;
 
     DcType type = DcType::Window;
+    int dpiX = 96, dpiY = 96;  // LOGPIXELSX/Y; a test sets a printer's on a memory context
     HWND hwnd = 0;
     bool wholeWindow = false;   // GetWindowDC: origin at the window's top left
     bool parentClip = false;    // DCX_PARENTCLIP: children are not cut out

@@ -121,6 +121,8 @@ COLORREF ClientPixel(HWND hwnd, int x, int y);
 Image CaptureClient(HWND hwnd);
 Image CaptureWindow(HWND hwnd);  // frame included
 Image CaptureScreen();           // the desktop with every visible window on it
+// A memory context standing in for a printer: its LOGPIXELSX and LOGPIXELSY.
+bool SetDeviceResolution(HDC hdc, int dpiX, int dpiY);
 bool SavePng(const Image& image, const std::string& path);
 
 struct CaretState {
