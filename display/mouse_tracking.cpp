@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "display/field_controls.h"
+#include "display/item_dragging.h"
 #include "display/window_layer.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
@@ -206,13 +207,16 @@ int OnMouseMove(HWND window, WPARAM flags, int x, int y) {
         } else {
             d = TrackingHitTest(x, y);
         }
+        HandleFrameDrag(x, y, tracking.LeftButtonDown);
         if (d >= 1 && d <= 4) {
             const uint32_t now = GetTickCount();
             if (now - tracking.LastAutoScrollTime > 50 || now < tracking.LastAutoScrollTime) {
                 tracking.LastAutoScrollTime = now;
                 WithWindow(Cp().TrackingWindow, [d] {
+                    SuspendItemFrame(1);
                     ScrollWindow(d, 0);
                     UpdateWindow(WindowB().U32(wb::handle));
+                    SuspendItemFrame(0);
                 });
             }
         } else if (d == -1) {
@@ -237,6 +241,8 @@ int OnMouseMove(HWND window, WPARAM flags, int x, int y) {
 int OnLeftButtonDown(HWND window, int x, int y) {
     if (Mode() == 3) tracking.PressedInsideFlag = TrackingHitTest(x, y) == 0 ? 1 : 0;
     tracking.LeftButtonDown = 1;
+    // A press on the editor's selection frame starts its drag and goes no further.
+    if (OddMode() && window == windowLayer.TargetWindow && HandleFramePress(x, y)) return 0;
     return HandleLeftClick(window, x, y, 0);
 }
 
