@@ -845,6 +845,7 @@ int WriteMemberLocked(LibrarySlot& s, const uint8_t* name, const uint8_t* data, 
     }
     Directory d{s.image};
     const int countBefore = d.Count();
+    const uint64_t endBefore = d.End();
     SettleTail(d);
     // Entries may have moved up: the place is looked up after the changes.
     replacing = FindIn(s, name, &position);
@@ -864,6 +865,10 @@ int WriteMemberLocked(LibrarySlot& s, const uint8_t* name, const uint8_t* data, 
         replacing = FindIn(s, name, &position);
     } else if (to + size > kMaxFileOffset) {
         return kMemberRefused;
+    } else if (to < endBefore && !WriteDirectoryAfter(s, countBefore)) {
+        // Free areas given back at the end leave the directory on disk before
+        // the new copy goes over them: a kill in between lists no data as free.
+        return kMemberWriteFailed;
     }
     uint8_t head[kMemberHeadSize];
     std::memcpy(head, name, kMemberNameSize);

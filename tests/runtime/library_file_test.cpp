@@ -986,15 +986,15 @@ TEST_F(LibraryFileTest, ReopeningKeepsASecondWriterOut) {
 }
 
 // A free area at the end of the file, as a writer killed before it gave it
-// back leaves one: the next write drops it, and still updates its own entry.
-TEST_F(LibraryFileTest, AWriteDropsAFreeAreaLeftAtTheEnd) {
-    ASSERT_EQ(Create("t.pan"), 0);
+// back leaves one: members A and B, then C's 110 bytes, zero, listed as free.
+void LeaveAFreeAreaAtTheEnd(const std::string& path) {
+    ASSERT_EQ(Create(path), 0);
     ASSERT_EQ(Write("A", Payload(100, 1)), 0);
     ASSERT_EQ(Write("B", Payload(100, 2)), 0);
     ASSERT_EQ(Write("C", Payload(100, 3)), 0);
     CloseAllLibraries();
     // C's entry becomes a free area (first in the directory), its bytes zero.
-    auto file = ReadWholeFile("t.pan");
+    auto file = ReadWholeFile(path);
     const uint32_t at = LoadU32(&file[16 + 2 * 14 + 8]);
     std::fill(file.begin() + at, file.begin() + at + 110, 0);
     std::vector<uint8_t> entries(file.begin() + 16, file.begin() + 16 + 3 * 14);
@@ -1002,8 +1002,13 @@ TEST_F(LibraryFileTest, AWriteDropsAFreeAreaLeftAtTheEnd) {
     StoreU32(&file[16 + 8], at);
     StoreU16(&file[16 + 12], 110);
     std::copy(entries.begin(), entries.begin() + 28, file.begin() + 16 + 14);
-    WriteFile("t.pan", file);
-    ASSERT_EQ(ValidateLibraryFile("t.pan").freeAreas.size(), 1u);
+    WriteFile(path, file);
+    ASSERT_EQ(ValidateLibraryFile(path).freeAreas.size(), 1u);
+}
+
+// The next write drops the free area at the end, and still updates its own entry.
+TEST_F(LibraryFileTest, AWriteDropsAFreeAreaLeftAtTheEnd) {
+    ASSERT_NO_FATAL_FAILURE(LeaveAFreeAreaAtTheEnd("t.pan"));
     ASSERT_EQ(Open("t.pan"), 0);
     ASSERT_EQ(Write("A", Payload(200, 4)), 0);  // too long for the free area
     auto r = ValidateLibraryFile("t.pan");
@@ -1013,6 +1018,38 @@ TEST_F(LibraryFileTest, AWriteDropsAFreeAreaLeftAtTheEnd) {
     EXPECT_EQ(r.Find("A")->offset, 1416u + 220);
     EXPECT_EQ(Read("A"), Payload(200, 4));
     EXPECT_EQ(Read("B"), Payload(100, 2));
+}
+
+// A new member that goes over the free area at the end and is cut off there
+// (the file-size limit, as a full disk) never leaves its bytes in an area the
+// directory still lists as free.
+TEST_F(LibraryFileTest, AWriteCutOffOverTheFreeAreaAtTheEndListsNoDataAsFree) {
+    for (size_t past : {0, 1, 150}) {
+        SCOPED_TRACE("limit " + std::to_string(past) + " past the end");
+        Reset();
+        unlink("t.pan");
+        ASSERT_NO_FATAL_FAILURE(LeaveAFreeAreaAtTheEnd("t.pan"));
+        const auto size = ReadWholeFile("t.pan").size();
+        ASSERT_EQ(Open("t.pan"), 0);
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = size + past;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const int cut = Write("D", Payload(400, 5));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, oldHandler);
+
+        EXPECT_EQ(cut, kMemberWriteFailed);
+        ExpectValid("t.pan", true);
+        EXPECT_EQ(Read("A"), Payload(100, 1));
+        EXPECT_EQ(Read("B"), Payload(100, 2));
+        EXPECT_TRUE(Read("D").empty());
+        ASSERT_EQ(Write("D", Payload(400, 5)), kMemberWritten);
+        EXPECT_EQ(Read("D"), Payload(400, 5));
+        ExpectValid("t.pan");
+    }
 }
 
 // Ten panels rewritten again and again in changing sizes: no write is ever
