@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "runtime/bytes.h"
 #include "win32/device_context.h"
 #include "win32/gdi_objects.h"
@@ -67,6 +71,25 @@ std::vector<uint32_t> ColourTable(const BITMAPINFO* info, const DibShape& s, UIN
     return table;
 }
 
+#if defined(__x86_64__)
+// The common 24-bit row, four pixels to a byte shuffle while 16 bytes can be
+// read inside the row's pixels; the first pixel left is returned.
+__attribute__((target("ssse3"))) int Spread24(const uint8_t* row, int width, uint32_t* dst) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int x = 0;
+    for (; 3 * static_cast<size_t>(x) + 16 <= 3 * static_cast<size_t>(width); x += 4) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * static_cast<size_t>(x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_shuffle_epi8(in, spread));
+    }
+    return x;
+}
+
+bool CanSpread24() {
+    static const bool can = __builtin_cpu_supports("ssse3");
+    return can;
+}
+#endif
+
 // Decodes rows [first, first + count) of the DIB (counted as stored) into the
 // surface, which has the DIB's size and is top row first.
 void Decode(const BITMAPINFO* info, const void* bits, UINT usage, HDC hdc, const DibShape& s,
@@ -81,6 +104,9 @@ void Decode(const BITMAPINFO* info, const void* bits, UINT usage, HDC hdc, const
         uint32_t* dst = out.Row(y);
         if (s.bits == 24 && !out.mono) {  // the common file format: four pixels from three words
             int x = 0;
+#if defined(__x86_64__)
+            if (CanSpread24()) x = Spread24(row, s.width, dst);
+#endif
             for (; x + 4 <= s.width; x += 4) {
                 const uint8_t* q = row + 3 * x;
                 const uint32_t a = kiv::LoadU32(q), b = kiv::LoadU32(q + 4), c = kiv::LoadU32(q + 8);
@@ -149,11 +175,14 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
     EnsureWindowSystem();
     DibShape s;
     if (!header || !ShapeOf(*header, s)) return 0;
-    HBITMAP h = hdc ? CreateCompatibleBitmap(hdc, s.width, s.height)
-                    : CreateBitmap(s.width, s.height, 1, 32, nullptr);
+    // Decoding sets every pixel: a bitmap made for it is not cleared first.
+    const bool decode = (init & CBM_INIT) && bits && info;
+    HBITMAP h = decode ? CreateBitmapToWrite(hdc, s.width, s.height)
+                : hdc  ? CreateCompatibleBitmap(hdc, s.width, s.height)
+                       : CreateBitmap(s.width, s.height, 1, 32, nullptr);
     Bitmap* b = Find<Bitmap>(h);
     if (!b) return 0;
-    if ((init & CBM_INIT) && bits && info) {
+    if (decode) {
         DibShape si;
         if (!ShapeOf(info->bmiHeader, si) || si.width != s.width || si.height != s.height) {
             DeleteObject(h);

@@ -141,6 +141,19 @@ uint8_t HatchRow(int hatch, int y) {
     }
 }
 
+HBITMAP CreateBitmapToWrite(HDC hdc, int width, int height) {
+    EnsureWindowSystem();
+    if ((hdc && !DeviceContextIsValid(hdc)) || !BitmapSizeOk(width, height)) return 0;
+    HGDIOBJ h = 0;
+    Bitmap* bm = NewObject<Bitmap>(h);
+    if (!bm) return 0;
+    const bool mono = hdc && DeviceContextIsMono(hdc);
+    bm->bitsPixel = mono ? 1 : 32;
+    bm->surface = Surface(width, height, Surface::Unset{});
+    bm->surface.mono = mono;
+    return h;
+}
+
 }  // namespace w32
 
 using namespace w32;
@@ -280,7 +293,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     if (!bm) return 0;
     bool mono = bitsPerPixel == 1;
     bm->bitsPixel = mono ? 1 : 32;
-    bm->surface = Surface(width, height, 0);
+    bm->surface = bits ? Surface(width, height, Surface::Unset{}) : Surface(width, height, 0);
     bm->surface.mono = mono;
     if (!bits) return h;
     // Rows of a device bitmap are padded to 16 bits.

@@ -65,5 +65,8 @@ HBRUSH SystemColourBrush(int index, COLORREF color);
 // The 8 x 8 hatch pattern: bit x of row y is set where the hatch draws.
 uint8_t HatchRow(int hatch, int y);
 void CreateStockObjects();
+// A bitmap as CreateCompatibleBitmap (hdc 0: 32 bits) makes it, its pixels
+// unset: for a caller that writes every one at once.
+HBITMAP CreateBitmapToWrite(HDC hdc, int width, int height);
 
 }  // namespace w32

@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
+#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "win32/base_types.h"
@@ -29,6 +32,16 @@ struct PixelAllocator {
     bool shown = false;
     PixelAllocator() = default;
     explicit PixelAllocator(bool s) : shown(s) {}
+    // A vector sized without a value is left unset, for a writer that sets
+    // every pixel; a value given still fills.
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
     uint32_t* allocate(size_t n);
     void deallocate(uint32_t* p, size_t n);
     PixelAllocator select_on_container_copy_construction() const { return PixelAllocator{}; }
@@ -58,6 +71,11 @@ struct Surface {
 
     Surface() = default;
     Surface(int w, int h, uint32_t fill = 0) { Resize(w, h, fill); }
+    // Pixels left unset: the caller writes every one before any is read.
+    struct Unset {};
+    Surface(int w, int h, Unset)
+        : width(std::max(w, 0)), height(std::max(h, 0)),
+          pixels(static_cast<size_t>(width) * static_cast<size_t>(height)), changed{0, 0, width, height} {}
     // The surface of a top-level window, which a display may show.
     struct Shown {};
     Surface(int w, int h, uint32_t fill, Shown) : pixels(PixelAllocator(true)) { Resize(w, h, fill); }

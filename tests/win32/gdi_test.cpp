@@ -429,6 +429,66 @@ TEST_F(Gdi, DeviceIndependentBitmapsKeepTheirRowOrder) {
     ReleaseDC(0, screen);
 }
 
+// A bitmap made from a DIB is not cleared before decoding: every pixel must
+// come from the bits, whatever memory the bitmap took over. A white bitmap of
+// the same size is freed first so its memory is likely reused.
+TEST_F(Gdi, DecodedBitmapsHoldOnlyTheirBits) {
+    struct Info {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+    };
+    constexpr int kW = 7, kH = 5;  // odd: the tails of the row loops
+    HDC screen = GetDC(0);
+    for (WORD bits : {1, 4, 8, 16, 24, 32}) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(std::to_string(bits) + " bits, round " + std::to_string(round));
+            {
+                Canvas old(kW, kH);  // white, then freed
+            }
+            Info info{};
+            info.header.biSize = sizeof(BITMAPINFOHEADER);
+            info.header.biWidth = kW;
+            info.header.biHeight = round ? -kH : kH;
+            info.header.biPlanes = 1;
+            info.header.biBitCount = bits;
+            info.header.biClrUsed = bits <= 8 ? 2 : 0;
+            const std::vector<uint8_t> zeros(((kW * bits + 31) / 32) * 4 * kH, 0);
+            const auto* bi = static_cast<const BITMAPINFO*>(static_cast<const void*>(&info));
+            HBITMAP b = CreateDIBitmap(screen, &info.header, CBM_INIT, zeros.data(), bi, DIB_RGB_COLORS);
+            ASSERT_NE(b, 0u);
+            HDC dc = CreateCompatibleDC(screen);
+            HGDIOBJ before = SelectObject(dc, b);
+            int black = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) black += GetPixel(dc, x, y) == RGB(0, 0, 0);
+            EXPECT_EQ(black, kW * kH);
+            SelectObject(dc, before);
+            DeleteDC(dc);
+            DeleteObject(b);
+        }
+    }
+    // A 24-bit row long enough for the wide path and a tail: every byte in its place.
+    constexpr int kLong = 13;
+    uint8_t row[((kLong * 24 + 31) / 32) * 4] = {};
+    for (size_t i = 0; i < 3 * kLong; ++i) row[i] = static_cast<uint8_t>(i * 11 + 1);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kLong;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    HBITMAP b = CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, row, &info, DIB_RGB_COLORS);
+    ASSERT_NE(b, 0u);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ before = SelectObject(dc, b);
+    for (int x = 0; x < kLong; ++x)
+        EXPECT_EQ(GetPixel(dc, x, 0), RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x])) << "x " << x;
+    SelectObject(dc, before);
+    DeleteDC(dc);
+    DeleteObject(b);
+    ReleaseDC(0, screen);
+}
+
 TEST_F(Gdi, PalettedDibsTakeTheirColourTable) {
     struct Info {
         BITMAPINFOHEADER header;
