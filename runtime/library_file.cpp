@@ -503,7 +503,7 @@ void ReleaseFindLock(LibrarySlot& s) {
 
 // Rule 9: the bytes go first behind the end offset they set, then over the
 // directory; then the file is cut at the end offset again.
-bool CommitDirectory(LibrarySlot& s, size_t n) {
+bool CommitOnce(LibrarySlot& s, size_t n) {
     const uint32_t end = Directory{s.image}.End();
     uint8_t head[kJournalHeadSize];
     std::memcpy(head, kJournalMark, sizeof kJournalMark);
@@ -514,6 +514,22 @@ bool CommitDirectory(LibrarySlot& s, size_t n) {
         return false;
     CutAtEnd(s.file, end);
     return true;
+}
+
+// An end that comes back may come back over free areas the directory on disk
+// still lists: they leave it first, behind the end it holds, so that the copy
+// behind the new end never lands in a listed free area.
+bool CommitDirectory(LibrarySlot& s, size_t n) {
+    Directory d{s.image};
+    const uint32_t end = d.End();
+    uint8_t onDisk[4];
+    if (ReadAt(s.file, kEndOffset, onDisk, sizeof onDisk) && LoadU32(onDisk) > end) {
+        d.SetEnd(LoadU32(onDisk));
+        const bool dropped = CommitOnce(s, n);
+        d.SetEnd(end);
+        if (!dropped) return false;
+    }
+    return CommitOnce(s, n);
 }
 
 // The head and the entries, plus `extra` entry slots (a slot just emptied).

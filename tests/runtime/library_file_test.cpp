@@ -986,21 +986,22 @@ TEST_F(LibraryFileTest, ReopeningKeepsASecondWriterOut) {
 }
 
 // A free area at the end of the file, as a writer killed before it gave it
-// back leaves one: members A and B, then C's 110 bytes, zero, listed as free.
-void LeaveAFreeAreaAtTheEnd(const std::string& path) {
+// back leaves one: members A and B, then C's block, zero, listed as free.
+void LeaveAFreeAreaAtTheEnd(const std::string& path, uint16_t lengthOfC = 100) {
     ASSERT_EQ(Create(path), 0);
     ASSERT_EQ(Write("A", Payload(100, 1)), 0);
     ASSERT_EQ(Write("B", Payload(100, 2)), 0);
-    ASSERT_EQ(Write("C", Payload(100, 3)), 0);
+    ASSERT_EQ(Write("C", Payload(lengthOfC, 3)), 0);
     CloseAllLibraries();
     // C's entry becomes a free area (first in the directory), its bytes zero.
     auto file = ReadWholeFile(path);
     const uint32_t at = LoadU32(&file[16 + 2 * 14 + 8]);
-    std::fill(file.begin() + at, file.begin() + at + 110, 0);
+    const uint16_t block = static_cast<uint16_t>(lengthOfC + 10);
+    std::fill(file.begin() + at, file.begin() + at + block, 0);
     std::vector<uint8_t> entries(file.begin() + 16, file.begin() + 16 + 3 * 14);
     std::memset(&file[16], 0, 8);
     StoreU32(&file[16 + 8], at);
-    StoreU16(&file[16 + 12], 110);
+    StoreU16(&file[16 + 12], block);
     std::copy(entries.begin(), entries.begin() + 28, file.begin() + 16 + 14);
     WriteFile(path, file);
     ASSERT_EQ(ValidateLibraryFile(path).freeAreas.size(), 1u);
@@ -1021,14 +1022,21 @@ TEST_F(LibraryFileTest, AWriteDropsAFreeAreaLeftAtTheEnd) {
 }
 
 // A new member that goes over the free area at the end and is cut off there
-// (the file-size limit, as a full disk) never leaves its bytes in an area the
-// directory still lists as free.
+// (the file-size limit, as a full disk) never leaves its bytes, nor the
+// directory's copy that goes behind the end, in an area the directory still
+// lists as free. A free area of 15 bytes is shorter than that copy.
 TEST_F(LibraryFileTest, AWriteCutOffOverTheFreeAreaAtTheEndListsNoDataAsFree) {
-    for (size_t past : {0, 1, 150}) {
-        SCOPED_TRACE("limit " + std::to_string(past) + " past the end");
+    struct Case {
+        uint16_t lengthOfC;
+        size_t past;
+    };
+    for (const Case& c : {Case{100, 0}, Case{100, 1}, Case{100, 150}, Case{5, 0}, Case{5, 30}, Case{5, 100}}) {
+        const size_t past = c.past;
+        SCOPED_TRACE("free area " + std::to_string(c.lengthOfC + 10) + ", limit " + std::to_string(past) +
+                     " past the end");
         Reset();
         unlink("t.pan");
-        ASSERT_NO_FATAL_FAILURE(LeaveAFreeAreaAtTheEnd("t.pan"));
+        ASSERT_NO_FATAL_FAILURE(LeaveAFreeAreaAtTheEnd("t.pan", c.lengthOfC));
         const auto size = ReadWholeFile("t.pan").size();
         ASSERT_EQ(Open("t.pan"), 0);
         struct rlimit saved {};
