@@ -44,7 +44,7 @@ struct EditState {
     int width = 1;
     int cursor = 0;
     bool modified = false, typed = false, clearFirst = false, insert = false, locked = false;
-    bool protectedField = false, autoSkip = false;
+    bool protectedField = false, autoSkip = false, drawn = false;
 
     bool Literal(int p) const { return IsLiteralOf(field, p); }
     int Trimmed() const {
@@ -130,6 +130,13 @@ bool StepOverLiterals(EditState& s, int direction) {
     return false;
 }
 
+// The caret at the cursor, the cell kept in view.
+void PlaceEditCaret(const EditState& s) {
+    const FieldView& f = s.field;
+    ScrollCellIntoView(PanelOriginRow() + f.Number(fb::row), PanelOriginColumn() + f.Number(fb::column), s.text,
+                       s.cursor, f.Number(fb::widthTenths));
+}
+
 }  // namespace
 
 bool IsPictureLiteral(int position) { return IsLiteralOf(CurrentField(), position); }
@@ -205,6 +212,8 @@ int EditFieldInput() {
                         ByteView(s.text, static_cast<size_t>(s.width)));
     const uint8_t state = GetFieldInputState();
     s.protectedField = state == 'p';
+    // Fields the runtime draws show the typing as it goes.
+    s.drawn = f.Letter(fc::controlKind) == 0 || GetDisplayKind() == 4;
     s.clearFirst = f.Letter(fc::clearOnFirstKey) == 'y' ||
                    (f.Letter(fc::dataClass) == 'n' && !s.protectedField && PanelLetter(kClearNumbersLetter) != 'n');
     s.insert = (t.InsertToggle != 0) != (EditModeLetter(f) == 'v');
@@ -222,6 +231,7 @@ int EditFieldInput() {
     while (!done) {
         if (action != kAutoSkipAction) {
             PaintEditText(true);
+            PlaceEditCaret(s);
             action = WaitAndTranslate();
         }
         int16_t key = t.converse.numeric.I16(0);
@@ -319,6 +329,10 @@ int EditFieldInput() {
     }
     PaintEditText();
     PublishActiveEdit({});
+    // An exit without checks shows the stored value again, whatever was typed.
+    if (s.modified && !s.protectedField && (action & ACT_NO_CHECK) && s.drawn && CurrentField().Exists() &&
+        CurrentField().Id() == f.Id())
+        ShowFieldValue();
     t.CursorColumn = static_cast<int16_t>(f.Number(fb::column) + s.cursor);
     return action;
 }

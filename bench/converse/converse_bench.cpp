@@ -1,7 +1,8 @@
 // 100,000 keystrokes (characters, Tab, Backspace) into a form of 20 text
 // fields and 10 numeric fields with pictures: once through the converse
-// with the scripted display, once through form_driver on a terminal made
-// with newterm writing to /dev/null. The ratio is what counts.
+// with the scripted display (answering without keeping a record of the
+// calls), once through form_driver on a terminal made with newterm writing
+// to /dev/null. The ratio is what counts.
 #include <benchmark/benchmark.h>
 #include <form.h>
 
@@ -79,6 +80,7 @@ void BM_Converse(benchmark::State& state) {
         kiv::FreeObjectStore();
         kiv::ResetCurrentPointerTable();
         kiv::scripted::Reset();
+        kiv::scripted::SetRecording(false);
         const int16_t cursor[] = {331, 333, 328, 336, kTab, 271, 0, 0, 339, kBackspace}, exits[] = {kF1};
         std::vector<uint8_t> panel(2 + 24 + 40 + 76 + sizeof cursor + sizeof exits, 0);
         kiv::StoreI16(&panel[2], 24);

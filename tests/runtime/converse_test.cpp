@@ -4,6 +4,7 @@
 // data and the display calls checked afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "tests/runtime/converse_support.h"
 #include "tests/runtime/field_test_support.h"
 #include "tests/runtime/panel_test_support.h"
+#include "tests/runtime/repeat_group_support.h"
 #include "tests/support/scripted_display.h"
 
 namespace kiv {
@@ -458,6 +460,50 @@ TEST_F(WindowSwitch, TheTrackingLetterStartsAndEndsMouseTracking) {
         const std::vector<std::string> calls = scripted::CallsNamed({"SetMouseTracking"});
         EXPECT_EQ(calls.empty() ? "" : calls.front(), c.call) << c.letter;
         EXPECT_EQ(b.C(cc::trackingLetter), 0) << "cleared after use";
+    }
+}
+
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// The texts drawn over a field, in order.
+std::vector<std::string> DrawnTexts() {
+    std::vector<std::string> texts;
+    for (const auto& shown : test::ShownTexts()) texts.push_back(shown.second);
+    return texts;
+}
+
+TEST_F(Converse, TypingIsShownAsItGoesAndASecureFieldShowsStars) {
+    struct Case {
+        uint8_t state;
+        int16_t end;
+        std::vector<std::string> drawn;  // two paints while typing, in this order, and the last
+        std::string stored;
+    } cases[] = {
+        {0, kF1, {"A     ", "Ab    ", "Ab    "}, "Ab    "},
+        {'s', kF1, {"*     ", "**    ", "**    "}, "Ab    "},
+        {0, 27, {"A     ", "Ab    ", "Rome  "}, "Rome  "},  // Esc shows the stored value again
+    };
+    for (const Case& c : cases) {
+        MakePanel({Text(1, 1, 2, "NAME", 6, 0).Letter(fc::inputState, c.state).Letter(fc::clearOnFirstKey, 'y')});
+        std::memcpy(data.data(), "Rome  ", 6);
+        scripted::Reset();
+        Type("Ab");
+        scripted::QueueEvent(Key(c.end));
+        ConverseBlock b;
+        ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+        const std::vector<std::string> drawn = DrawnTexts();
+        ASSERT_GE(drawn.size(), 3u) << c.state;
+        const auto first = std::find(drawn.begin(), drawn.end(), c.drawn[0]);
+        EXPECT_NE(first, drawn.end()) << c.state;
+        EXPECT_NE(std::find(first, drawn.end(), c.drawn[1]), drawn.end()) << c.state;
+        EXPECT_EQ(drawn.back(), c.drawn[2]) << c.state << c.end;
+        for (const std::string& d : drawn)
+            if (c.state == 's') EXPECT_EQ(d.find('b'), std::string::npos) << "a secure field never shows its text";
+        EXPECT_EQ(Data(0, 6), c.stored);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/scripted_display.h"
 
+#include <charconv>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -34,6 +35,7 @@ struct ScriptedDisplay {
     std::vector<MessageBoxCall> boxes;
     std::deque<Answer> boxAnswers;
     int shutdowns = 0;
+    bool recording = true;
     std::deque<Event> events;
     ScriptedClock clock;
 };
@@ -42,6 +44,7 @@ ScriptedDisplay display;
 }  // namespace
 
 void Reset() { display = ScriptedDisplay(); }
+void SetRecording(bool on) { display.recording = on; }
 
 std::vector<std::string>& DisplayCalls() { return display.calls; }
 
@@ -86,19 +89,38 @@ namespace {
 // One recorded call: its name and arguments, answered from the answer table.
 class Call {
 public:
-    explicit Call(const char* name) : name_(name), text_(name) {}
-    Call& N(int v) { return Arg(std::to_string(v)); }
-    Call& L(uint8_t letter) { return Arg(letter ? std::string(1, static_cast<char>(letter)) : "0"); }
+    explicit Call(const char* name) : name_(name), on_(display.recording) {
+        if (!on_) return;
+        text_.reserve(48);
+        text_ += name;
+    }
+    Call& N(int v) {
+        if (!on_) return *this;
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        Open();
+        text_.append(digits, static_cast<size_t>(end - digits));
+        return *this;
+    }
+    Call& L(uint8_t letter) {
+        if (!on_) return *this;
+        Open();
+        text_ += letter ? static_cast<char>(letter) : '0';
+        return *this;
+    }
     Call& T(const uint8_t* text, int length) {
-        text_ += args_++ ? "," : "(";
+        if (!on_) return *this;
+        Open();
         for (int i = 0; text && i < length; ++i) AppendPrintable(text[i]);
         return *this;
     }
     Call& T(ByteView v) { return T(v.data(), static_cast<int>(v.size())); }
     Call& T(const char* text) { return Arg(text ? text : ""); }
     int Done() {
-        if (args_) text_ += ")";
-        display.calls.push_back(std::move(text_));
+        if (on_) {
+            if (args_) text_ += ")";
+            display.calls.push_back(std::move(text_));
+        }
         if (display.answers.empty()) return 0;
         auto it = display.answers.find(std::string_view(name_));
         return it == display.answers.end() ? 0 : it->second;
@@ -114,12 +136,15 @@ private:
         std::snprintf(hex, sizeof hex, "\\x%02X", c);
         text_ += hex;
     }
+    void Open() { text_ += args_++ ? ',' : '('; }
     Call& Arg(const std::string& s) {
-        text_ += args_++ ? "," : "(";
+        if (!on_) return *this;
+        Open();
         text_ += s;
         return *this;
     }
     const char* name_;
+    bool on_;
     std::string text_;
     int args_ = 0;
 };
@@ -370,7 +395,7 @@ int ChangeMenuItem(ByteView, int16_t operation, int16_t where, uint8_t type) {
 }
 
 int ShowMessageBox(const char* text, const char* title) {
-    display.boxes.push_back({text ? text : "", title ? title : ""});
+    if (display.recording) display.boxes.push_back({text ? text : "", title ? title : ""});
     Call("ShowMessageBox").T(text).T(title).Done();
     const bool question = text && title && text[0] == '$' && title[0] == '$';
     scripted::Answer a = scripted::Answer::No;

@@ -16,6 +16,9 @@ namespace kiv::scripted {
 
 // Back to no calls, no answers, no events and the clock at 0.
 void Reset();
+// Off: calls and message boxes are answered but not recorded (a benchmark
+// measures the runtime, not the record). Reset turns it on.
+void SetRecording(bool on);
 
 // The calls, in order. Arguments: numbers as decimals, letters as themselves
 // (0 as "0"), texts as their bytes, a caller's block as nothing.
