@@ -32,8 +32,12 @@ inline void StoreU16(void* p, uint16_t v) {
 }
 inline void StoreI16(void* p, int16_t v) { StoreU16(p, static_cast<uint16_t>(v)); }
 inline void StoreU32(void* p, uint32_t v) {
+    // Written out, so that the compiler makes it one store.
     auto* b = static_cast<uint8_t*>(p);
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
+    b[0] = static_cast<uint8_t>(v);
+    b[1] = static_cast<uint8_t>(v >> 8);
+    b[2] = static_cast<uint8_t>(v >> 16);
+    b[3] = static_cast<uint8_t>(v >> 24);
 }
 inline void StoreI32(void* p, int32_t v) { StoreU32(p, static_cast<uint32_t>(v)); }
 inline uint64_t LoadU64(const void* p) {

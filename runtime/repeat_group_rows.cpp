@@ -4,9 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
@@ -32,7 +37,6 @@ constexpr size_t kPositionSize = 16, kMode = 4, kBase = 8, kTotalRows = 12;
 constexpr int32_t kLargePositions = 2;
 // File-rows record.
 constexpr size_t kEndSeen = 4, kFileSlot = 6, kGeneration = 10, kHeldLine = 14, kOffsets = 18;
-constexpr size_t kReadBlock = 1024;
 constexpr int kFirstFileRows = 999;
 constexpr int kFileRowsStep = 100;
 constexpr size_t kRecordsTotal = 102;
@@ -66,8 +70,7 @@ ByteView Records() {
     return area.Sub(at, ClampSize(area.I16(kRecordsTotal)));
 }
 
-long FindRecordOffset(int key) {
-    const ByteView all = Records();
+long FindRecordOffset(const ByteView& all, int key) {
     for (size_t at = 0; all.Holds(at, 4);) {
         const size_t length = all.U16(at);
         if (length < 4 || length > all.size() - at) break;
@@ -76,11 +79,31 @@ long FindRecordOffset(int key) {
     }
     return -1;
 }
+long FindRecordOffset(int key) { return FindRecordOffset(Records(), key); }
 
 ByteView FindSlotRecord(int key) {
-    const long at = FindRecordOffset(key);
+    const ByteView all = Records();
+    const long at = FindRecordOffset(all, key);
     if (at < 0) return ByteView();
-    return Records().Sub(static_cast<size_t>(at), Records().U16(static_cast<size_t>(at)));
+    return all.Sub(static_cast<size_t>(at), all.U16(static_cast<size_t>(at)));
+}
+
+// A slot's position and file-rows records, found in one walk.
+struct SlotRecords {
+    ByteView position, file;
+};
+SlotRecords FindSlotRecords(int slot) {
+    const ByteView all = Records();
+    SlotRecords found;
+    for (size_t at = 0; all.Holds(at, 4) && (found.position.empty() || found.file.empty());) {
+        const size_t length = all.U16(at);
+        if (length < 4 || length > all.size() - at) break;
+        const int key = all.I16(at + 2);
+        if (key == PositionKey(slot) && found.position.empty()) found.position = all.Sub(at, length);
+        if (key == FileKey(slot) && found.file.empty()) found.file = all.Sub(at, length);
+        at += length;
+    }
+    return found;
 }
 
 // A record of `size` bytes under the key, zero-filled; grown when it was
@@ -233,27 +256,49 @@ struct RowFileCache {
 RowFileCache cache;
 
 struct FileReader {
+    // The cached bytes from `at` on, never past the file's size; *n of them
+    // (0 at the end of the file).
+    const uint8_t* Span(long at, long* n) const {
+        *n = 0;
+        if (at < 0 || at >= cache.size) return nullptr;
+        if (at < cache.start || at >= cache.start + cache.length) Load(at);
+        if (at >= cache.start + cache.length) return nullptr;
+        *n = std::min(cache.start + cache.length, cache.size) - at;
+        return cache.bytes + (at - cache.start);
+    }
+    // The cached bytes just before `end`: the result points at `end`, and *n
+    // bytes before it are there (0 at the start of the file).
+    const uint8_t* SpanBefore(long end, long* n) const {
+        *n = 0;
+        end = std::min(end, cache.size);
+        if (end <= 0) return nullptr;
+        if (end <= cache.start || end > cache.start + cache.length) Load(end - 1);
+        if (end <= cache.start || end > cache.start + cache.length) return nullptr;
+        *n = end - cache.start;
+        return cache.bytes + (end - cache.start);
+    }
     // Copies up to n bytes from `at`, fewer only at the end of the file.
     long Read(long at, uint8_t* into, size_t n) const {
         long done = 0;
-        while (n > 0 && at < cache.size) {
-            if (at < cache.start || at >= cache.start + cache.length) {
-                const long from = std::max(0L, at - static_cast<long>(sizeof cache.bytes) / 2) & ~4095L;
-                const ssize_t got = pread(cache.fd, cache.bytes, sizeof cache.bytes, from);
-                cache.start = from;
-                cache.length = got > 0 ? got : 0;
-                if (cache.length < static_cast<long>(sizeof cache.bytes)) cache.size = from + cache.length;
-                if (at >= cache.start + cache.length) break;
-            }
-            const long take = std::min(static_cast<long>(n), cache.start + cache.length - at);
-            std::memcpy(into + done, cache.bytes + (at - cache.start), static_cast<size_t>(take));
-            done += take;
-            at += take;
-            n -= static_cast<size_t>(take);
+        for (long got; n > 0; done += got, at += got, n -= static_cast<size_t>(got)) {
+            const uint8_t* p = Span(at, &got);
+            if (got <= 0) break;
+            got = std::min(got, static_cast<long>(n));
+            std::memcpy(into + done, p, static_cast<size_t>(got));
         }
         return done;
     }
     long Size() const { return cache.size; }
+
+private:
+    // The block around `at`, so that paging either way stays inside it.
+    static void Load(long at) {
+        const long from = std::max(0L, at - static_cast<long>(sizeof cache.bytes) / 2) & ~4095L;
+        const ssize_t got = pread(cache.fd, cache.bytes, sizeof cache.bytes, from);
+        cache.start = from;
+        cache.length = got > 0 ? got : 0;
+        if (cache.length < static_cast<long>(sizeof cache.bytes)) cache.size = from + cache.length;
+    }
 };
 
 // The cache for the row file now open; `fresh` asks the file for its size.
@@ -272,21 +317,76 @@ bool reloadRows = false;
 
 bool EndsLine(uint8_t c) { return c == '\n' || c == '\f'; }
 
+// Bit i of the masks below: byte i of the 16 at p.
+#if defined(__SSE2__)
+__m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+uint32_t LineEndMask16(const uint8_t* p) {
+    const __m128i x = Load16(p);
+    return static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\f')))));
+}
+uint32_t ControlMask16(const uint8_t* p) {
+    const __m128i x = Load16(p), below = _mm_set1_epi8(' ' - 1);
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, below), x)));
+}
+#else
+uint32_t LineEndMask16(const uint8_t* p) {
+    uint32_t m = 0;
+    for (int i = 0; i < 16; ++i) m |= uint32_t{EndsLine(p[i])} << i;
+    return m;
+}
+uint32_t ControlMask16(const uint8_t* p) {
+    uint32_t m = 0;
+    for (int i = 0; i < 16; ++i) m |= uint32_t{p[i] < ' '} << i;
+    return m;
+}
+#endif
+
+// Bytes before the first control byte (line ends among them) in p[0, n).
+size_t PlainPrefix(const uint8_t* p, size_t n) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+        if (const uint32_t m = ControlMask16(p + i)) return i + static_cast<size_t>(std::countr_zero(m));
+    while (i < n && p[i] >= ' ') ++i;
+    return i;
+}
+
+// A line's bytes into its row; a line is short, and the library call
+// costs more than the copy.
+void CopyIntoRow(uint8_t* to, const uint8_t* from, size_t n) {
+    auto two = [&](auto word) {
+        constexpr size_t w = sizeof word;
+        decltype(word) last;
+        std::memcpy(&word, from, w);
+        std::memcpy(&last, from + n - w, w);
+        std::memcpy(to, &word, w);
+        std::memcpy(to + n - w, &last, w);
+    };
+    if (n > 16) std::memcpy(to, from, n);
+    else if (n >= 8) two(uint64_t{});
+    else if (n >= 4) two(uint32_t{});
+    else
+        for (size_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
 // The offset after skipping `count` lines forward from a line start; the
 // file's size when it ends first (*lines: how many were skipped, a last line
 // without its line end counted).
 long SkipForward(const FileReader& f, long at, long count, long* lines) {
-    uint8_t buffer[kReadBlock];
     *lines = 0;
     bool partial = false;
-    while (*lines < count && at < f.Size()) {
-        const long got = f.Read(at, buffer, sizeof buffer);
-        if (got <= 0) break;
-        for (long i = 0; i < got; ++i) {
-            partial = !EndsLine(buffer[i]);
-            if (!partial && ++*lines == count) return at + i + 1;
+    for (long n; *lines < count; at += n) {
+        const uint8_t* p = f.Span(at, &n);
+        if (n <= 0) break;
+        long i = 0;
+        for (; i + 16 <= n; i += 16)
+            for (uint32_t m = LineEndMask16(p + i); m != 0; m &= m - 1)
+                if (++*lines == count) return at + i + std::countr_zero(m) + 1;
+        for (; i < n; ++i) {
+            if (!EndsLine(p[i])) continue;
+            if (++*lines == count) return at + i + 1;
         }
-        at += got;
+        partial = !EndsLine(p[n - 1]);
     }
     if (*lines < count && partial) ++*lines;
     return std::min(at, f.Size());
@@ -296,21 +396,69 @@ long SkipForward(const FileReader& f, long at, long count, long* lines) {
 // 0 when the file begins first.
 long SkipBackward(const FileReader& f, long at, long count) {
     if (count <= 0) return at;
-    uint8_t buffer[kReadBlock];
     long found = 0;
-    for (long pos = at; pos > 0;) {
-        const long from = std::max(0L, pos - static_cast<long>(kReadBlock));
-        const long got = f.Read(from, buffer, static_cast<size_t>(pos - from));
-        if (got <= 0) break;
-        for (long i = got - 1; i >= 0; --i) {
-            const long offset = from + i;
+    for (long end = at, n; end > 0; end -= n) {
+        const uint8_t* p = f.SpanBefore(end, &n);
+        if (n <= 0) break;
+        long i = 0;  // bytes looked at, back from end
+        for (; i + 16 <= n; i += 16) {
+            uint32_t m = LineEndMask16(p - i - 16);
             // The line end just before `at` closes the line before it.
-            if (!EndsLine(buffer[i]) || offset == at - 1) continue;
+            if (end - i == at) m &= 0x7FFFu;
+            for (; m != 0; m &= ~(0x80000000u >> std::countl_zero(m)))
+                if (++found == count) return end - i - 16 + (31 - std::countl_zero(m)) + 1;
+        }
+        for (; i < n; ++i) {
+            const long offset = end - i - 1;
+            if (!EndsLine(p[-i - 1]) || offset == at - 1) continue;
             if (++found == count) return offset + 1;
         }
-        pos = from;
     }
     return 0;
+}
+
+// The visible lines from the line start `at` into the record's rows and
+// line offsets; returns how many rows hold a line.
+int FillRows(const FileView& view, const FileReader& reader, long at) {
+    const int visible = view.visible;
+    const size_t width = view.width;
+    const ByteView rows = view.record.Sub(kOffsets + 4 * static_cast<size_t>(visible + 1), width * static_cast<size_t>(visible));
+    if (rows.size() != width * static_cast<size_t>(visible)) return 0;
+    rows.Fill(' ');
+    view.SetOffset(0, static_cast<int32_t>(at));
+    int row = 0;
+    size_t col = 0;
+    long pos = at;
+    for (long n; row < visible; pos += n) {
+        const uint8_t* p = reader.Span(pos, &n);
+        if (n <= 0) break;
+        long i = 0;
+        while (row < visible && i < n) {
+            const size_t plain = PlainPrefix(p + i, static_cast<size_t>(n - i));
+            if (col < width) CopyIntoRow(rows.data() + row * width + col, p + i, std::min(plain, width - col));
+            col += plain;
+            i += static_cast<long>(plain);
+            if (i == n) break;
+            const uint8_t c = p[i++];
+            if (EndsLine(c)) {
+                ++row;
+                col = 0;
+                view.SetOffset(row, static_cast<int32_t>(pos + i));
+            } else if (c != '\r') {
+                ++col;  // a control byte shows as the blank already there
+            }
+        }
+        if (row == visible) {
+            pos += i;
+            break;
+        }
+    }
+    if (row < visible && col > 0) {
+        ++row;  // a last line without its line end
+        view.SetOffset(row, static_cast<int32_t>(pos));
+    }
+    for (int k = row + 1; k <= visible; ++k) view.SetOffset(k, static_cast<int32_t>(pos));
+    return row;
 }
 
 }  // namespace
@@ -483,7 +631,8 @@ int TransferRepeatGroupRows() {
     const int visible = VisibleRows();
     const size_t width = RowWidth();
     int s = RepeatGroupSlot();
-    bool fresh = s == 0 || FindSlotRecord(FileKey(s)).size() < FileRecordSize(visible, width);
+    SlotRecords found = s ? FindSlotRecords(s) : SlotRecords{};
+    const bool fresh = s == 0 || found.file.size() < FileRecordSize(visible, width);
     if (fresh) {
         if (OpenRowFile() < 0) return -1;
         s = TakeSlot();
@@ -503,16 +652,18 @@ int TransferRepeatGroupRows() {
         Group().SetI16(rb::rowCount, kFirstFileRows);
         SlotBytes(s).SetI16(kRowsHeld, static_cast<int16_t>(visible));
         SlotBytes(s).SetI16(kFirstHeld, -1);
+        found = FindSlotRecords(s);
     }
-    ByteView rec = FindSlotRecord(FileKey(s));
-    ByteView pos = FindSlotRecord(PositionKey(s));
+    ByteView rec = found.file;
+    ByteView pos = found.position;
     const ByteView slot = SlotBytes(s);
     // Another row file was opened since: this one is opened again.
     if (rec.I32(kGeneration) != rowFileGeneration || CurrentPointers().RowFileSlot < 0) {
         if (OpenRowFile() < 0) return -1;
         SelectRepeatGroup(id);
-        rec = FindSlotRecord(FileKey(s));
-        pos = FindSlotRecord(PositionKey(s));
+        found = FindSlotRecords(s);
+        rec = found.file;
+        pos = found.position;
         rec.SetI32(kGeneration, rowFileGeneration);
         rec.SetI32(kFileSlot, CurrentPointers().RowFileSlot);
         rec.SetI32(kHeldLine, -1);
@@ -551,42 +702,7 @@ int TransferRepeatGroupRows() {
         start = SkipForward(reader, 0, target, &skipped);
         startLine = skipped;
     }
-    // Read the visible lines from there.
-    auto fill = [&](long at, long line) {
-        uint8_t buffer[kReadBlock];
-        long got = 0, i = 0;
-        int row = 0;
-        size_t col = 0;
-        for (int k = 0; k < visible; ++k) view.Row(k).Fill(' ');
-        view.SetOffset(0, static_cast<int32_t>(at));
-        long pos2 = at;
-        while (row < visible && pos2 < reader.Size()) {
-            if (i >= got) {
-                got = reader.Read(pos2, buffer, sizeof buffer);
-                i = 0;
-                if (got <= 0) break;
-            }
-            const uint8_t c = buffer[i++];
-            ++pos2;
-            if (EndsLine(c)) {
-                ++row;
-                col = 0;
-                if (row <= visible) view.SetOffset(row, static_cast<int32_t>(pos2));
-                continue;
-            }
-            if (c == '\r') continue;
-            if (col < width) view.Row(row).SetByte(col, c < ' ' ? ' ' : c);
-            ++col;
-        }
-        if (row < visible && (col > 0)) {
-            ++row;  // a last line without its line end
-            view.SetOffset(row, static_cast<int32_t>(pos2));
-        }
-        for (int k = row + 1; k <= visible; ++k) view.SetOffset(k, static_cast<int32_t>(pos2));
-        (void)line;
-        return row;
-    };
-    int rows = fill(start, startLine);
+    int rows = FillRows(view, reader, start);
     if (rows < visible) {
         // The end of the file before the view is full.
         rec.SetByte(kEndSeen, 1);
@@ -596,7 +712,7 @@ int TransferRepeatGroupRows() {
             const long back = std::max(0L, total - visible);
             const long from = SkipBackward(reader, view.Offset(0), startLine - back);
             startLine = back;
-            rows = fill(from, back);
+            rows = FillRows(view, reader, from);
         } else if (total == 0) {
             startLine = 0;
         }

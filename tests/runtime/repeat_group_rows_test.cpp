@@ -4,12 +4,14 @@
 // reads as none), colour and state bytes of held rows, and the lines of
 // text files: line ends, long lines, control bytes, the end of the file,
 // a missing file, a file that shrinks while shown, and a file of 1,000,000
-// lines paged to its end and back.
+// lines paged to its end and back; the rows of random jumps and scrolls over
+// a file of odd lines, against a plain reading of the file.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -296,6 +298,83 @@ TEST_F(FileRows, AMissingFileShowsNothingAndAShrunkFileIsReadAgainOnRefresh) {
     RefreshRepeatGroup(2);  // a refresh reads the file again
     EXPECT_EQ(Rows(), (std::vector<std::string>{"row 3   ", "row 4   ", "row 5   ", "row 6   "}));
     EXPECT_EQ(RowCount(), 6);
+}
+
+// The rows the group must show, read from the file in the plainest way: a
+// line ends at '\n' or '\f', '\r' is dropped, other control bytes show as
+// blanks, a last line without its end counts when it holds something.
+std::vector<std::string> PlainRows(const std::string& text, size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool open = false;
+    for (unsigned char c : text) {
+        if (c == '\n' || c == '\f') {
+            lines.push_back(line);
+            line.clear();
+            open = false;
+        } else if (c != '\r') {
+            line += c < ' ' ? ' ' : static_cast<char>(c);
+            open = true;
+        }
+    }
+    if (open) lines.push_back(line);
+    for (std::string& l : lines) l = (l + std::string(width, ' ')).substr(0, width);
+    return lines;
+}
+
+TEST_F(FileRows, JumpsAndScrollsOverOddLinesShowThePlainReadingsRows) {
+    // Lines of every length up to past the row, past the read block, bytes
+    // above 0x7F, lone '\r', '\f', other control bytes, no line end at the end.
+    std::mt19937 random(7);
+    std::string text;
+    const std::string odd = "\r\f\x01\x1f\x7f\x80\xff\t";
+    for (int i = 0; i < 30000; ++i) {
+        const int length = i == 12345 ? 70000 : static_cast<int>(random() % 23);
+        for (int k = 0; k < length; ++k)
+            text += random() % 9 == 0 ? odd[random() % odd.size()] : static_cast<char>('a' + random() % 26);
+        text += random() % 50 == 0 ? "\r\n" : "\n";
+    }
+    text += "tail";
+    Write("odd.txt", text);
+    const std::vector<std::string> lines = PlainRows(text, 8);
+    const long total = static_cast<long>(lines.size());
+    Show("odd.txt");
+    auto start = [] { return First() + RepeatGroupLargePosition().base; };
+    auto expectRowsFrom = [&](long from, const std::string& what) {
+        std::vector<std::string> want;
+        for (long k = from; k < from + 4; ++k) want.push_back(k < total ? lines[static_cast<size_t>(k)] : "        ");
+        EXPECT_EQ(Rows(), want) << what << " at line " << from;
+    };
+    expectRowsFrom(0, "first page");
+    for (int step = 0; step < 400 && !HasFailure(); ++step) {
+        const long now = start(), base = RepeatGroupLargePosition().base;
+        const int kind = static_cast<int>(random() % 4);
+        if (kind == 0) {
+            const long target = std::min<long>(base + 32767, base + static_cast<long>(random() % static_cast<unsigned>(total + 10 - base)));
+            GroupB(1).SetI16(rb::firstOccurrence, static_cast<int16_t>(target - base));
+            ASSERT_EQ(TransferRepeatGroupRows(), 0);
+            EXPECT_EQ(start(), std::min(target, std::max(0L, total - 4))) << "jump to " << target;
+            expectRowsFrom(start(), "jump");
+        } else if (kind == 1) {
+            const long target = std::max(base, now + static_cast<long>(random() % 11) - 5);
+            GroupB(1).SetI16(rb::firstOccurrence, static_cast<int16_t>(target - base));
+            ASSERT_EQ(TransferRepeatGroupRows(), 0);
+            EXPECT_EQ(start(), std::min(target, std::max(0L, total - 4))) << "step to " << target;
+            expectRowsFrom(start(), "step");
+        } else {
+            ScrollRepeatGroup(kind == 2 ? 16 : 15, 0);
+            if (step % 50 == 0) scripted::Reset();
+            EXPECT_LE(start(), std::max(0L, total - 4));
+            expectRowsFrom(start(), kind == 2 ? "page down" : "page up");
+        }
+    }
+    // Past the end: the last page, and the file's length is known.
+    const long base = RepeatGroupLargePosition().base;
+    ASSERT_LE(total + 5 - base, 32767);
+    GroupB(1).SetI16(rb::firstOccurrence, static_cast<int16_t>(total + 5 - base));
+    ASSERT_EQ(TransferRepeatGroupRows(), 0);
+    EXPECT_EQ(start(), total - 4);
+    EXPECT_EQ(RepeatGroupLargePosition().totalRows, total);
 }
 
 TEST_F(FileRows, AMillionLinesPageToTheEndAndBack) {
