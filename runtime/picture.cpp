@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "runtime/build.h"
@@ -170,9 +171,11 @@ bool SameKey(const PictureKey& c, const uint8_t* format, int n, unsigned letters
         return Word<uint32_t>(c.bytes) == Word<uint32_t>(format) &&
                Word<uint32_t>(c.bytes + n - 4) == Word<uint32_t>(format + n - 4);
     }
-    for (int i = 0; i + 8 < n; i += 8)
+    // Most pictures are 8 to 16 bytes: two words, no loop.
+    for (int i = 8; i + 8 < n; i += 8)
         if (Word<uint64_t>(c.bytes + i) != Word<uint64_t>(format + i)) return false;
-    return Word<uint64_t>(c.bytes + n - 8) == Word<uint64_t>(format + n - 8);
+    return ((Word<uint64_t>(c.bytes) ^ Word<uint64_t>(format)) |
+            (Word<uint64_t>(c.bytes + n - 8) ^ Word<uint64_t>(format + n - 8))) == 0;
 }
 
 // A picture too long to keep, compiled afresh for each use.
@@ -404,6 +407,21 @@ int PlaceTypedDigits(const PictureField& f, const ExpandedPicture& e, const uint
     return 0;
 }
 
+// Where the first decimal character of the typed text is, or -1. Text
+// typed over the edited value has it where the picture does: that is
+// checked in one word, without a loop whose end moves from picture to picture.
+int FirstPoint(const uint8_t* text, int width, uint8_t point, int pictureAt) {
+    if (pictureAt < width && pictureAt < 8 && width >= 8 && text[pictureAt] == point) {
+        constexpr uint64_t ones = 0x0101010101010101ULL;
+        const uint64_t x = Word<uint64_t>(text) ^ (point * ones);
+        const uint64_t zero = (x - ones) & ~x & (ones << 7);  // its lowest bit is exact
+        if (zero && std::countr_zero(zero) / 8 == pictureAt) return pictureAt;
+    }
+    for (int i = 0; i < width; ++i)
+        if (text[i] == point) return i;
+    return -1;
+}
+
 int DeEditNumber(const PictureField& f, const ExpandedPicture& e, const uint8_t* typed, int width,
                  int stored, char form, ByteView out) {
     const uint8_t* text = typed;
@@ -416,8 +434,7 @@ int DeEditNumber(const PictureField& f, const ExpandedPicture& e, const uint8_t*
     int decimals = 0, pointAt = -1;
     if (e.pointPosition >= 0) {
         decimals = e.pointDecimals;
-        for (int i = 0; i < width && pointAt < 0; ++i)
-            if (text[i] == point) pointAt = i;
+        pointAt = FirstPoint(text, width, point, e.pointPosition);
         if (pointAt < 0 && f.impliedDecimals) {
             std::memcpy(implied, typed, static_cast<size_t>(width));
             int r = InsertImpliedPoint(implied, width, decimals, point, validate, &pointAt);

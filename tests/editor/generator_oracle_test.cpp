@@ -1,8 +1,12 @@
 // The default template against GnuCOBOL: the copybook it generates for a
 // panel compiles inside a small program, and the record's LENGTH OF, every
-// item's offset and every field-id constant are what the runtime has.
+// item's offset and every field-id constant are what the runtime has. The
+// program then loads the panel through dm6local, binds the generated record,
+// converses with accept letter 'n' and reads every plain field's value back:
+// each is its item's bytes, and the record is left as it was.
 #include <filesystem>
 
+#include "runtime/library_file.h"
 #include "runtime/view_geometry.h"
 #include "tests/editor/generator_support.h"
 
@@ -48,10 +52,16 @@ protected:
             program << "           MOVE " << item << " TO SHOWN DISPLAY SHOWN\n";
             probes.push_back({item, id});
         }
-        program << "           MOVE GENPAN-DATA-LENGTH TO SHOWN DISPLAY SHOWN\n           STOP RUN.\n";
+        program << "           MOVE GENPAN-DATA-LENGTH TO SHOWN DISPLAY SHOWN\n";
         probes.push_back({"GENPAN-DATA-LENGTH", PanelWord(6)});
-        std::ofstream("oracle.cob") << program.str();
-        const std::string compile = std::string(COBC_PATH) + " -x -I . -o oracle oracle.cob 2>cobc.err";
+        Converse(program, offsetsOf, probes);
+        program << "           STOP RUN.\n";
+        std::string text = program.str();
+        text.replace(text.find("       PROCEDURE"), 0, kConverseItems);
+        std::ofstream("oracle.cob") << text;
+        const std::string compile = std::string(COBC_PATH) + " -x -fstatic-call -I . -I " KIV_COPYBOOKS +
+                                    " -o oracle oracle.cob -L " DM6LOCAL_DIR " -ldm6local -Q -Wl,-rpath," DM6LOCAL_DIR
+                                    " 2>cobc.err";
         ASSERT_EQ(std::system(compile.c_str()), 0) << test::ReadFileText("cobc.err") << copybook;
         FILE* p = popen("./oracle", "r");
         ASSERT_NE(p, nullptr);
@@ -61,6 +71,65 @@ protected:
         pclose(p);
         for (const Probe& probe : probes) expected.push_back(probe.expected);
         EXPECT_EQ(shown, expected) << copybook;
+    }
+
+    static constexpr const char* kConverseItems =
+        "       COPY KIVCALL.\n       COPY KIVLIB.\n       COPY KIVCONV.\n       COPY KIVFIELD.\n"
+        "       01  I PIC 9(5) COMP-5.\n       01  OFS PIC 9(5) COMP-5.\n       01  LEN PIC 9(5) COMP-5.\n"
+        "       01  SAVED PIC X(4000).\n";
+
+    // The panel written to genpan.pan; the program fills the record with
+    // bytes that differ from place to place, converses, and shows each
+    // answer, 1 for a record left as it was, and for each plain field its
+    // item's length and 1 when the field's value is the item's bytes.
+    void Converse(std::ostringstream& program, const std::vector<std::pair<std::string, int>>& offsetsOf,
+                  std::vector<Probe>& probes) {
+        ASSERT_EQ(CreateLib("genpan.pan"), 0);
+        SelectPanelByName(test::Name8(kPanel).data());
+        ASSERT_EQ(test::Call(WRITE_PANEL), 0);
+        CloseAllLibraries();  // written with "w ", which no other process may share
+        auto call = [&](const char* code, const char* block, const char* result) {
+            program << "           SET KIV-" << code << " TO TRUE\n"
+                    << "           CALL \"dm6local\" USING KIV-CODE-BLOCK " << block << "\n"
+                    << "           MOVE " << result << " TO SHOWN DISPLAY SHOWN\n";
+            probes.push_back({code, 0});
+        };
+        program << "           PERFORM VARYING I FROM 1 BY 1\n"
+                << "                   UNTIL I > LENGTH OF GENPAN-DATA\n"
+                << "               MOVE FUNCTION CHAR(49 + FUNCTION MOD(I, 75))\n"
+                << "                 TO GENPAN-DATA(I:1)\n"
+                << "           END-PERFORM\n           MOVE GENPAN-DATA TO SAVED\n"
+                << "           INITIALIZE KIV-LIBRARY-BLOCK ALL TO VALUE\n"
+                << "           MOVE \"genpan.pan\" TO KIV-LIB-FILE-NAME\n";
+        call("OPEN-LIBRARY", "KIV-LIBRARY-BLOCK", "KIV-LIB-RESULT");
+        program << "           MOVE \"GENPAN\" TO KIV-NAME\n";
+        call("LOAD-PANEL", "KIV-NAME-BLOCK", "KIV-NAME-RESULT");
+        program << "           SET KIV-BIND-DATA-AREA TO TRUE\n"
+                << "           CALL \"dm6local\" USING KIV-CODE-BLOCK GENPAN-DATA\n"
+                << "           INITIALIZE KIV-CONVERSE-BLOCK ALL TO VALUE\n"
+                << "           MOVE \"GENPAN\" TO KIV-CNV-PANEL\n           MOVE \"n\" TO KIV-CNV-ACCEPT\n";
+        call("CONVERSE", "KIV-CONVERSE-BLOCK", "KIV-CNV-RESULT");
+        program << "           IF GENPAN-DATA = SAVED(1:LENGTH OF GENPAN-DATA)\n"
+                << "               DISPLAY 1\n           ELSE\n               DISPLAY 0\n           END-IF\n";
+        probes.push_back({"record left as it was", 1});
+        for (auto [item, id] : offsetsOf) {
+            const FieldView f = FieldById(id);
+            const uint8_t kind = f.Letter(fc::controlKind);
+            if (kind == 'r' || kind == 'c') continue;  // these answer from their value lists
+            // An occurrence is asked for by its base field and its number.
+            program << "           SET A1 TO ADDRESS OF " << item << "\n"
+                    << "           COMPUTE OFS = A1N - A0N + 1\n           MOVE LENGTH OF " << item << " TO LEN\n"
+                    << "           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE\n"
+                    << "           MOVE " << f.BaseId() << " TO KIV-FLD-ID\n"
+                    << "           MOVE " << f.Number(fb::occurrence) << " TO KIV-FLD-OCCURRENCE\n"
+                    << "           MOVE LEN TO KIV-FLD-VALUE-LENGTH KIV-FLD-TEXTS-SIZE\n";
+            call("GET-CONTROL-VALUE", "KIV-FIELD-BLOCK", "KIV-FLD-RESULT");
+            program << "           MOVE LEN TO SHOWN DISPLAY SHOWN\n"
+                    << "           IF KIV-FLD-TEXTS(1:LEN) = GENPAN-DATA(OFS:LEN)\n"
+                    << "               DISPLAY 1\n           ELSE\n               DISPLAY 0\n           END-IF\n";
+            probes.push_back({item + " length", f.Number(fb::dataLength)});
+            probes.push_back({item + " value", 1});
+        }
     }
 };
 

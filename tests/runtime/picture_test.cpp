@@ -336,6 +336,11 @@ TEST(PictureDeEdit, NumericInput) {
         {"ZZ9.99", "  12  ", 'v', "01200"},   // no decimal typed: all integer digits
         {"9(5)", "1 2 3", 'v', "00123"},
         {"ZZ,ZZ9.99", "1,234.56 ", 'v', "0123456"},
+        // The decimal character is looked for where the picture has it first.
+        {"ZZZZ9.99", "1.5     ", 'v', "0000150"},     // typed left of the picture's
+        {"ZZZZ9.99", "1.3  .5 ", 'p', "0000135"},     // the first one counts
+        {"ZZZZ9.99", "\xAE   1.50", 'p', "0000150"},  // a byte above 0x7F is none
+        {"ZZZZ9.99", "   12345", 'p', "1234500"},     // none typed
     };
     for (const Case& c : cases) {
         FieldFixture x(c.picture, 'n');
