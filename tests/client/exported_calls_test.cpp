@@ -308,8 +308,8 @@ TEST_F(ExportTest, AHostPollingItsSocketSeesEveryWaitingMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        server_.SetConversation([&](Conversation& talk) {
-            for (const Bytes& w : c.writes) talk.SendRaw(w);
+        server_.SetConversation([writes = c.writes](Conversation& talk) {
+            for (const Bytes& w : writes) talk.SendRaw(w);
         });
         int socket = ConnectToRPCServer("localhost", server_.port());
         ASSERT_GT(socket, 2);
@@ -342,8 +342,8 @@ TEST_F(ExportTest, GetDataFromRPCServerRefusesWhatIsNoPanelMessage) {
         {{0x7F, 0x33, 0, 0, 0, 9, 'a'}, "Cannot get data from server in GetDataFromRPCServer"},
     };
     for (const Case& c : cases) {
-        server_.SetConversation([&](Conversation& talk) {
-            talk.SendRaw(c.sent);
+        server_.SetConversation([sent = c.sent](Conversation& talk) {
+            talk.SendRaw(sent);
             talk.CloseAfter();
         });
         int socket = ConnectToRPCServer("localhost", server_.port());

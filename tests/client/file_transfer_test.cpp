@@ -239,7 +239,7 @@ Bytes PanelMessage(HGLOBAL block, uint32_t length) {
 
 TEST_F(TransferTest, PushedFilesAreServedBeforeThePanelMessage) {
     const Bytes pushed = Pattern(12345, 9);
-    server_.SetConversation([&](Conversation& talk) {
+    server_.SetConversation([pushed](Conversation& talk) {
         talk.Push("pushed.bin", pushed, 1000);
         talk.Push("nodir/x.bin", pushed, 1000);  // refused, the session goes on
         talk.Push("empty.bin", Bytes{}, 1000);

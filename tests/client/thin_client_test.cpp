@@ -103,7 +103,7 @@ TEST_F(ThinClientTest, TheCommandLineAndItsCheckNumber) {
 
 TEST_F(ThinClientTest, PanelMessagesAreRelayedUntilTheApplicationEnds) {
     const auto mask = talv::GetScrambleMask();
-    server_.SetConversation([&](Conversation& talk) {
+    server_.SetConversation([mask](Conversation& talk) {
         talk.SendPanel(1, Text("hello"));
         talk.ReceivePanelReply();
         talk.Push("pushed.txt", Text("pushed between panels"), 7);
@@ -167,7 +167,7 @@ TEST_F(ThinClientTest, MessagesThatDoNotFitAreRefused) {
         talv::ForgetThinClient();
         w32::headless::Reset();
         size_t before = server_.SessionCount();
-        server_.SetConversation([&](Conversation& talk) { talk.SendRaw(c.sent); });
+        server_.SetConversation([sent = c.sent](Conversation& talk) { talk.SendRaw(sent); });
         Init();
         EXPECT_EQ(Run(""), 0);
         ASSERT_TRUE(server_.WaitFor([&](const std::vector<Session>& s) {
