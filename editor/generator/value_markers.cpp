@@ -297,9 +297,11 @@ int GenerateInitialValue() {
     const int width = std::clamp(GetFieldWidth(pf), 0, static_cast<int>(kDisplayTextSize));
     std::string shown(reinterpret_cast<const char*>(text), static_cast<size_t>(width));
     if (f.Letter(fc::dataClass) == 'n') {
+        // The decimal character stays, whichever it is: with a decimal comma
+        // a kept '.' would be the grouping and the ',' lost.
         std::string kept;
         for (char c : shown)
-            if ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+') kept += c;
+            if ((c >= '0' && c <= '9') || c == State().decimal || c == '-' || c == '+') kept += c;
         kept.resize(shown.size(), ' ');
         shown = kept;
     }

@@ -183,5 +183,25 @@ TEST_F(TemplatePasses, LongLinesContinueAsLinesOfTheirOwn) {
     EXPECT_EQ(ReadFileText(std::string(79, 'a')), "036\n");  // names hold 79 characters
 }
 
+// A field with a place in the tab order and an input state, as the editor sets them.
+FieldView AddInTabOrder(int id, int row, int tab, uint8_t state = 0) {
+    test::FieldBytes f;
+    f.Id(id).At(row, 1).Name("T" + std::to_string(id)).Number(fb::widthChars, 2).Number(fb::widthTenths, 20)
+        .Number(fb::tabPosition, static_cast<int16_t>(tab)).Letter(fc::inputState, state).Piece(1, "X(2)");
+    std::vector<uint8_t> b = f.Block();
+    EXPECT_EQ(test::Call(SET_FIELD, b), 0);
+    return FieldById(id);
+}
+
+TEST_F(TemplatePasses, TabOrderLoopSkipsHolesSkippedFieldsAndOccurrences) {
+    AddInTabOrder(1, 1, 3);
+    AddInTabOrder(2, 2, 1);
+    AddInTabOrder(3, 3, 2, 'g');  // taken by the cursor only through the mouse
+    AddInTabOrder(4, 4, 5);       // leaves the tab order's place 4 empty
+    AddOccurrence(12, 1, 2, 6, 1);
+    EXPECT_EQ(Run("$056\n$017\n$008\n"), "2\n1\n4\n");
+    EXPECT_EQ(Run("$019\n$017\n$008\n"), "1\n2\n3\n4\n");  // section order, for contrast
+}
+
 }  // namespace
 }  // namespace kiv

@@ -172,5 +172,48 @@ TEST_F(ValueMarkers, ColourNamesAndAttributeValues) {
     EXPECT_EQ(Run("$058\n"), "Default\n");
 }
 
+TEST_F(ValueMarkers, FontRecordOfTheCurrentItem) {
+    test::Block font({0, 10, 6, 4}, 4);
+    font.SetB(0, 7);
+    font.SetB(1, 9);
+    font.SetB(2, 18);
+    font.SetC(0, "f");
+    font.SetD(0, "Mono");
+    ASSERT_EQ(Call(SET_FONT, font), 0);
+    // A static item and a field in font 7, a static item in none.
+    for (auto [id, fontId] : {std::pair<int, int>{1, 7}, {2, 0}}) {
+        std::vector<uint8_t> e = NewElement({10, 12, 4, 2, 2});
+        const ElementRecord s(ByteView(e.data(), e.size()));
+        s.PartB().SetI16(sb::id, static_cast<int16_t>(id));
+        s.PartB().SetI16(sb::row, static_cast<int16_t>(id));
+        s.PartB().SetI16(sb::font, static_cast<int16_t>(fontId));
+        s.PartC().SetByte(sc::kind, 't');
+        s.PartD().CopyIn(0, "Hi", 2);
+        AddElement(kStaticSection, e);
+    }
+    Add(1, 5, 1, "X(3)", "A").SetNumber(fb::fontId, 7);
+    const std::string line = "$101N0(2) $101N2(2) $101L6(2) $101VA0(4)";
+    // Font 7's record; for no font the default record of zeros (parts 8, 12, 6, 1).
+    EXPECT_EQ(Run("$033\n" + line + " $101L2(2)\n$008\n"), "7 9 4 Mono 10\n0 0 1 LV 12\n");
+    EXPECT_EQ(ForField(1, line), "7 9 4 Mono\n");
+    EXPECT_EQ(Run(line + "\n"), "");  // outside the loops: nothing, the line dropped
+}
+
+TEST_F(ValueMarkers, DecimalCommaInNumbersAndInitialValues) {
+    SetPanelLetter(31, 1);
+    SetPanelLetter(32, 1);
+    Add(1, 1, 1, "ZZ,ZZ9.99", "AMOUNT", 'n', 0, "0123450");
+    const std::string lines = "$087\n$050$040=(5)\n$083$040 $089$040\n$050$040=(35)\n$085$040 $035$040\n";
+    EXPECT_EQ(Run(lines), ".\n3.50 2.50\n1.75 3.5\n");
+    EXPECT_EQ(ForField(1, "$090"), "1234.50\n");
+    SetConfig("DEC", "1");
+    ForgetNationalOptions();
+    LoadNationalOptions();
+    EXPECT_EQ(Run(lines), ",\n3,50 2,50\n1,75 3,5\n");
+    // The initial value keeps its decimal character, the grouping goes.
+    EXPECT_EQ(ForField(1, "$090"), "1234,50\n");
+    ForgetNationalOptions();
+}
+
 }  // namespace
 }  // namespace kiv
