@@ -63,7 +63,7 @@ protected:
                                     " -o oracle oracle.cob -L " DM6LOCAL_DIR " -ldm6local -Q -Wl,-rpath," DM6LOCAL_DIR
                                     " 2>cobc.err";
         ASSERT_EQ(std::system(compile.c_str()), 0) << test::ReadFileText("cobc.err") << copybook;
-        FILE* p = popen("./oracle", "r");
+        FILE* p = popen(ORACLE_ENV "./oracle", "r");
         ASSERT_NE(p, nullptr);
         std::vector<int> shown, expected;
         char line[64];
