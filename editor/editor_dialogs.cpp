@@ -141,11 +141,14 @@ int ChooseLibraryFile(std::string& path, const char* extension, int mode) {
     const std::string pattern = std::string("*.") + extension;
     PlaceCursorQuietly();
     const std::string kept = path;
-    for (;;) {
+    // A dialog that keeps answering a file that cannot be opened (a fixed answer
+    // without a person) would ask for ever: after so many refusals it counts as cancelled.
+    constexpr int kMaxRefusedChoices = 20;
+    for (int refused = 0;; ++refused) {
         std::string chosen;
         const int answer = SystemFileDialog((mode & 2) ? 'a' : 0, pattern, chosen);
         if (answer != 0) break;
-        if (chosen.empty()) {
+        if (chosen.empty() || refused == kMaxRefusedChoices) {
             path = kept;
             return 27;
         }
