@@ -5,11 +5,16 @@
 // key=value pairs after the directive; a value may be "quoted" (with \" and \\).
 //
 //   panel NAME size=W,H [position=R,C] [cell=W,H] [title=T] [colour=N]
-//         [exit-keys=K,K...] [cursor-keys=K,K...] [three-d=1]
+//         [exit-keys=K,K...] [cursor-keys=K,K...] [three-d=1] [menu=NAME]
 //   field ID at=R,C width=N [kind=L] [state=L] [offset=N] [length=N] [tab=N]
 //         [key=N] [name=T] [format=T] [caption=T] [value=T] [height=N] [border=L]
 //         (fields come in tab order; without tab= the next position)
 //   static at=R,C text=T [width=N] [height=N] [kind=L]
+//   group ID members=F,F... [at=R,C] [size=W,H] [kind=L] [tab=L] [frame=L]
+//         [title=T] [name=T] [highlight=N] [colour=N]      (SET-GROUP)
+//   repeat ID members=F,F... rows=N [at=R,C] [size=W,H] [spacing=N]
+//         [columns=N] [gap=N] [page=N] [bar=F] [side-bar=F] [side-page=N]
+//         [frame=L] [tabbing=L]                            (SET-REPEAT-GROUP)
 //   end                            writes the panel (WRITE-PANEL)
 //   menu NAME                      starts a menu; its items follow
 //   item ID [parent=N] [type=L] [key=N] label=T
@@ -17,6 +22,12 @@
 //
 // Push-button keys are added to the panel's exit keys, so that a press ends
 // the converse. Any refused call stops the build with the line it came from.
+//
+// Groups and repeat groups follow the fields they name (a repeat group's
+// further rows are built from its members once, when it is set); sizes are
+// in columns and rows. Without at= and size= a group covers its members and
+// a repeat group all its rows; a repeat group's frame bounds the rows that
+// are shown, the rest scroll. A member that no field line gave is an error.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -151,6 +162,7 @@ public:
     void Panel(const Line& l) {
         name_ = l.first;
         nextTab_ = 1;
+        fields_.clear();
         buttonKeys_.clear();
         exitKeys_ = l.Numbers("exit-keys");
         if (exitKeys_.empty()) exitKeys_ = {13, 27};
@@ -185,6 +197,10 @@ public:
         Put16(b, B + 34, cell.first);
         Put16(b, B + 36, cell.second);
         PutText(b, C, name_, 8);
+        if (l.Has("menu")) {
+            Put16(b, B + 26, 1);  // the window shows the menu bar
+            PutText(b, C + 8, l.Text("menu"), 8);
+        }
         b[C + 38] = static_cast<uint8_t>(l.Number("colour"));
         b[C + 66] = static_cast<uint8_t>(l.Number("three-d", 1));
         PutText(b, D, title, p1);
@@ -206,7 +222,9 @@ public:
         const auto at = l.Pair("at");
         const int width = l.Number("width", 10);
         const int length = l.Number("length", width);
-        Put16(b, B + 0, std::stoi(l.first));
+        const int id = Id(l);
+        fields_[id] = {at.first, at.second, width, l.Number("height", 1)};
+        Put16(b, B + 0, id);
         Put16(b, B + 10, at.first);
         Put16(b, B + 12, at.second);
         Put16(b, B + 14, l.Number("offset"));
@@ -256,6 +274,72 @@ public:
         if (Call(9, b) != 0) throw Failure{"SET-STATIC-ITEM refused"};
     }
 
+    void Group(const Line& l) {
+        const std::vector<int> members = Members(l);
+        const std::string title = l.Text("title");
+        const size_t ids = 2 * members.size(), d = (ids + title.size() + 1) & ~size_t{1};
+        Bytes b(2 + 12 + 14 + 48 + d, 0);
+        const int table[6] = {12, 14, 48, static_cast<int>(d), static_cast<int>(ids), static_cast<int>(title.size())};
+        for (int i = 0; i < 6; ++i) Put16(b, 2 + 2 * i, table[i]);
+        const size_t B = 14, C = 28, D = 76;
+        const Box box = Cover(members);
+        const auto at = l.Pair("at", {box.row, box.column});
+        const auto size = l.Pair("size", {box.width, box.height});
+        Put16(b, B + 0, Id(l));
+        Put16(b, B + 2, at.first);
+        Put16(b, B + 4, at.second);
+        Put16(b, B + 6, 10 * size.first);
+        Put16(b, B + 8, 10 * size.second);
+        Put16(b, B + 10, static_cast<int>(members.size()));
+        PutText(b, C, l.Text("name"), 30);
+        b[C + 30] = Letter(l, "tab");
+        b[C + 31] = static_cast<uint8_t>(l.Number("highlight"));
+        b[C + 33] = Letter(l, "kind");
+        b[C + 44] = static_cast<uint8_t>(l.Number("colour"));
+        b[C + 46] = Letter(l, "frame");
+        for (size_t i = 0; i < members.size(); ++i) Put16(b, D + 2 * i, members[i]);
+        std::memcpy(&b[D + ids], title.data(), title.size());
+        if (Call(28, b) != 0) throw Failure{"SET-GROUP " + l.first + " refused"};
+    }
+
+    void Repeat(const Line& l) {
+        const std::vector<int> members = Members(l);
+        const int rows = l.Number("rows", 0), columns = std::max(1, l.Number("columns", 1));
+        const int spacing = l.Number("spacing"), gap = l.Number("gap");
+        if (rows < 1) throw Failure{"repeat " + l.first + ": rows=N wanted"};
+        for (const char* bar : {"bar", "side-bar"})
+            if (l.Has(bar) && !fields_.count(l.Number(bar)))
+                throw Failure{"repeat " + l.first + ": no field " + l.Text(bar)};
+        const size_t d = 2 * members.size();
+        Bytes b(2 + 10 + 44 + 4 + d, 0);
+        const int table[5] = {10, 44, 4, static_cast<int>(d), static_cast<int>(d)};
+        for (int i = 0; i < 5; ++i) Put16(b, 2 + 2 * i, table[i]);
+        const size_t B = 12, C = 56, D = 60;
+        // By default the frame holds every row, so all of them are built.
+        const Box one = Cover(members);
+        const int step = one.height * (spacing > 0 ? spacing + 1 : 1);
+        const auto at = l.Pair("at", {one.row, one.column});
+        const auto size = l.Pair("size", {one.width * columns + std::max(0, gap) * (columns - 1), step * rows});
+        Put16(b, B + 0, Id(l));
+        Put16(b, B + 2, at.first);
+        Put16(b, B + 4, at.second);
+        Put16(b, B + 6, 10 * size.first);
+        Put16(b, B + 8, 10 * size.second);
+        Put16(b, B + 10, rows);
+        Put16(b, B + 14, spacing);
+        Put16(b, B + 18, l.Number("page"));
+        Put16(b, B + 20, l.Number("bar"));
+        Put16(b, B + 22, columns);
+        Put16(b, B + 26, gap);
+        Put16(b, B + 30, l.Number("side-page"));
+        Put16(b, B + 32, l.Number("side-bar"));
+        Put16(b, B + 42, static_cast<int>(members.size()));
+        b[C + 0] = Letter(l, "frame");
+        b[C + 1] = Letter(l, "tabbing");
+        for (size_t i = 0; i < members.size(); ++i) Put16(b, D + 2 * i, members[i]);
+        if (Call(20, b) != 0) throw Failure{"SET-REPEAT-GROUP " + l.first + " refused"};
+    }
+
     void EndPanel() {
         Bytes b(16, 0);
         if (Call(22, b) != 0) throw Failure{"WRITE-PANEL of " + name_ + " refused"};
@@ -294,7 +378,44 @@ public:
     }
 
 private:
+    struct Box {
+        int row = 0, column = 0, width = 0, height = 0;
+    };
+    static int Id(const Line& l) {
+        try {
+            size_t used = 0;
+            const int id = std::stoi(l.first, &used);
+            if (used == l.first.size()) return id;
+        } catch (...) {
+        }
+        throw Failure{l.directive + ": an id wanted"};
+    }
+    static uint8_t Letter(const Line& l, const std::string& key) {
+        const std::string v = l.Text(key);
+        return static_cast<uint8_t>(v.empty() ? 0 : v[0]);
+    }
+    std::vector<int> Members(const Line& l) const {
+        const std::vector<int> members = l.Numbers("members");
+        if (members.empty()) throw Failure{l.directive + " " + l.first + ": members=F,F... wanted"};
+        for (int m : members)
+            if (!fields_.count(m)) throw Failure{l.directive + " " + l.first + ": no field " + std::to_string(m)};
+        return members;
+    }
+    // The rectangle the members' cells cover.
+    Box Cover(const std::vector<int>& members) const {
+        int top = 1 << 30, left = 1 << 30, bottom = 0, right = 0;
+        for (int m : members) {
+            const Box& f = fields_.at(m);
+            top = std::min(top, f.row);
+            left = std::min(left, f.column);
+            bottom = std::max(bottom, f.row + std::max(1, f.height));
+            right = std::max(right, f.column + f.width);
+        }
+        return {top, left, right - left, bottom - top};
+    }
+
     std::string name_, menuName_;
+    std::map<int, Box> fields_;
     Line panel_;
     std::vector<int> exitKeys_, cursorKeys_, buttonKeys_;
     std::vector<Line> items_;
@@ -324,6 +445,8 @@ int main(int argc, char** argv) {
                 if (l.directive == "panel") builder.Panel(l);
                 else if (l.directive == "field") builder.Field(l);
                 else if (l.directive == "static") builder.Static(l);
+                else if (l.directive == "group") builder.Group(l);
+                else if (l.directive == "repeat") builder.Repeat(l);
                 else if (l.directive == "end") builder.EndPanel();
                 else if (l.directive == "menu") builder.Menu(l);
                 else if (l.directive == "item") builder.Item(l);
