@@ -1,6 +1,7 @@
 // The operations the editor's modules call in one another: start-up and
 // libraries (editor_startup.cpp), the main loop (editor_loop.cpp), windows,
-// state and undo (editor_windows.cpp), the work area (work_area.cpp), panel
+// state and undo (editor_windows.cpp), the work area (work_area.cpp), item
+// properties (item_properties.cpp), field options (field_options.cpp), panel
 // commands (panel_commands.cpp) and the small services (editor_dialogs.cpp).
 // Everything they show or change goes through DispatchInternalCall.
 #pragma once
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "editor/editor_state.h"
+#include "runtime/text_routines.h"
 
 namespace kiv::editor {
 
@@ -91,9 +93,17 @@ struct ItemAtCellResult {
 };
 ItemAtCellResult ItemAtCell(int row, int column);
 void WriteItemResult(int row, int column);  // result words 2 to 7
-int DescribeCurrentItem();
 int RefreshItemDescription();
+
+// item_properties.cpp
+int DescribeCurrentItem();
 int ApplyItemDescription();
+
+// field_options.cpp: the option dialogs' numbers are fixed-width digits
+// written by WriteDecimalDigits and read back by ParseDigits, the shared
+// text routines (runtime/text_routines.h, included here for every module).
+using kiv::ParseDigits;
+using kiv::WriteDecimalDigits;
 
 // panel_commands.cpp
 int OpenEditedPanel(int command);          // 21 list, 22 new, 165 undo, 0 reload

@@ -1,6 +1,6 @@
 // The work area: the edit window's converse that moves the editor cursor over
 // the edited panel, the item under a cell, the converses of the two frame
-// windows, and the item description of the main window.
+// windows.
 #include <algorithm>
 #include <cstring>
 
@@ -15,14 +15,7 @@
 namespace kiv::editor {
 namespace {
 
-constexpr size_t kFieldB = 2 + 26, kFieldC = kFieldB + 44, kFieldD = kFieldC + 74;
-constexpr size_t kDescriptionName = 0, kDescriptionText = 30, kDescriptionFormat = 530, kDescriptionChoice = 560;
-
-void Put(size_t at, size_t width, const char* text, size_t n) {
-    uint8_t* d = Editor().description.data() + at;
-    std::memset(d, ' ', width);
-    std::memcpy(d, text, std::min(n, width));
-}
+constexpr size_t kFieldB = 2 + 26;
 
 int16_t staticRow = -1, staticColumn = -1, currentGroupId = 0;
 
@@ -34,13 +27,6 @@ int ReadField(int16_t id) {
     StoreI16(&e.fieldBlock[kFieldB + fb::fieldId], id);
     return Run(GET_FIELD, e.fieldBlock);
 }
-
-size_t FieldPieceAt(int n) {
-    size_t at = kFieldD;
-    for (int i = 1; i < n; ++i) at += ClampSize(LoadI16(&Editor().fieldBlock[2 + 2 * static_cast<size_t>(3 + i)]));
-    return at;
-}
-size_t FieldPieceLength(int n) { return ClampSize(LoadI16(&Editor().fieldBlock[2 + 2 * static_cast<size_t>(3 + n)])); }
 
 }  // namespace
 
@@ -82,50 +68,11 @@ void WriteItemResult(int row, int column) {
     if (item.item == kItemGroup || item.item == kItemRepeatGroup) caller.SetResult(7, item.groupId);
 }
 
-// The name, text and format of the current item; the choice pages and the
-// other item kinds come with the property editing.
-int DescribeCurrentItem() {
-    EditorState& e = Editor();
-    if (e.description[0] == 0) {
-        RunNamed(SELECT_WINDOW, MakeName("$mainwin").data());
-        Run(BIND_DATA_AREA, e.description.data());
-    }
-    std::memset(e.description.data(), ' ', 560);
-    Put(kDescriptionName, 30, "No name", 7);
-    Put(kDescriptionText, 500, "No text", 7);
-    Put(kDescriptionFormat, 30, "No format", 9);
-    if (e.currentItem > 0 && e.fieldBlock.size() > kFieldD) {
-        const char* name = reinterpret_cast<const char*>(&e.fieldBlock[kFieldC + fc::fieldName]);
-        if (static_cast<uint8_t>(name[0]) > ' ') Put(kDescriptionName, 30, name, 30);
-        const size_t caption = FieldPieceLength(kCaptionPiece), value = FieldPieceLength(kInitialValuePiece);
-        if (caption && e.fieldBlock[FieldPieceAt(kCaptionPiece)] != 0)
-            Put(kDescriptionText, 500, reinterpret_cast<const char*>(&e.fieldBlock[FieldPieceAt(kCaptionPiece)]), caption);
-        else if (value && e.fieldBlock[FieldPieceAt(kInitialValuePiece)] != 0)
-            Put(kDescriptionText, 500, reinterpret_cast<const char*>(&e.fieldBlock[FieldPieceAt(kInitialValuePiece)]), value);
-        const uint8_t kind = e.fieldBlock[kFieldC + fc::controlKind];
-        if (kind == 'p' || kind == 'i') {
-            // A push button's or image's format is its key, three digits.
-            char digits[4] = {};
-            WriteDecimalDigits(LoadI16(&e.fieldBlock[kFieldB + fb::buttonKey]), digits, 3);
-            Put(kDescriptionFormat, 30, digits, 3);
-        } else if (const size_t format = FieldPieceLength(kFormatPiece)) {
-            Put(kDescriptionFormat, 30, reinterpret_cast<const char*>(&e.fieldBlock[FieldPieceAt(kFormatPiece)]), format);
-        }
-    }
-    return 0;
-}
-
 int RefreshItemDescription() {
     RunNamed(SELECT_WINDOW, MakeName("$mainwin").data());
     DescribeCurrentItem();
     ShowEditorWindow();
     RunNamed(SELECT_WINDOW, Editor().editWindow.data());
-    return 0;
-}
-
-// Writing the description back into the item belongs to the property editing.
-int ApplyItemDescription() {
-    if (Editor().currentItem != kItemNone && Editor().currentItem != 0) NoteNotBuilt("Item properties");
     return 0;
 }
 
