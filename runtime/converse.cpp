@@ -103,8 +103,9 @@ void NoteFieldLeft(int action) {
     CopyName(cc::lastFieldName, f);
 }
 
-// The next field by the action's letter, into cursorFieldId.
-void ChooseNextField(int action) {
+// The next field by the action's letter, into cursorFieldId; the field a
+// request of the window named, 0 when the move was not one.
+int ChooseNextField(int action) {
     CurrentPointerTable& t = CurrentPointers();
     const int current = CurrentField().Exists() ? CurrentField().Id() : 0;
     int next = Word(cv::cursorFieldId);
@@ -113,7 +114,8 @@ void ChooseNextField(int action) {
         // Taken once: a request left standing would be answered again.
         next = t.PendingField;
         t.PendingField = 0;
-        break;
+        SetWord(cv::cursorFieldId, next);
+        return next;
     case 5:
     case 'm': next = NextFieldInTabOrder(current); break;
     case 6: {
@@ -143,6 +145,7 @@ void ChooseNextField(int action) {
     default: break;
     }
     SetWord(cv::cursorFieldId, next);
+    return 0;
 }
 
 // The start occurrence brought into view, and the group's scroll position
@@ -446,7 +449,7 @@ int ConverseLoop() {
     }
     const uint8_t accept = Character().Byte(cc::acceptLetter);
     const bool noInput = accept == 'n' || (accept == 0 && IsKeyTableEmpty());
-    int first = 1, action = 0, positionMode = Word(cv::positionMode);
+    int first = 1, action = 0, positionMode = Word(cv::positionMode), requested = 0;
     for (;;) {
         ChooseStartField(t.ConverseOptions, first);
         if (noInput) {
@@ -461,7 +464,7 @@ int ConverseLoop() {
                 EnterRepeatGroup(first, &positionMode);
                 action = ProcessFieldKey(first);
             } else if (f.Number(fb::groupId) != 0 && SelectGroup(f.Number(fb::groupId)) == 0) {
-                action = ConverseGroup();
+                action = ConverseGroup(requested);
             } else {
                 action = ConverseField();
             }
@@ -472,7 +475,7 @@ int ConverseLoop() {
                 else action = (action & ~0xFF) | 'e';
             }
             NoteFieldLeft(action);
-            ChooseNextField(action);
+            requested = ChooseNextField(action);
         } else {
             CellModeInput(&action);
         }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/converse.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_kind_input.h"
@@ -27,6 +28,11 @@ constexpr size_t kEditModeLetter = 103, kModifiedFlag = 104;
 constexpr size_t kAutoSkipLetter = 18, kEditModePanelLetter = 19, kClearNumbersLetter = 22;
 constexpr int kQuietWaitLimit = 1000;
 constexpr size_t kDefaultButtonWord = 11;
+constexpr int16_t kAutoSkipEvent = 90;
+constexpr int kOffsetInField = 2;
+
+int16_t Word(size_t w) { return CurrentPointers().converse.numeric.I16(2 * w); }
+void SetWord(size_t w, int v) { CurrentPointers().converse.numeric.SetI16(2 * w, static_cast<int16_t>(v)); }
 
 bool IsLiteralOf(const FieldView& f, int position) {
     const uint8_t special = f.Letter(fc::specialFormat), cls = f.Letter(fc::dataClass);
@@ -337,6 +343,98 @@ int EditFieldInput() {
     return action;
 }
 
+int EditInNativeControl() {
+    CurrentPointerTable& t = CurrentPointers();
+    const FieldView f = CurrentField();
+    const uint8_t kind = f.Letter(fc::controlKind);
+    const PictureField picture = MakePictureField(f);
+    const bool freeText = IsFreeTextField(picture);
+    const bool protectedField = GetFieldInputState() == 'p';
+    const bool required = f.Letter(fc::required) == 'y';
+    const int occurrence = std::max<int>(f.Number(fb::occurrence), 1);
+    const int width = std::clamp(GetFieldWidth(picture), 1, kEditBufferSize);
+    uint8_t text[kEditBufferSize], shown[kEditBufferSize];
+    std::memset(text, ' ', sizeof text);
+    bool modified = false;
+    char form = 0;
+    if (freeText) {
+        // The control holds the text; a value that is not program data is kept for the field.
+        GetFieldValue(&form);
+        if (form != 'p' && FindOccurrenceRecord(kValueRecord, occurrence).empty())
+            AddOccurrenceRecord(kValueRecord, occurrence);
+    } else if (RestoreSavedInput(ByteView(text, kEditBufferSize)) == 1) {
+        modified = true;
+        SetControlText(static_cast<int16_t>(occurrence), text, width);
+    } else {
+        const ByteView value = GetFieldValue(&form);
+        std::vector<uint8_t> copy(value.data(), value.data() + value.size());
+        EditValueForDisplay(picture, copy.data(), static_cast<int>(copy.size()), form, ByteView(text, static_cast<size_t>(width)));
+    }
+    std::memcpy(shown, text, sizeof shown);
+    if (kind == 'e' && !freeText) {
+        if (t.ConverseOptions == kOffsetInField)
+            SelectControlText(static_cast<int16_t>(std::max(t.CursorColumn - f.Number(fb::column), 0)), -1);
+        else if (t.PendingField == 0 && t.SwitchWindow == 0) {
+            int last = width;
+            while (last > 0 && text[last - 1] == ' ') --last;
+            SelectControlText(0, static_cast<int16_t>(last));
+        }
+    }
+    FocusFieldControl();
+    int action = 0;
+    for (;;) {
+        action = WaitAndTranslate();
+        const int16_t key = t.converse.numeric.I16(0);
+        if (ActionLetter(action) == 'g') modified = true;
+        if (freeText && key == kKeyEnter) {
+            modified = true;
+            continue;
+        }
+        if (key == kAutoSkipEvent) action = kAutoSkipAction;
+        if (!(action & (ACT_FIELD_MOVE | ACT_EXIT))) continue;
+        if (protectedField && !modified) break;
+        const bool read = ReadControlText(ByteView(text, static_cast<size_t>(width))) != 0;
+        const bool changed = read && std::memcmp(text, shown, static_cast<size_t>(width)) != 0;
+        if (!changed && !modified && !required) break;
+        modified = true;
+        if (freeText || protectedField) break;
+        int cursor = 0, first = 0;
+        if (ValidateField(ByteView(text, static_cast<size_t>(width)), &action, &cursor, &first, 0) == 0) break;
+        // Nobody is there to mend a refused field after a time-out.
+        if (t.converse.numeric.I16(0) == TIMEOUT_EVENT) {
+            action |= ACT_NO_CHECK;
+            break;
+        }
+        FocusFieldControl();
+    }
+    action = MarkExitFlags(action, modified);
+    if (modified && !freeText && !protectedField && CurrentField().Exists() && CurrentField().Id() == f.Id()) {
+        const ByteView typed(text, static_cast<size_t>(width));
+        if (action & ACT_NO_CHECK) {
+            ShowFieldValue();
+        } else if (kind == 'o') {
+            StoreFieldInput(typed);
+        } else {
+            StoreFieldInput(typed);
+            FormatFieldValue(typed, action);
+            SetControlText(static_cast<int16_t>(occurrence), text, width);
+        }
+    }
+    if (kind == 'e') {
+        int16_t start = 0, length = 0;
+        GetControlSelection(&start, &length);
+        if (Word(cv::positionMode) == 2) {
+            SetWord(cv::leftFirstOccurrence, start);
+            SetWord(cv::leftTextOffset, length);
+        }
+        if (t.ConverseOptions == kOffsetInField)
+            t.CursorColumn = static_cast<int16_t>(f.Number(fb::column) + start + length);
+        SelectControlText(0, -1);
+    }
+    EndControlInput();
+    return action;
+}
+
 int ConverseField() {
     const FieldView f = CurrentField();
     const uint8_t kind = f.Letter(fc::controlKind);
@@ -360,11 +458,7 @@ int ConverseField() {
             action = EditFieldInput();
             break;
         }
-        // A native edit control takes the typing itself.
-        FocusFieldControl();
-        do action = WaitAndTranslate();
-        while (!(action & (ACT_FIELD_MOVE | ACT_EXIT)));
-        action = MarkExitFlags(action, ActionLetter(action) == 'g');
+        action = EditInNativeControl();
         break;
     default: action = EditFieldInput(); break;
     }

@@ -21,6 +21,9 @@ inline constexpr int kAutoSkipAction = 0x200 | 'm';
 // The input of the current field by its kind; returns the action.
 int ConverseField();
 int EditFieldInput();
+// Input through the field's native edit or combo control; the text is read
+// from the control when the field is left.
+int EditInNativeControl();
 
 // The field moves on: ACT_FIELD_LEFT for the program-control letters that
 // return, and the block's modified flag.

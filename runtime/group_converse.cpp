@@ -103,7 +103,7 @@ int CycleMember(const std::vector<int>& members, int id, int direction) {
 
 }  // namespace
 
-int ConverseGroup() {
+int ConverseGroup(int requested) {
     CurrentPointerTable& t = CurrentPointers();
     const FieldView start = CurrentField();
     const int groupId = start.Number(fb::groupId), k = OccurrenceOf(start);
@@ -116,9 +116,15 @@ int ConverseGroup() {
     int selected = 0;
     if (kind == 'a') {
         selected = SelectedMember(members, k);
-        int target = IsMember(members, t.PendingField) ? t.PendingField : selected != 0 ? selected : current;
+        int target = IsMember(members, t.PendingField) ? t.PendingField
+                     : IsMember(members, requested)     ? requested
+                     : selected != 0                    ? selected
+                                                        : current;
         if (!Enterable(target)) target = current;
         if (target != selected) {
+            // A click on another member is the user's change; entering an
+            // unselected group is not.
+            if (selected != 0 && (target == t.PendingField || target == requested)) SetModifiedFlag('y');
             SetMemberSelected(selected, false, k);
             SetMemberSelected(target, true, k);
             selected = target;

@@ -11,6 +11,8 @@ namespace kiv {
 
 // The input of the current field, which is a member of a group; the action
 // that ended it, with cursorFieldId the field the converse moves on from.
-int ConverseGroup();
+// requested: the field the converse moved to on a request of the window
+// (a click), which a radio group selects like a PendingField.
+int ConverseGroup(int requested = 0);
 
 }  // namespace kiv

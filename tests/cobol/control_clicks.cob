@@ -2,9 +2,9 @@
       *> and the keyboard through an input script: a click checks the
       *> check box, a click picks the list's second item, the combo box
       *> is dropped and an item clicked, and a click on the push button
-      *> ends the converse with its key. The data record and the
-      *> controls' values are checked; the radio group and the combo
-      *> box keep the record's values.
+      *> ends the converse with its key; a click chooses the second
+      *> radio button. The data record and the controls' values are
+      *> checked.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. CONTROL-CLICKS.
        DATA DIVISION.
@@ -35,13 +35,13 @@
            05  FILLER PIC X(50) VALUE
                "PRIORITY  c03010001               Y         ".
            05  FILLER PIC X(50) VALUE
-               "CASH      r04011001               Y         ".
+               "CASH      r04011001               N         ".
            05  FILLER PIC X(50) VALUE
-               "CARD      r05012001               N         ".
+               "CARD      r05012001               Y         ".
            05  FILLER PIC X(50) VALUE
                "COLOUR    l07013005Red  GreenBlue Green     ".
            05  FILLER PIC X(50) VALUE
-               "SIZE      o11018005SmallLarge     Small     ".
+               "SIZE      o11018005SmallLarge     Large     ".
            05  FILLER PIC X(50) VALUE
                "OK        p13000000                         ".
        01  WS-FIELDS REDEFINES WS-FIELD-TABLE.
@@ -88,7 +88,7 @@
            MOVE "radio buttons in the record" TO WS-LABEL
            MOVE CD-CASH TO WS-TEXT-GOT(1:1)
            MOVE CD-CARD TO WS-TEXT-GOT(2:1)
-           MOVE "YN" TO WS-TEXT-WANT
+           MOVE "NY" TO WS-TEXT-WANT
            PERFORM CHECK-TEXT
            MOVE "list choice in the record" TO WS-LABEL
            MOVE CD-COLOUR TO WS-TEXT-GOT
@@ -96,7 +96,7 @@
            PERFORM CHECK-TEXT
            MOVE "combo value in the record" TO WS-LABEL
            MOVE CD-SIZE TO WS-TEXT-GOT
-           MOVE "Small" TO WS-TEXT-WANT
+           MOVE "Large" TO WS-TEXT-WANT
            PERFORM CHECK-TEXT
            MOVE "the name is kept" TO WS-LABEL
            MOVE CD-NAME TO WS-TEXT-GOT

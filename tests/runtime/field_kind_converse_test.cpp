@@ -310,5 +310,54 @@ TEST_F(FieldKinds, ADirectoryListWalksThePathItHolds) {
     EXPECT_EQ(Data(0, 20), "/data/old/          ");
 }
 
+TEST_F(FieldKinds, AClickOnAnotherRadioSelectsIt) {
+    MakeRadioPanel('a', 0);
+    Run(Keys({kTab, kTab, kTab}));  // member 4 selected
+    ASSERT_EQ(Data(10, 3), "NNY");
+    // The window leaves a click as a control change with the move to the member.
+    scripted::Event click;
+    click.pendingEvent = CONTROL_CHANGE_EVENT;
+    click.pendingField = 3;
+    ConverseBlock b = Run({click}, 1);
+    EXPECT_EQ(Data(10, 3), "NYN");
+    EXPECT_EQ(b.W(cv::cursorFieldId), 3);
+    EXPECT_EQ(b.C(cc::modifiedFlag), 'y');
+}
+
+// Native edit and combo controls keep the typing; the field takes the
+// control's text when it is left.
+TEST_F(FieldKinds, ANativeControlsTextIsStoredWhenTheFieldIsLeft) {
+    if (GetDisplayKind() == 4) GTEST_SKIP() << "no native controls without a display";
+    struct Case {
+        uint8_t kind;
+        int readAnswer;             // 1: the control was changed
+        std::vector<scripted::Event> events;
+        int16_t exitKey;
+        std::string stored;
+        uint8_t modified;
+    } cases[] = {
+        {'e', 1, {}, kF1, "Jones   ", 'y'},
+        {'e', 0, {}, kF1, "Smith   ", 0},          // untouched control: nothing read
+        {'e', 1, {}, 27, "Smith   ", 'y'},         // an exit without checks stores nothing
+        {'o', 1, {Key(CONTROL_CHANGE_EVENT)}, kF1, "Jones   ", 'y'},
+        {'o', 1, {}, kF1, "Jones   ", 'y'},        // a typed combo text
+    };
+    for (const Case& c : cases) {
+        MakePanel({test::Text(1, 1, 2, "NAME", 8, 0).Letter(fc::controlKind, c.kind).Number(fb::itemWidth, 8)});
+        data_.replace(0, 8, "Smith   ");
+        scripted::SetControlText("Jones");
+        scripted::SetAnswer("ReadControlText", c.readAnswer);
+        scripted::QueueEvents(c.events);
+        scripted::QueueEvent(Key(c.exitKey));
+        ConverseBlock b;
+        b.SetW(cv::cursorFieldId, 1);
+        ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+        EXPECT_EQ(b.W(cv::keyCode), c.exitKey) << c.kind << c.readAnswer;
+        EXPECT_EQ(Data(0, 8), c.stored) << c.kind << c.readAnswer << c.exitKey;
+        EXPECT_EQ(b.C(cc::modifiedFlag), c.modified) << c.kind << c.readAnswer << c.exitKey;
+        scripted::Reset();
+    }
+}
+
 }  // namespace
 }  // namespace kiv
