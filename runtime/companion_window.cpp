@@ -1,11 +1,15 @@
 #include "runtime/companion_window.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
 #include "runtime/blocks.h"
 #include "runtime/build.h"
+#include "runtime/converse.h"
+#include "runtime/field_record.h"
+#include "runtime/key_translation.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/panel_object.h"
@@ -18,6 +22,7 @@ namespace {
 constexpr size_t kMaxOwnerCopy = 400;
 constexpr const char* kCompanionName = "$par0000";
 constexpr uint8_t kStatusBarOption = 0x20;
+constexpr size_t kPanelHelpKeyWord = 7;
 
 struct CompanionState {
     int16_t ownerNumber = 0;  // remembered by UseOwnerWindow(1)
@@ -223,6 +228,79 @@ void CopyCaptionToParent() {
     if (parent <= 0 || SelectWindowByNumber(parent) != 0) return;
     if (IsCompanionWindow()) StoreWindowCaption(caption.data(), caption.size());
     SelectWindowByNumber(owner);
+}
+
+int16_t CompanionOwnerNumber() {
+    if (!IsCompanionWindow()) return 0;
+    int number = 0;
+    for (size_t i = 5; i < 8; ++i) {
+        const uint8_t c = WindowC().Byte(wc::name + i);
+        if (c < '0' || c > '9') return 0;
+        number = 10 * number + (c - '0');
+    }
+    return static_cast<int16_t>(number);
+}
+
+int ConverseCompanionPanel(const uint8_t* ownerName, uint8_t switchOption) {
+    CurrentPointerTable& t = CurrentPointers();
+    const ByteView callerNumeric = t.converse.numeric, callerCharacter = t.converse.character;
+    auto callerWord = [&](size_t w) { return callerNumeric.I16(2 * w); };
+    auto setCallerWord = [&](size_t w, int v) { callerNumeric.SetI16(2 * w, static_cast<int16_t>(v)); };
+
+    // A block of its own: table {6, 40, 106}, switches allowed.
+    constexpr size_t kNumeric = 40, kCharacter = 106, kTable = 6;
+    std::array<uint8_t, kResultWordSize + kTable + kNumeric + kCharacter> block{};
+    StoreI16(&block[2], kTable);
+    StoreI16(&block[4], kNumeric);
+    StoreI16(&block[6], kCharacter);
+    const ByteView numeric(&block[kResultWordSize + kTable], kNumeric);
+    const ByteView character(&block[kResultWordSize + kTable + kNumeric], kCharacter);
+    character.SetByte(cc::switchLetter, 'y');
+    if (WindowC().Byte(wc::cellCursor) != 0) character.SetByte(cc::acceptLetter, 'k');
+
+    auto activateOwner = [&] {
+        ActivateWindow(ownerName);
+        if (CurrentWindowRecord() && WindowC().Byte(wc::panel) > ' ') {
+            uint8_t panel[kNameLength];
+            WindowC().CopyOut(wc::panel, panel, kNameLength);
+            SelectPanelByName(panel);
+        }
+    };
+    int answer = Converse(block.data()) == RC_OK ? 1 : 0;
+    int16_t key = numeric.I16(2 * cv::keyCode), command = numeric.I16(2 * cv::commandValue);
+    // Without a display a companion key and a time-out stand where a window
+    // switch stands with one.
+    const int16_t switchKey = kLocalBuild ? COMPANION_KEY_EVENT : WINDOW_SWITCH_EVENT;
+    if (key != WINDOW_SWITCH_EVENT && key != TIMEOUT_EVENT) {
+        activateOwner();
+        if (key != CLOSE_EVENT && key != MENU_EVENT && key != WINDOW_SIZE_EVENT) {
+            command = key;
+            key = COMPANION_KEY_EVENT;
+        }
+    }
+    if (key == switchKey || key == TIMEOUT_EVENT) {
+        const bool backToOwner = CurrentWindowRecord() && std::memcmp(WindowC().data() + wc::name, ownerName, kNameLength) == 0;
+        if (backToOwner || switchOption == 0 || key == TIMEOUT_EVENT) {
+            activateOwner();
+            answer = 0;
+        }
+    }
+    if (key != WINDOW_SWITCH_EVENT) {
+        // The owner's field becomes the one left last; the companion's field the last one.
+        for (size_t w = 0; w < 3; ++w) setCallerWord(cv::cursorFieldId + w, callerWord(cv::lastFieldId + w));
+        CopyPart(callerCharacter.Sub(cc::cursorFieldName, kFieldNameSize), callerCharacter.Sub(cc::lastFieldName, kFieldNameSize));
+        for (size_t w = 0; w < 3; ++w) setCallerWord(cv::lastFieldId + w, numeric.I16(2 * (cv::cursorFieldId + w)));
+        CopyPart(callerCharacter.Sub(cc::lastFieldName, kFieldNameSize), character.Sub(cc::cursorFieldName, kFieldNameSize));
+        if (CurrentWindowRecord()) CopyPart(callerCharacter.Sub(cc::panelName, kNameLength), WindowC().Sub(wc::panel, kNameLength));
+        setCallerWord(cv::keyCode, key);
+        setCallerWord(cv::commandValue, command);
+    }
+    if (answer == 1 && key == COMPANION_KEY_EVENT) {
+        const FieldView f = FieldById(callerWord(cv::cursorFieldId));
+        if (CurrentPanelObject() && f.Exists() && f.Number(fb::buttonKey) == command && command != 0) answer = kCompanionFieldHelp;
+        else if (CurrentPanelObject() && command != 0 && command == PanelWord(kPanelHelpKeyWord)) answer = kCompanionPanelHelp;
+    }
+    return answer;
 }
 
 void ApplyShowModeToParent(uint8_t letter) {

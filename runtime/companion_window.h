@@ -37,6 +37,18 @@ int16_t SelectCompanionWindow();                   // 0; 1 no companion panel
 int16_t SelectCompanionOwner();                    // 0; 1 not a companion or no owner
 int16_t RemoveCompanionPanel();                    // DETACH-COMPANION: 0; 1 no companion panel
 void CopyCaptionToParent();
+// The owner's number a companion's name carries; 0 when the current window
+// is not a companion (rule 1).
+int16_t CompanionOwnerNumber();
+
+// Answers of ConverseCompanionPanel besides 0 (go on) and the ends.
+inline constexpr int kCompanionPanelHelp = 111, kCompanionFieldHelp = 112;
+// CONVERSE on the current window, a companion whose owner is `ownerName`,
+// for the owner's converse whose block is current; the owner's block takes
+// the key, the command value and the fields. 0: the owner's converse goes
+// on; kCompanionPanelHelp, kCompanionFieldHelp: it serves that help; any
+// other answer ends it.
+int ConverseCompanionPanel(const uint8_t* ownerName, uint8_t switchOption);
 void ApplyShowModeToParent(uint8_t letter);
 
 // 1: when the current window has a companion, it is remembered and the

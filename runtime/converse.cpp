@@ -6,6 +6,7 @@
 
 #include "runtime/blocks.h"
 #include "runtime/build.h"
+#include "runtime/companion_window.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_define.h"
@@ -32,6 +33,10 @@ namespace {
 constexpr size_t kArrowLetter = 20, kHundredthsLetter = 66;
 constexpr uint8_t kMeasuresHundredths = 2;
 constexpr int kStartAtCursor = 1, kCellCursorOption = 4, kOffsetInField = 2;
+
+// A companion a window switch went to, conversed on the next pass of this
+// CONVERSE or of the next one.
+int16_t pendingCompanion = 0;
 
 ByteView Numeric() { return CurrentPointers().converse.numeric; }
 ByteView Character() { return CurrentPointers().converse.character; }
@@ -362,7 +367,13 @@ void RestoreConverseSelection() {
     // answer it again.
     const int16_t target = t.SwitchWindow;
     t.SwitchWindow = 0;
-    if (target != 0 && SelectWindowByNumber(target) == 0 && t.window.c.Byte(wc::panel) > ' ') {
+    const bool selected = target != 0 && SelectWindowByNumber(target) == 0;
+    if (selected && ConverseSwitchLetter() != 0) {
+        // A companion stands for its owner; its panel is conversed next.
+        const int16_t owner = CompanionOwnerNumber();
+        if (owner != 0 && SelectWindowByNumber(owner) == 0) pendingCompanion = target;
+    }
+    if (selected && t.window.c.Byte(wc::panel) > ' ') {
         uint8_t panel[kNameLength];
         t.window.c.CopyOut(wc::panel, panel, kNameLength);
         SelectPanelByName(panel);
@@ -498,6 +509,9 @@ namespace kiv {
 namespace {
 
 constexpr int16_t kHelpCommand = 998;
+// A converse that goes back and forth between a window and its companion
+// without an end still ends.
+constexpr int kMaxCompanionPasses = 10000;
 constexpr size_t kPanelHelpName = 40;
 constexpr int kPanelHelpPiece = 8;
 
@@ -538,6 +552,32 @@ bool ServeHelp(int action) {
 
 int converseNesting = 0;
 
+void CopyCurrentPanelName() {
+    if (CurrentWindowRecord())
+        CopyPart(Character().Sub(cc::panelName, kNameLength), CurrentPointers().window.c.Sub(wc::panel, kNameLength));
+}
+
+void ActivateCurrent() {
+    uint8_t name[kNameLength];
+    CurrentPointers().window.c.CopyOut(wc::name, name, kNameLength);
+    ActivateWindow(name);
+}
+
+// The pending companion selected and activated, when it is still the
+// companion of the window `owner`.
+bool TakePendingCompanion(int16_t owner) {
+    const int16_t companion = pendingCompanion;
+    pendingCompanion = 0;
+    if (companion == 0 || owner == 0) return false;
+    const int16_t here = CurrentWindowNumber();
+    if (SelectWindowByNumber(companion) != 0 || CompanionOwnerNumber() != owner) {
+        SelectWindowByNumber(here);
+        return false;
+    }
+    ActivateCurrent();
+    return true;
+}
+
 }  // namespace
 
 int16_t Converse(uint8_t* block) {
@@ -549,7 +589,18 @@ int16_t Converse(uint8_t* block) {
         ConverseBlockScope scope(block);
         Character().SetByte(cc::modifiedFlag, 0);
         if (++converseNesting == 1) SetConverseSwitchLetter(Character().Byte(cc::switchLetter));
-        for (;;) {
+        const uint8_t allowed = ConverseSwitchLetter();
+        const bool nested = converseNesting > 1;
+        // A window with a companion lets input go to it for the call.
+        int16_t owner = 0, companion = 0;
+        std::array<uint8_t, kNameLength> ownerName{};
+        if (CurrentWindowRecord() && t.window.b.I16(wb::companion) != 0 && t.window.b.I16(wb::parent) > 0) {
+            SetConverseSwitchLetter('y');
+            owner = CurrentWindowNumber();
+            companion = t.window.b.I16(wb::parent);
+            t.window.c.CopyOut(wc::name, ownerName.data(), kNameLength);
+        }
+        for (int passes = 0;; ++passes) {
             std::array<uint8_t, kNameLength> name{};
             CopyPart(ByteView(name.data(), name.size()), Character().Sub(cc::panelName, kNameLength));
             if (name[0] <= ' ') {
@@ -565,8 +616,24 @@ int16_t Converse(uint8_t* block) {
             }
             t.window.c.CopyIn(wc::panel, name.data(), kNameLength);
             SetConverseMouseMode();
-            const int action = ConverseLoop();
-            const int letter = ActionLetter(action);
+            int action = TakePendingCompanion(owner) ? ('k' | ACT_EXIT) : ConverseLoop();
+            int letter = ActionLetter(action);
+            if (letter == 'k') {
+                if (companion == 0 || CurrentWindowNumber() != companion) {
+                    if (allowed != 0 || nested || owner == 0 || SelectWindowByNumber(owner) != 0) break;
+                    // Input stays with this window: only its companion may take it.
+                    ActivateCurrent();
+                    CopyCurrentPanelName();
+                    continue;
+                }
+                if (allowed == 0) ActivateCurrent();
+                const int answer = ConverseCompanionPanel(ownerName.data(), allowed);
+                CopyCurrentPanelName();
+                if (answer == 0 && passes < kMaxCompanionPasses) continue;
+                if (answer != kCompanionPanelHelp && answer != kCompanionFieldHelp) break;
+                action = answer == kCompanionPanelHelp ? 'o' : 'p';
+                letter = action;
+            }
             const bool help = letter == 'o' || letter == 'p' || (letter == 'l' && Word(cv::commandValue) == kHelpCommand);
             if (!help) break;
             // The pop-up opens a window of its own, which lets go of the
@@ -576,7 +643,9 @@ int16_t Converse(uint8_t* block) {
             t.converse = kept;
             if (!served) break;
         }
-        if (--converseNesting == 0) SetConverseSwitchLetter(outerSwitch);
+        if (converseNesting == 1) SetConverseSwitchLetter(outerSwitch);
+        else if (owner != 0) SetConverseSwitchLetter(allowed);
+        --converseNesting;
     }
     return result;
 }

@@ -42,6 +42,7 @@ inline constexpr int16_t RIGHT_CLICK_EVENT = -11;
 inline constexpr int16_t DOUBLE_CLICK_EVENT = -12;
 inline constexpr int16_t RIGHT_DOUBLE_CLICK_EVENT = -13;
 inline constexpr int16_t REGION_CLICK_EVENT = -14;
+inline constexpr int16_t COMPANION_KEY_EVENT = -15;
 inline constexpr int16_t CONTROL_NOTIFY_EVENT = -16;
 inline constexpr int16_t FIELD_END_EVENT = -17;
 inline constexpr int16_t FOCUS_REQUEST_EVENT = -18;

@@ -5,12 +5,17 @@
 // loaded when it opens.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "runtime/companion_window.h"
+#include "runtime/converse.h"
+#include "runtime/key_translation.h"
 #include "runtime/menu_object.h"
+#include "tests/runtime/converse_support.h"
 #include "tests/runtime/panel_test_support.h"
+#include "tests/support/scripted_display.h"
 
 namespace kiv {
 namespace {
@@ -190,6 +195,102 @@ TEST_F(Companions, AWindowThatNamesAMenuGetsItWhenItOpens) {
     ASSERT_EQ(Call(OPEN_WINDOW, w), 0);
     EXPECT_NE(SelectWindowMenu(), nullptr);
     EXPECT_EQ(scripted::CallsNamed({"BuildWindowMenu"}).size(), 1u);
+}
+
+// A window whose companion carries a panel of buttons: input that goes to
+// the companion is conversed there and ends the owner's converse with the
+// companion's key.
+class CompanionConverse : public Companions {
+protected:
+    static constexpr int16_t kF1 = 315, kF5 = 319;
+    void SetUp() override {
+        Companions::SetUp();
+        OpenOwner();
+        SelectWindowByNumber(owner_);
+        Panel("BUTTONS", kF5, test::FieldBytes().Id(4).At(0, 2).Name("PRINT").Number(fb::widthTenths, 60)
+                                  .Number(fb::heightTenths, 10).Number(fb::tabPosition, 1).Number(fb::buttonKey, kF5)
+                                  .Letter(fc::controlKind, 'p'));
+        Panel("ORDER", kF1, test::Text(1, 1, 2, "CUSTOMER", 8, 0));
+        Block byName = test::WindowBlock("MAIN", 40, 0);
+        byName.SetC(wc::panel, "BUTTONS ");
+        ASSERT_EQ(Call(RESIZE_COMPANION, byName), 0);
+        ASSERT_GT(Owner().I16(wb::companion), 0);
+        data_.assign(8, ' ');
+        SelectWindowByNumber(owner_);
+        ASSERT_EQ(SelectPanelByName(test::Name8("ORDER").data()), 0);
+        Call(BIND_DATA_AREA, reinterpret_cast<uint8_t*>(data_.data()));
+    }
+    void Panel(const std::string& name, int16_t exitKey, const test::FieldBytes& field) {
+        const std::string d = test::Words({kKeyTab, exitKey});
+        Block panel = test::PanelBlock(name, {0, 0, 0, static_cast<int16_t>(d.size())});
+        panel.SetB(0, 40);
+        panel.SetB(1, 1);
+        panel.SetD(0, d);
+        ASSERT_EQ(Call(SET_PANEL, panel), 0);
+        test::Bytes b = field.Block();
+        ASSERT_EQ(Call(SET_FIELD, b), 0);
+    }
+    test::ConverseBlock Converse(uint8_t switchLetter) {
+        test::ConverseBlock b;
+        b.C(cc::switchLetter) = switchLetter;
+        std::memcpy(&b.C(cc::panelName), "ORDER   ", 8);
+        SelectWindowByNumber(owner_);
+        EXPECT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+        return b;
+    }
+    scripted::Event SwitchToCompanion() {
+        scripted::Event e;
+        e.switchWindow = companion_;
+        return e;
+    }
+    std::string data_;
+};
+
+TEST_F(CompanionConverse, AKeyInTheCompanionEndsTheOwnersConverseWithTheCompanionKey) {
+    scripted::QueueEvents({SwitchToCompanion(), scripted::Key(kKeyEnter)});
+    const test::ConverseBlock b = Converse(0);
+    if (kLocalBuild) {
+        // Without a display the companion's key goes back to the owner's
+        // converse, which ends when nothing answers.
+        EXPECT_EQ(b.W(cv::keyCode), TIMEOUT_EVENT);
+        return;
+    }
+    EXPECT_EQ(b.W(cv::keyCode), COMPANION_KEY_EVENT);
+    EXPECT_EQ(b.W(cv::commandValue), kF5);
+    EXPECT_EQ(b.W(cv::lastFieldId), 4);  // the button the key came from
+    EXPECT_EQ(b.CText(cc::lastFieldName, 5), "PRINT");
+    EXPECT_EQ(b.CText(cc::panelName, 8), "ORDER   ");
+    EXPECT_EQ(CurrentName(), "MAIN    ");
+    EXPECT_TRUE(b.GuardIntact());
+}
+
+TEST_F(CompanionConverse, WithSwitchesAllowedTheCompanionIsConversedByTheNextConverse) {
+    scripted::QueueEvent(SwitchToCompanion());
+    const test::ConverseBlock first = Converse('y');
+    // The program hears of the switch, in the owner's name.
+    EXPECT_EQ(first.W(cv::keyCode), WINDOW_SWITCH_EVENT);
+    EXPECT_EQ(first.CText(cc::panelName, 8), "ORDER   ");
+    EXPECT_EQ(CurrentName(), "MAIN    ");
+    scripted::QueueEvent(scripted::Key(kKeyEnter));
+    const test::ConverseBlock next = Converse('y');
+    EXPECT_EQ(next.W(cv::keyCode), kLocalBuild ? TIMEOUT_EVENT : COMPANION_KEY_EVENT);
+    if (!kLocalBuild) {
+        EXPECT_EQ(next.W(cv::commandValue), kF5);
+    }
+    // Taken once: a third converse stays with the owner.
+    scripted::QueueEvent(scripted::Key(kF1));
+    const test::ConverseBlock third = Converse('y');
+    EXPECT_EQ(third.W(cv::keyCode), kF1);
+    EXPECT_EQ(third.W(cv::cursorFieldId), 1);
+}
+
+TEST_F(CompanionConverse, TheOwnersHelpKeyPressedInTheCompanionShowsTheOwnersHelp) {
+    if (kLocalBuild) GTEST_SKIP() << "the companion's keys go back to the owner without a display";
+    SetPanelWord(7, kF5);  // the owner's help key is the button's
+    scripted::QueueEvents({SwitchToCompanion(), scripted::Key(kKeyEnter)});
+    const test::ConverseBlock b = Converse(0);
+    EXPECT_EQ(scripted::CallsNamed({"ShowHelp"}).size(), 1u);
+    EXPECT_EQ(b.W(cv::commandValue), kF5);
 }
 
 }  // namespace
