@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "editor/editor_state.h"
@@ -96,8 +97,26 @@ void WriteItemResult(int row, int column);  // result words 2 to 7
 int RefreshItemDescription();
 
 // item_properties.cpp
-int DescribeCurrentItem();
-int ApplyItemDescription();
+int DescribeCurrentItem();                 // then FillChoiceList
+int ApplyItemDescription();                // 1 written back, 0 nothing to write
+// A row of a choice table: its text and the record's letter it stands for.
+struct ChoiceRowText {
+    const char* text;
+    uint8_t code;
+};
+int FillChoiceList();
+int ShowChoiceRows(std::span<const ChoiceRowText> rows, uint8_t code);
+// The code of the first row whose text begins the 20-character choice; row 1's when none does.
+uint8_t ChoiceCodeOfText(std::span<const ChoiceRowText> rows, const uint8_t* choice);
+int ApplyFieldChoice();                    // 1: the field's repeat group is to be set again after it
+int ApplyStaticChoice();
+int ApplyGroupChoice();
+int ApplyRepeatGroupChoice();
+int ApplyFormatField();
+int AddButtonKeyToExitKeys(int16_t key);   // 0, -1 the panel has no room
+// Piece at position of the field block's part D from oldLength to newLength: 0, -1 no room.
+int ResizeFieldPiece(int newLength, size_t position, int oldLength);
+int TakeAccelerator(const uint8_t* text, size_t length);  // 1 found
 
 // field_options.cpp: the option dialogs' numbers are fixed-width digits
 // written by WriteDecimalDigits and read back by ParseDigits, the shared

@@ -580,7 +580,7 @@ TEST_F(EditorSessionTest, F2OnTheKeyFieldCapturesTheNextKeyForAPushButtonOnly) {
     struct Case {
         int16_t insert;  // menu id: 44 push button, 42 plain field
         const char* format;
-    } cases[] = {{44, "315"}, {42, "No "}};
+    } cases[] = {{44, "315"}, {42, "X(0"}};  // a plain field keeps its own format, X(010)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.insert);
         // Insert at the cursor; the work area takes it as the current item; in the

@@ -1,0 +1,189 @@
+// The current item's properties edited in the editor's main window: the
+// description typed over, saved, and read back from the library on disk; the
+// choice tables; the values dialog kept within its bounds.
+#include <gtest/gtest.h>
+
+#include "editor/editor_state.h"
+#include "runtime/field_record.h"
+#include "tests/editor/editor_support.h"
+
+namespace kiv::test {
+namespace {
+
+using scripted::Character;
+using scripted::Click;
+using scripted::Command;
+using scripted::Event;
+using scripted::Key;
+
+constexpr int16_t kDel = 339;
+
+// The main window's description fields and where a click lands in each
+// (2 x 4 pixel cells): name, text, format, choice.
+struct DescriptionField {
+    int16_t id, x;
+};
+constexpr DescriptionField kNameField{1, 36}, kTextField{2, 36}, kFormatField{29, 288}, kChoiceField{30, 440};
+
+// Click at the field's start, delete what it shows, type the text.
+void TypeInto(std::vector<Event>& events, DescriptionField f, const std::string& text) {
+    events.push_back(Click(f.id, f.x, f.id == 2 ? 18 : 2));
+    for (int i = 0; i < 40; ++i) events.push_back(Key(kDel));
+    for (char c : text) events.push_back(Character(static_cast<uint8_t>(c)));
+}
+
+// A field of the panel in the library on disk, read back as a program would.
+struct StoredField {
+    bool found = false;
+    std::string name, format;
+    int16_t width = 0, dataLength = 0;
+    uint8_t dataClass = 0, inputState = 0;
+};
+
+class ItemPropertiesTest : public EditorTest {
+protected:
+    StoredField ReadBack(const std::string& panel, int16_t id) {
+        StoredField f;
+        LoadFromDisk(panel);
+        if (!loaded_) return f;
+        Block b({0, 44, 74, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 200);
+        b.SetB(0, id);
+        if (Call(GET_FIELD, b) != 0) return f;
+        f.found = true;
+        f.name = b.CText(fc::fieldName, 30);
+        f.name.erase(f.name.find_last_not_of(' ') + 1);
+        f.format = b.DText(0, ClampSize(b.Word(4)));
+        f.width = b.B(13);
+        f.dataLength = b.B(14);
+        f.dataClass = b.C(fc::dataClass);
+        f.inputState = b.C(fc::inputState);
+        return f;
+    }
+    // The panel as the file holds it, not a copy the store still keeps.
+    void LoadFromDisk(const std::string& panel) {
+        CloseAllWindows();
+        FreeObjectStore();
+        CloseAllLibraries();
+        std::vector<uint8_t> name = NameBlock(panel);
+        loaded_ = OpenLib(library_) == 0 && Call(LOAD_PANEL, name) == 0;
+    }
+    bool loaded_ = false;
+    std::string Description(size_t at, size_t n) const {
+        std::string s(reinterpret_cast<const char*>(&editor::Editor().description[at]), n);
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    }
+};
+
+// Save, then Exit.
+void SaveAndExit(std::vector<Event>& events) {
+    events.push_back(Command(26));
+    events.push_back(Key(27));
+    events.push_back(Command(28));
+}
+
+TEST_F(ItemPropertiesTest, ANewFieldRenamedAndGivenAFormatIsSavedWithItsNamePictureAndLength) {
+    MakeLibrary();
+    EditorBlock block("ORDERS", "n", {}, {}, library_);
+    std::vector<Event> events = {Key(27), Command(42), Key(27)};
+    TypeInto(events, kNameField, "ORDER-TOTAL");
+    TypeInto(events, kFormatField, "S9(5)V99");
+    SaveAndExit(events);
+    scripted::QueueEvents(events);
+    ASSERT_EQ(RunEditor(block), 0);
+    EXPECT_TRUE(AskedTexts().empty());  // saved: Exit asks nothing
+    const StoredField f = ReadBack("ORDERS", 1);
+    ASSERT_TRUE(f.found);
+    EXPECT_EQ(f.name, "ORDER-TOTAL");
+    EXPECT_EQ(f.format, "S9(5)V99");
+    EXPECT_EQ(f.width, 9);       // S and V stand as they are in the shown text
+    EXPECT_EQ(f.dataLength, 7);  // the seven digits a COBOL S9(5)V99 holds
+}
+
+TEST_F(ItemPropertiesTest, AWideFieldShowsItsWholeWidthAndKeepsItWhenOnlyRenamed) {
+    // A panel on disk with one field 1200 characters wide and long, no format.
+    ASSERT_EQ(CreateLib(library_), 0);
+    Block panel = PanelBlock("ORDERS", {});
+    panel.SetB(0, 80);
+    panel.SetB(1, 24);
+    ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    Block field({0, 44, 74, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+    field.SetB(0, 1);
+    field.SetB(11, 12000);
+    field.SetB(12, 10);
+    field.SetB(13, 1200);
+    field.SetB(14, 1200);
+    ASSERT_EQ(Call(SET_FIELD, field), 0);
+    ASSERT_EQ(Call(WRITE_PANEL), 0);
+    CloseAllWindows();
+    FreeObjectStore();
+    CloseAllLibraries();
+
+    EditorBlock block("ORDERS", "n", {}, {}, library_);
+    std::vector<Event> events = {Key(27)};
+    TypeInto(events, kNameField, "REMARKS");
+    SaveAndExit(events);
+    scripted::QueueEvents(events);
+    ASSERT_EQ(RunEditor(block), 0);
+    const StoredField f = ReadBack("ORDERS", 1);
+    ASSERT_TRUE(f.found);
+    EXPECT_EQ(f.name, "REMARKS");
+    EXPECT_EQ(f.format, "");
+    EXPECT_EQ(f.width, 1200);
+    EXPECT_EQ(f.dataLength, 1200);
+}
+
+TEST_F(ItemPropertiesTest, ChoicesTypedOnTwoPagesReachTheFieldAndAnUntouchedChoiceKeepsItsLetter) {
+    MakeLibrary();
+    {
+        EditorBlock block("ORDERS", "n", {}, {}, library_);
+        std::vector<Event> events = {Key(27), Command(42), Key(27)};
+        TypeInto(events, kChoiceField, "Numeric");
+        events.push_back(Key(516));  // the input-state page
+        TypeInto(events, kChoiceField, "Display only");
+        SaveAndExit(events);
+        scripted::QueueEvents(events);
+        ASSERT_EQ(RunEditor(block), 0);
+    }
+    StoredField f = ReadBack("ORDERS", 1);
+    ASSERT_TRUE(f.found);
+    EXPECT_EQ(f.dataClass, 'n');
+    EXPECT_EQ(f.inputState, 'y');
+
+    // Opened again, only renamed: the class shown on the page stays what it was.
+    editor::ResetEditorState();
+    {
+        EditorBlock block("ORDERS", "n", {}, {}, library_);
+        std::vector<Event> events = {Key(27)};
+        TypeInto(events, kNameField, "AMOUNT");
+        SaveAndExit(events);
+        scripted::QueueEvents(events);
+        ASSERT_EQ(RunEditor(block), 0);
+        EXPECT_EQ(Description(560, 20), "Numeric");
+    }
+    f = ReadBack("ORDERS", 1);
+    EXPECT_EQ(f.name, "AMOUNT");
+    EXPECT_EQ(f.dataClass, 'n');
+    EXPECT_EQ(f.inputState, 'y');
+}
+
+TEST_F(ItemPropertiesTest, AListBoxTextIsStoredOneItemPerSlotOfTheListWidth) {
+    MakeLibrary();
+    EditorBlock block("ORDERS", "n", {}, {}, library_);
+    std::vector<Event> events = {Key(27), Command(48), Key(27)};
+    TypeInto(events, kTextField, "A,BB,CCC");
+    SaveAndExit(events);
+    scripted::QueueEvents(events);
+    ASSERT_EQ(RunEditor(block), 0);
+    LoadFromDisk("ORDERS");
+    ASSERT_TRUE(loaded_);
+    Block b({0, 44, 74, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 200);
+    b.SetB(0, 1);
+    ASSERT_EQ(Call(GET_FIELD, b), 0);
+    ASSERT_EQ(b.C(fc::controlKind), 'l');
+    ASSERT_EQ(b.B(15), 5);
+    EXPECT_EQ(b.DText(ClampSize(b.Word(4)) + ClampSize(b.Word(5)), ClampSize(b.Word(6))), "A    BB   CCC  ");
+}
+
+}  // namespace
+}  // namespace kiv::test
