@@ -3,6 +3,7 @@
 // returns through the caller's lists, and the edit-target switch.
 #include <cstring>
 
+#include "editor/block_operations.h"
 #include "editor/generator/code_generator.h"
 #include "editor/editor_ops.h"
 #include "runtime/field_record.h"
@@ -79,11 +80,8 @@ int RunMenuCommand(int16_t id) {
     case 21: case 22: case 26: case 27: case 28: case 29: return RunPanelCommand(id);
     default: break;
     }
-    ReportNotBuilt(id >= 161 ? "Block editing" : id >= 101 ? "Panel properties" : "This command");
-    if (id >= 161 && id <= 166 && id != 165) {
-        ShowEditorWindow();
-        if (id != 163) e.selectionWidth = 0;
-    }
+    if (id >= 161 && id <= 166) return RunBlockCommand(id);
+    ReportNotBuilt(id >= 101 ? "Panel properties" : "This command");
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/block_operations.h"
 #include "editor/editor_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/function_codes.h"
@@ -46,6 +47,7 @@ void EndEditing() {
         e.userPath.clear();
         e.openListPosition = 0;
     }
+    DeleteScratchFile();
     EndRuntimeForPlainCall();
     e.description[0] = 0;
     e.editPanel = e.mainPanel = MakeName("$temppan");
@@ -153,6 +155,8 @@ int StartEditor() {
         return 1;
     }
     AllocateWorkBlocks();
+    // Without a scratch file the block commands find nothing to paste.
+    if (ScratchFileName().empty()) CreateScratchFile();
     ShowLogoPanel();
     // Load the main panel while the logo shows, then close the logo.
     RunNamed(LOAD_AND_SHOW_PANEL, MakeName("$mainwin").data());

@@ -540,10 +540,10 @@ TEST_F(EditorSessionTest, CommandsNotBuiltYetSaySoAndChangeNothingElse) {
     Dialogs().answers = {'o', 'o', 'n'};
     ASSERT_EQ(RunEditor(block), 0);
     const std::vector<std::string> asked = AskedTexts();
-    ASSERT_EQ(asked.size(), 3u);
+    // Paste (163) is built: with nothing copied it adds nothing and says nothing.
+    ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], "Panel properties is not available in this editor yet");
-    EXPECT_EQ(asked[1], "Block editing is not available in this editor yet");
-    EXPECT_EQ(asked[2], "Do you wish to save your work?");  // both took a snapshot first
+    EXPECT_EQ(asked[1], "Do you wish to save your work?");  // both took a snapshot first
     EXPECT_FALSE(LibraryHolds(library_, "ORDERS"));
 }
 
