@@ -257,6 +257,23 @@ int16_t SetRepeatGroup(uint8_t* block) {
     return RC_OK;
 }
 
+// The data record reaches to the last row's end, rows without fields too,
+// as laying out the record would make it; a program binding one table for
+// all rows need not give the length itself.
+namespace {
+void CoverRowsInDataRecord(const std::vector<int>& members, long occurrences, long occurrenceLength) {
+    long end = 0;
+    for (int m : members) {
+        const FieldView f = FieldById(m);
+        if (f.Exists() && !f.IsOccurrence() && f.Number(fb::dataLength) > 0)
+            end = std::max<long>(end, f.Number(fb::dataOffset) + f.Number(fb::dataLength));
+    }
+    if (end == 0) return;
+    end += (occurrences - 1) * occurrenceLength;
+    if (end > PanelWord(6) && end <= 32767) SetPanelWord(6, static_cast<int16_t>(end));
+}
+}  // namespace
+
 int BuildOccurrences() {
     const ElementRecord g = CurrentRepeatGroup();
     if (g.PartB().size() < kRepeatGroupPartBSize) return 0;
@@ -319,6 +336,7 @@ int BuildOccurrences() {
             // Rows that exist only in the caller's areas still take area indexes.
             const long rest = static_cast<long>(rowCount - r) * columns * static_cast<long>(members.size());
             SetPanelWord(kAreaCountWord, static_cast<int16_t>(Clamp16(PanelWord(kAreaCountWord) + rest)));
+            if (!HoldsFileRows(CurrentRepeatGroup())) CoverRowsInDataRecord(members, rowCount * columns, occurrenceLength);
             break;
         }
         for (int c = 0; c < columns; ++c) {

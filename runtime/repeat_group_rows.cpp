@@ -772,10 +772,9 @@ ByteView GetOccurrenceData() {
     return ByteView(buffer + row * width + inRow, length);
 }
 
-uint8_t GetOccurrenceByte(const uint8_t* areaByte, uint8_t kind, int occurrence) {
-    const FieldView f = CurrentField();
-    const int group = f.Exists() ? f.Number(fb::repeatGroupId) : 0;
-    if (group == 0) return areaByte ? *areaByte : 0;
+namespace {
+
+uint8_t StoredOccurrenceByte(const FieldView& f, int group, const uint8_t* areaByte, uint8_t kind, int occurrence) {
     if (SelectRepeatGroup(group) != 0) return 0;
     const ByteView b = Group();
     const long members = std::max<int>(b.I16(rb::memberCount), 1);
@@ -795,6 +794,24 @@ uint8_t GetOccurrenceByte(const uint8_t* areaByte, uint8_t kind, int occurrence)
     const long column = std::find(ids.begin(), ids.end(), f.BaseId()) - ids.begin();
     if (column >= members) return 0;
     return reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(ref))[(k - first) * members + column];
+}
+
+constexpr size_t kHostFlagsByte = 66;  // properties part C
+constexpr uint8_t kHostScreenPanel = 0x20;
+
+}  // namespace
+
+uint8_t GetOccurrenceByte(const uint8_t* areaByte, uint8_t kind, int occurrence) {
+    const FieldView f = CurrentField();
+    const int group = f.Exists() ? f.Number(fb::repeatGroupId) : 0;
+    if (group == 0) return areaByte ? *areaByte : 0;
+    uint8_t byte = StoredOccurrenceByte(f, group, areaByte, kind, occurrence);
+    // A panel the screen-command interpreter shows has its cell attributes
+    // mapped by it (KIV's hook leaves them).
+    const ByteView c = CurrentPointers().properties.c;
+    if (c.size() > kHostFlagsByte && (c.Byte(kHostFlagsByte) & kHostScreenPanel))
+        GetCellAttributeCode(&byte, static_cast<int16_t>(occurrence), kind);
+    return byte;
 }
 
 void ShowOccurrenceValue() {

@@ -67,7 +67,11 @@ std::vector<uint8_t> FieldBlock(int id, int row, int column, bool number, int of
     C[0] = static_cast<uint8_t>('A' + id % 26);
     C[kiv::fc::dataClass] = number ? 'n' : 0;
     C[kiv::fc::layoutFlags] = kiv::kLayoutOwnDataOffset | kiv::kLayoutDataLength;
-    b.insert(b.end(), picture.begin(), picture.end());
+    // Grown and copied rather than inserted: GCC 12 warns falsely about the
+    // memmove an insert into this vector inlines.
+    const size_t at = b.size();
+    b.resize(at + picture.size());
+    if (!picture.empty()) std::memcpy(b.data() + at, picture.data(), picture.size());
     return b;
 }
 

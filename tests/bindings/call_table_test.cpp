@@ -148,7 +148,7 @@ TEST_F(CallTable, AssignedCodesHaveHandlersOfTheirOwn) {
     }
     for (int code : kUnassigned) EXPECT_EQ(HandlerFor(code), &HandleUnassignedCode) << code;
     // Without a display the table ends before SET-OUTSIDE-PARENT.
-    if (kLocalBuild) EXPECT_EQ(HandlerFor(SET_OUTSIDE_PARENT), &HandleUnassignedCode);
+    if (kLocalBuild) { EXPECT_EQ(HandlerFor(SET_OUTSIDE_PARENT), &HandleUnassignedCode); }
 }
 
 TEST_F(CallTable, EveryCodeAnswersAsItsTableSays) {
@@ -303,9 +303,11 @@ TEST_F(CallTable, EveryCodeAnswersAsItsTableSays) {
         EXPECT_EQ(Call(static_cast<int16_t>(code), block.data()), 1) << code;
     }
     // Every code the table does not leave to others has a row here.
-    for (int code = 0; code < kKivHandlerCount; ++code)
-        if (!kUnassigned.count(code) && !kCoveredElsewhere.count(code))
+    for (int code = 0; code < kKivHandlerCount; ++code) {
+        if (!kUnassigned.count(code) && !kCoveredElsewhere.count(code)) {
             EXPECT_TRUE(covered.count(code)) << "no row for code " << code;
+        }
+    }
 }
 
 }  // namespace

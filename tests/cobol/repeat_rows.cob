@@ -43,6 +43,7 @@
                    MOVE "dm6local" TO WS-ENTRY
                END-IF
                PERFORM MAKE-GROUP
+               PERFORM ROWS-IN-DATA-RECORD
                PERFORM BIND-WHOLE-TABLE
                PERFORM BIND-PART-OF-TABLE
                PERFORM BIND-FAR-ROWS
@@ -172,6 +173,35 @@
            MOVE "changed" TO WS-TEXT-WANT
            PERFORM CHECK-TEXT
            MOVE "NAME 48" TO ROW-NAME(48).
+
+      *> Without bound rows the data record holds all 50 rows, those
+      *> below the visible ones too: SET-REPEAT-GROUP made it long
+      *> enough, so the table bound as the data area shows its last rows.
+       ROWS-IN-DATA-RECORD.
+           INITIALIZE KIV-PANEL-BLOCK ALL TO VALUE
+           MOVE "ROWS" TO KIV-PAN-NAME
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
+           SET KIV-GET-PANEL TO TRUE
+           MOVE "GET-PANEL" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           MOVE "data record length" TO WS-LABEL
+           MOVE KIV-PAN-DATA-LENGTH TO WS-GOT
+           MOVE LENGTH OF ROW-TABLE TO WS-WANT
+           PERFORM CHECK-VALUE
+           SET KIV-BIND-DATA-AREA TO TRUE
+           IF WS-WHICH = 1
+               CALL "kiv" USING KIV-CODE-BLOCK ROW-TABLE
+           ELSE
+               CALL "dm6local" USING KIV-CODE-BLOCK ROW-TABLE
+           END-IF
+           PERFORM NEW-FIELD-BLOCK
+           MOVE 1 TO KIV-FLD-ID
+           MOVE 50 TO KIV-FLD-OCCURRENCE
+           SET KIV-SET-LIST-POSITION TO TRUE
+           MOVE "SET-LIST-POSITION row 50" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           MOVE 45 TO WS-ROW
+           PERFORM EXPECT-VISIBLE-ROWS.
 
       *> Only rows 11 to 30 are held, from row 11 of the table on.
        BIND-PART-OF-TABLE.

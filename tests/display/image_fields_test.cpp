@@ -123,7 +123,7 @@ TEST(BitmapFile, EveryHeaderFieldIsCheckedAgainstTheBytes) {
         if (c.at == 2 && c.value == 0) Put32(b, 2, 0);
         b.resize(b.size() - c.cut);
         EXPECT_EQ(ParseBitmapFile(b.data(), b.size(), image), c.expected) << c.what;
-        if (image.bits) EXPECT_LE(image.bits + image.bitsSize, b.data() + b.size()) << c.what;
+        if (image.bits) { EXPECT_LE(image.bits + image.bitsSize, b.data() + b.size()) << c.what; }
     }
 }
 

@@ -79,9 +79,9 @@ TEST_F(PanelWindows, TypeLettersChooseFrameAndExtendedStyle) {
         EXPECT_EQ(w.style & kFrameBits, c.frame);
         // The window system adds the window edge to framed windows itself.
         EXPECT_EQ(w.exStyle & (WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE), c.exStyle & ~WS_EX_WINDOWEDGE);
-        if (c.exStyle & WS_EX_WINDOWEDGE) EXPECT_TRUE(w.exStyle & WS_EX_WINDOWEDGE);
+        if (c.exStyle & WS_EX_WINDOWEDGE) { EXPECT_TRUE(w.exStyle & WS_EX_WINDOWEDGE); }
         // Scroll styles only where no extended style is set.
-        if (c.exStyle) EXPECT_EQ(w.style & (WS_HSCROLL | WS_VSCROLL), 0u);
+        if (c.exStyle) { EXPECT_EQ(w.style & (WS_HSCROLL | WS_VSCROLL), 0u); }
         ASSERT_EQ(Call(CLOSE_WINDOW), 0);
         EXPECT_FALSE(IsWindow(w.hwnd));
     }

@@ -75,7 +75,7 @@ TEST_F(ScreenFonts, DefinedFontsFitTheirCells) {
         EXPECT_LE(m.tm.tmHeight, c.maxHeight);
         EXPECT_LE(m.tm.tmAveCharWidth, c.maxWidth);
         EXPECT_GE(m.tm.tmHeight, c.maxHeight / 2);  // fitted, not shrunk away
-        if (c.endFace) EXPECT_EQ(m.face, c.endFace);
+        if (c.endFace) { EXPECT_EQ(m.face, c.endFace); }
         DeleteFontObject(ByteView(record.data(), record.size()));
     }
     EXPECT_EQ(LiveGdiObjects(), baseline_);

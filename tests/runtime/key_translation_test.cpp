@@ -219,7 +219,7 @@ TEST_F(Translation, EventsTranslateByTheirTable) {
         int16_t key = c.key;
         EXPECT_EQ(Translate(key), c.action) << "event " << c.key;
         EXPECT_EQ(key, c.keyAfter) << "event " << c.key;
-        if (c.pending < 0) EXPECT_EQ(CurrentPointers().PendingField, -c.pending);
+        if (c.pending < 0) { EXPECT_EQ(CurrentPointers().PendingField, -c.pending); }
     }
     // Clicks end the converse when the block asks for it.
     character[100] = 'o';

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/build.h"
 #include "runtime/field_record.h"
 #include "runtime/panel_object.h"
 #include "runtime/repeat_group.h"
@@ -179,6 +180,33 @@ TEST_F(RowBuffers, ColourAndStateBytesComeFromTheHeldRows) {
     SelectOccurrence(1, 1);
     EXPECT_EQ(GetOccurrenceByte(nullptr, 'a', 3), 0);   // row 2: before the held rows
     EXPECT_EQ(GetOccurrenceByte(nullptr, 't', 11), 'o');  // past every row: display only
+}
+
+// A panel the screen-command interpreter shows (properties part C byte 66,
+// bit 0x20) has its cell states mapped by it; KIV leaves them as stored.
+TEST_F(RowBuffers, StateBytesOfAHostScreenPanelGoThroughTheCellAttributeHook) {
+    std::vector<uint8_t> states(3 * 10, '1');
+    states[0] = 0x33;  // both halves equal
+    BindBlock b(1, 1, 0, 10);
+    b.Address(2, states.data());
+    ASSERT_EQ(Bind(b), 0);
+    const ByteView c = CurrentPointers().properties.c;
+    ASSERT_GT(c.size(), 66u);
+    struct Case {
+        int member;
+        bool host;
+        int want;
+    } cases[] = {
+        {1, false, 0x33},
+        {1, true, kLocalBuild ? 104 : 0x33},
+        {2, true, '1'},  // nothing to map
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.member * 10 + k.host);
+        c.SetByte(66, static_cast<uint8_t>(k.host ? c.Byte(66) | 0x20 : c.Byte(66) & ~0x20));
+        SelectOccurrence(k.member, 1);
+        EXPECT_EQ(GetOccurrenceByte(nullptr, 't', -1), k.want);
+    }
 }
 
 TEST_F(RowBuffers, ASlotWordThatOutlivedItsBindingReadsAsNone) {

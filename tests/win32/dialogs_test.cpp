@@ -93,13 +93,13 @@ TEST_F(DialogsTest, FileDialogEndings) {
         c.answer();
         EXPECT_EQ(GetOpenFileNameA(&d.ofn), c.result);
         EXPECT_EQ(CommDlgExtendedError(), c.error);
-        if (!c.result && !c.error) EXPECT_STREQ(d.file, "keep") << "a cancelled dialog leaves the buffer";
+        if (!c.result && !c.error) { EXPECT_STREQ(d.file, "keep") << "a cancelled dialog leaves the buffer"; }
         if (c.error == FNERR_BUFFERTOOSMALL) {
             WORD need;
             std::memcpy(&need, d.file, 2);
             EXPECT_EQ(need, dir_.path().size() + 82) << "the size needed";
         }
-        if (c.flags & OFN_NOCHANGEDIR) EXPECT_EQ(std::filesystem::current_path(), dir_.path() + "/here");
+        if (c.flags & OFN_NOCHANGEDIR) { EXPECT_EQ(std::filesystem::current_path(), dir_.path() + "/here"); }
     }
     std::filesystem::current_path(dir_.path());
     FileDialog bad;
