@@ -52,6 +52,21 @@ void CopyKnown(uint8_t* to, const uint8_t* from, int n) {
     else CopyShort(to, from, n);
 }
 
+// A few '0' digits in two overlapping stores; the library call costs more.
+void FillZeros(uint8_t* to, size_t n) {
+    constexpr uint64_t zeros = 0x3030303030303030ULL;
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, &zeros, 8);
+        std::memcpy(to + n - 8, &zeros, 8);
+    } else if (n >= 4 && n < 8) {
+        const uint32_t four = static_cast<uint32_t>(zeros);
+        std::memcpy(to, &four, 4);
+        std::memcpy(to + n - 4, &four, 4);
+    } else if (n > 0) {
+        std::memset(to, '0', n);
+    }
+}
+
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool IsSignificantDigit(uint8_t c) { return c >= '1' && c <= '9'; }
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
@@ -445,7 +460,7 @@ int DeEditNumber(const PictureField& f, const ExpandedPicture& e, const uint8_t*
     if (form == 'p' && (f.layoutFlags & 8)) decimals = f.storedDecimals;
     decimals = std::clamp(decimals, 0, length);
     ByteView digits = out.Sub(0, static_cast<size_t>(length));
-    for (size_t i = 0; i < digits.size(); ++i) digits.data()[i] = '0';
+    FillZeros(digits.data(), digits.size());
 
     bool negative = false, significant = false;
     if (int r = PlaceTypedDigits(f, e, text, width, pointAt, length, decimals, validate, out, &negative,
@@ -718,6 +733,12 @@ void PlaceDateDigits(const Edit& x, bool rightToLeft) {
 // padPositions input positions at the right take the pad character first.
 void PlaceDigitsFromTheRight(const Edit& x, int padPositions) {
     const ExpandedPicture& e = x.c.e;
+    if (padPositions == 0 && x.n >= e.inputPositionCount) {
+        // Every input position takes a value character: one index walks both.
+        const uint8_t* v = x.v + (x.n - e.inputPositionCount);
+        for (int j = 0; j < e.inputPositionCount; ++j) x.t[e.inputPositions[j]] = Padded(v[j], x.pad);
+        return;
+    }
     int j = e.inputPositionCount - 1;
     for (; j >= 0 && padPositions > 0; --j, --padPositions) x.t[e.inputPositions[j]] = x.pad;
     for (int next = x.n - 1; j >= 0 && next >= 0; --j, --next) x.t[e.inputPositions[j]] = Padded(x.v[next], x.pad);
@@ -812,7 +833,7 @@ int EditValueForDisplay(const PictureField& f, uint8_t* value, int length, char 
     if (form == 'p' && f.national.codePageMode == 1)
         ConvertOemToAnsiWith(f.national, static_cast<size_t>(n), value, v);
     else
-        CopyShort(v, value, n);
+        CopyKnown(v, value, n);
 
     if (ShowsValueAsItStands(f, form)) {
         shown.CopyIn(0, v, static_cast<size_t>(n));
