@@ -69,7 +69,7 @@ uint32_t EqualMask16(const uint8_t* a, const uint8_t* b) {
 }
 
 // Bytes equal to data[0] from the start, at most n; 16 at a time, then 8.
-size_t SameByteCount(const uint8_t* data, size_t n) {
+[[gnu::always_inline]] inline size_t SameByteCount(const uint8_t* data, size_t n) {
     const uint64_t same = data[0] * 0x0101010101010101ULL;
     size_t i = 0;
 #if defined(__SSE2__)

@@ -140,6 +140,30 @@ void BM_Changes32K(benchmark::State& state) {
 }
 BENCHMARK(BM_Changes32K);
 
+// The encodings and the copy in turn, within every iteration.
+void BM_RunLengthAgainstMemcpy(benchmark::State& state) {
+    Bytes in = Records(), out, copy(in.size());
+    bench::Interleaved(
+        state, 8, [&] { benchmark::DoNotOptimize(talv::CompressArgument(in.data(), in.size(), out)); },
+        [&] {
+            std::memcpy(copy.data(), in.data(), in.size());
+            benchmark::ClobberMemory();
+        });
+}
+BENCHMARK(BM_RunLengthAgainstMemcpy);
+
+void BM_ChangesAgainstMemcpy(benchmark::State& state) {
+    Bytes saved = Records(), in = saved, out, copy(in.size());
+    for (size_t i = 500; i < in.size(); i += 1000) in[i] ^= 0x20;
+    bench::Interleaved(
+        state, 8, [&] { benchmark::DoNotOptimize(talv::DeltaEncodeArgument(saved.data(), in.data(), in.size(), out)); },
+        [&] {
+            std::memcpy(copy.data(), in.data(), in.size());
+            benchmark::ClobberMemory();
+        });
+}
+BENCHMARK(BM_ChangesAgainstMemcpy);
+
 void BM_Memcpy32K(benchmark::State& state) {
     Bytes in = Records(), out(in.size());
     for (auto _ : state) {
@@ -155,6 +179,6 @@ int main(int argc, char** argv) {
     return bench::RunWithRatios(
         argc, argv,
         {{"remote call / raw exchange", "BM_RemoteCallTenArguments", "BM_RawExchangeOfTheSameBytes", 1.5},
-         {"run-length 32 KB / memcpy", "BM_RunLength32K", "BM_Memcpy32K", 5},
-         {"changes 32 KB / memcpy", "BM_Changes32K", "BM_Memcpy32K", 10}});
+         {"run-length 32 KB / memcpy, in turn", "BM_RunLengthAgainstMemcpy", nullptr, 5},
+         {"changes 32 KB / memcpy, in turn", "BM_ChangesAgainstMemcpy", nullptr, 10}});
 }
