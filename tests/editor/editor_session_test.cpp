@@ -199,6 +199,22 @@ TEST_F(EditorDialogTest, TheSystemDialogAsksAgainUntilALibraryOpensAndCancelRest
     EXPECT_EQ(kept, "/somewhere/else.pan");
 }
 
+TEST_F(EditorDialogTest, ADialogThatKeepsAnsweringAFileThatCannotBeOpenedCountsAsCancelled) {
+    ASSERT_EQ(editor::OpenEditorLibrary(), 0);
+    const std::string junk = dir_.path() + "/junk.pan";
+    std::ofstream(junk) << "not a panel library at all";
+    MakeLibrary();
+    std::string& path = editor::Editor().userPath;
+    path = library_;
+    Dialogs().files.assign(40, junk);
+    EXPECT_EQ(editor::ChooseLibraryFile(path, "pan", 0), 27);
+    EXPECT_EQ(Dialogs().fileDialogs, 21);  // twenty refusals, then the answer counts as Cancel
+    EXPECT_EQ(path, library_);
+    EXPECT_EQ(AskedTexts(), std::vector<std::string>(20, "File cannot be opened"));
+    std::ifstream in(junk);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a panel library at all");
+}
+
 TEST_F(EditorDialogTest, TheOwnFileDialogTakesADirectoryThenANameInIt) {
     ASSERT_EQ(editor::OpenEditorLibrary(), 0);
     Dialogs().systemDialog = false;
