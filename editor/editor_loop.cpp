@@ -77,7 +77,7 @@ int RunMenuCommand(int16_t id) {
     case 106: case 109: return 0;  // no operation
     case 142: case 999: return RunHelpCommand(id);
     case 165: return UndoLastChange();
-    case 21: case 22: case 26: case 27: case 28: case 29: return RunPanelCommand(id);
+    case 21: case 22: case 26: case 27: case 28: case 29: case 121: case 122: return RunPanelCommand(id);
     default: break;
     }
     if (id >= 161 && id <= 166) return RunBlockCommand(id);

@@ -133,6 +133,10 @@ int SavePanel(int saveAs);                 // 0, 27 cancelled, -1 the write fail
 int AskNewPanelName(Name& out, int saving);
 int WritePanelToLibrary(const Name& name, bool asNew);
 int DeletePanelCommand();
+int ChoosePanelFromList(Name& out);        // 13 chosen, 27 cancelled
+int LoadPanelForTrial(const Name& name);   // the LOAD-PANEL answer
+int TryPanel();
+int SizePanelWindow();
 int RunPanelCommand(int16_t menuId);       // the menu commands that lie here
 
 // item_insert.cpp: mode 1 the user points at the cell, 2 the editor cursor

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstring>
 
+#include "editor/editor_ops.h"
 #include "runtime/bytes.h"
+#include "runtime/function_codes.h"
 
 namespace kiv::editor {
 namespace {
@@ -213,6 +215,84 @@ std::string MenuBarLine(const std::vector<uint8_t>& block) {
         line += "    ";
     }
     return line;
+}
+
+namespace {
+
+// The dialog block: LengthsTable 20; 40, 106, 6, 2 and the text.
+constexpr size_t kDialogNumeric = 2 + 20, kDialogCharacter = kDialogNumeric + 40;
+constexpr size_t kFirstDisplay = kDialogCharacter + 106 + 6, kDialogText = kFirstDisplay + 2;
+constexpr int16_t kDialogTextPart = 30000;
+constexpr int16_t kValueField = 4, kInsertKey = 316, kDeleteKey = 317, kCaptureKey = 318, kTickKey = 319;
+// Converses in a row that ended on something the dialog does not take: when
+// no person answers, the dialog counts as cancelled rather than spinning.
+constexpr int kMaxIgnoredEvents = 50;
+
+bool AllOf(const uint8_t* at, size_t n, uint8_t c) { return std::all_of(at, at + n, [c](uint8_t b) { return b == c; }); }
+
+}  // namespace
+
+int RunMenuEditor() {
+    EditorState& e = Editor();
+    PlaceCursorQuietly();
+    std::vector<uint8_t>& block = e.workBlock;
+    ClearBlock(block, kDialogText + kDialogTextPart);
+    SetTable(block, {20, 40, 106, 6, 2, kDialogTextPart});
+    std::memcpy(&block[kDialogCharacter], "$menupan", kNameSize);
+    block[kFirstDisplay] = 'y';
+    if (e.menuBlock.size() < kMenuBlockSize) BuildDefaultMenuBlock(e.menuBlock);
+    MenuToText(e.menuBlock, &block[kDialogText]);
+
+    auto word = [&](int w) { return LoadI16(&block[kDialogNumeric + 2 * static_cast<size_t>(w)]); };
+    auto setWord = [&](int w, int v) { StoreI16(&block[kDialogNumeric + 2 * static_cast<size_t>(w)], static_cast<int16_t>(v)); };
+    int16_t event = 0;
+    bool first = true, accepted = false;
+    for (int ignored = 0; ignored < kMaxIgnoredEvents;) {
+        // After Enter the text is as shown: the plain converse goes on.
+        const int shown = first || event != 13 ? Run(DISPLAY_AND_CONVERSE, block) : Run(CONVERSE, block);
+        first = false;
+        block[kFirstDisplay] = 0;
+        event = shown != 0 ? int16_t{27} : word(0);
+        if (event == 27 || event == -1) break;  // Esc, or no input can come
+        uint8_t* text = &block[kDialogText];
+        const size_t line = static_cast<size_t>(std::clamp(word(8) - 1, 0, static_cast<int>(kMenuLines) - 1));
+        uint8_t* at = text + line * kMenuLineSize;
+        const size_t after = (kMenuLines - 1 - line) * kMenuLineSize;
+        switch (event) {
+        case 13:
+            // Word 4 is the occurrence the cursor is on, 0 off the lines (OK).
+            if (word(4) == 0) {
+                accepted = true;
+            } else if (word(4) < static_cast<int>(kMenuLines)) {
+                setWord(1, 1);
+                setWord(4, word(4) + 1);
+            }
+            break;
+        case kInsertKey:
+            std::memmove(at + kMenuLineSize, at, after);
+            std::memset(at, ' ', kMenuLineSize);
+            break;
+        case kDeleteKey:
+            std::memmove(at, at + kMenuLineSize, after);
+            std::memset(text + kMenuTextSize - kMenuLineSize, ' ', kMenuLineSize);
+            break;
+        case kCaptureKey:
+            if (word(5) != kValueField) break;
+            if (AllOf(at + kValueAt, 3, ' ')) std::memset(at + kValueAt, '0', 3);
+            CaptureKeyInto(-kValueField, at + kValueAt, static_cast<int16_t>(line + 1));
+            if (AllOf(at + kValueAt, 3, '0')) std::memset(at + kValueAt, ' ', 3);
+            setWord(1, kValueField);
+            setWord(4, static_cast<int>(line) + 1);
+            break;
+        case kTickKey: at[kTickAt] = at[kTickAt] == 'x' ? ' ' : 'x'; break;
+        default: ++ignored; continue;
+        }
+        if (accepted) break;
+        ignored = 0;
+    }
+    if (accepted) TextToMenu(&block[kDialogText], e.menuBlock);
+    CloseEditorWindow();
+    return accepted ? 13 : 27;
 }
 
 }  // namespace kiv::editor

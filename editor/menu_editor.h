@@ -48,4 +48,10 @@ void TextToMenu(const uint8_t* text, std::vector<uint8_t>& block);
 // The text of the menu line drawn on the menu-bar window.
 std::string MenuBarLine(const std::vector<uint8_t>& block);
 
+// The dialog "$menupan" on the editor's menu block: 13 when the user accepted
+// the text (the block then holds it), 27 when the menu was left as it was.
+// Keys: Enter the next line (accepts off the lines), F2 inserts a line, F3
+// deletes it, F4 on the value column takes the next key pressed, F5 ticks.
+int RunMenuEditor();
+
 }  // namespace kiv::editor

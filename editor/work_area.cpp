@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/editor_ops.h"
+#include "editor/menu_editor.h"
 #include "runtime/field_navigation.h"
 #include "runtime/field_record.h"
 #include "runtime/function_codes.h"
@@ -165,7 +166,7 @@ int MenuBarWindowConverse() {
         if (event == -10 && Editor().panelHasMenuBar && ConverseWord(cv::cursorRow) < 20) {
             MakeEditWindowCurrent();
             MarkModified();
-            ReportNotBuilt("The menu editor");
+            RunMenuEditor();
             SetConverseWord(cv::cursorRow, 0);
             SetConverseWord(cv::cursorColumn, 0);
             return 0;

@@ -23,8 +23,9 @@
 // Push-button keys are added to the panel's exit keys, so that a press ends
 // the converse. Any refused call stops the build with the line it came from.
 //
-// Groups and repeat groups follow the fields they name (a repeat group's
-// further rows are built from its members once, when it is set); sizes are
+// Groups and repeat groups follow the fields they name, and no field comes
+// after a repeat group (its further rows are built from its members once,
+// when it is set, and take the free field ids); sizes are
 // in columns and rows. Without at= and size= a group covers its members and
 // a repeat group all its rows; a repeat group's frame bounds the rows that
 // are shown, the rest scroll. A member that no field line gave is an error.
@@ -163,6 +164,7 @@ public:
         name_ = l.first;
         nextTab_ = 1;
         fields_.clear();
+        repeated_ = false;
         buttonKeys_.clear();
         exitKeys_ = l.Numbers("exit-keys");
         if (exitKeys_.empty()) exitKeys_ = {13, 27};
@@ -210,6 +212,7 @@ public:
     }
 
     void Field(const Line& l) {
+        if (repeated_) throw Failure{"field " + l.first + ": fields go before the panel's repeat groups"};
         const std::string pieces[3] = {l.Text("format"), l.Text("caption"), l.Text("value")};
         size_t d = 0;
         for (const std::string& p : pieces) d += p.size();
@@ -338,6 +341,7 @@ public:
         b[C + 1] = Letter(l, "tabbing");
         for (size_t i = 0; i < members.size(); ++i) Put16(b, D + 2 * i, members[i]);
         if (Call(20, b) != 0) throw Failure{"SET-REPEAT-GROUP " + l.first + " refused"};
+        repeated_ = true;
     }
 
     void EndPanel() {
@@ -420,6 +424,7 @@ private:
     std::vector<int> exitKeys_, cursorKeys_, buttonKeys_;
     std::vector<Line> items_;
     int nextTab_ = 1;
+    bool repeated_ = false;
 };
 
 }  // namespace

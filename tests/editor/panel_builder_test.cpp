@@ -3,11 +3,11 @@
 // shows them, their occurrence fields, and sources it must refuse.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/editor/builder_support.h"
 #include "tests/runtime/repeat_group_support.h"
 #include "tests/support/library_validator.h"
 
@@ -33,17 +33,9 @@ end
 class PanelBuilder : public RepeatGroupTest {
 protected:
     void SetUp() override { RuntimeTest::SetUp(); }
-    // Runs the builder on one source; its exit status.
-    static int Build(const std::string& source, const std::string& library = "out.pan") {
-        std::ofstream("in.panel") << source;
-        const std::string command = std::string("DM6DBG= ") + PANEL_LIBRARY_BUILDER + " " + library + " in.panel 2>err.txt";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    static std::string Errors() {
-        std::ifstream in("err.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    int Build(const std::string& source) { return BuildLibraryFrom(source, "out.pan", &errors_); }
+    const std::string& Errors() const { return errors_; }
+    std::string errors_;
     int16_t Load(const std::string& panel) {
         std::vector<uint8_t> b = NameBlock(panel);
         return Call(LOAD_PANEL, b);
@@ -134,12 +126,15 @@ TEST_F(PanelBuilder, SourcesItCannotBuildStopTheBuildAndLeaveNoLibrary) {
         const char* what;
         std::string line, message;
     } cases[] = {
-        {"a member no field gave", "group 1 members=1,9\n", "in.panel:3: group 1: no field 9"},
+        {"a member no field gave", "group 1 members=1,9\n", "out.pan.panel:3: group 1: no field 9"},
         {"a group without members", "group 1 kind=a\n", "members=F,F... wanted"},
         {"a repeat group without rows", "repeat 1 members=1\n", "rows=N wanted"},
         {"a scroll bar no field gave", "repeat 1 members=1 rows=5 bar=7\n", "no field 7"},
         {"an id out of range", "group 101 members=1\n", "SET-GROUP 101 refused"},
         {"an id that is not a number", "repeat x members=1 rows=2\n", "an id wanted"},
+        // The further rows took the free ids: a later field would meet one.
+        {"a field after a repeat group", "repeat 1 members=1 rows=3\nfield 2 at=5,1 width=5\n",
+         "field 2: fields go before the panel's repeat groups"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
