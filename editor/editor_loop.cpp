@@ -74,6 +74,9 @@ int RunMenuCommand(int16_t id) {
         }
         ReportNotBuilt("Toolbar options");
         return 0;
+    case 53: case 54: case 86: case 87: return DeleteAtCursor(id);
+    case 83: return StartToolbar();
+    case 84: return RemoveToolbar();
     case 106: case 109: return 0;  // no operation
     case 142: case 999: return RunHelpCommand(id);
     case 165: return UndoLastChange();
@@ -88,7 +91,7 @@ int RunMenuCommand(int16_t id) {
 int RunKeyCommand(int16_t key) {
     switch (key) {
     case 520: ReportNotBuilt("Fonts"); break;
-    case 521: ReportNotBuilt("Delete by pointing"); break;
+    case 521: DeleteAtCursor(521); break;
     case 524: ReportNotBuilt("Tab order by pointing"); break;
     case 525: ReportNotBuilt("Field values"); break;
     case 526: ReportNotBuilt("Colours"); break;
@@ -335,7 +338,8 @@ int RunMainWindowCommand() {
         const int16_t key = insert == 2 ? static_cast<int16_t>(id + 460) : event;
         if (key == 501) InsertTextItem(insert);
         else if (key >= 502 && key <= 511) InsertControl(insert, key);
-        else ReportNotBuilt(key == 512 ? "The menu bar" : "Groups");
+        else if (key == 512) ToggleMenuBar();
+        else CreateGroupAt(insert, key);
     } else if (event == -6) {
         const int answer = RunMenuCommand(id);
         if (id == 28 && answer == 1) result = 1;

@@ -84,6 +84,8 @@ struct WindowGeometry {
     int16_t columns, rows, row, column;
 };
 WindowGeometry LayoutOf(int window);  // 0 "$mainwin", 1 "$scrnwin", 2 "$mscrwin"
+// Opened as a child of the window whose record was read last; the block is left filled.
+int OpenChildWindow(const char* name, const char* panel, const WindowGeometry& g, int cellWidth, int cellHeight);
 
 // work_area.cpp
 int WorkAreaConverse();                    // 0 left, 1 a key of the caller's list
@@ -93,6 +95,9 @@ struct ItemAtCellResult {
     int16_t item = 0, staticRow = 0, staticColumn = 0, groupId = 0;
 };
 ItemAtCellResult ItemAtCell(int row, int column);
+int ReadCurrentItem();                      // into its block; 0 when it is there
+void SetCurrentItem(const ItemAtCellResult& item);
+bool FieldBeginsAt(int16_t id, int row, int column);
 void WriteItemResult(int row, int column);  // result words 2 to 7
 int RefreshItemDescription();
 
@@ -142,6 +147,23 @@ int RunPanelCommand(int16_t menuId);       // the menu commands that lie here
 // item_insert.cpp: mode 1 the user points at the cell, 2 the editor cursor
 int InsertTextItem(int mode);
 int InsertControl(int mode, int16_t key);
+int PickCell(int16_t& row, int16_t& column);  // 0 clicked; -1, the cell (-99, -99)
+// A group (key 513 or menu id 81) or repeat group (514, 82) at the cell of
+// the mode; its id is the panel's first free one.
+int CreateGroupAt(int mode, int16_t key);
+int RefuseRepeatGroupInToolbar();          // 1 refused (the toolbar is the target)
+int ToggleMenuBar();                       // key 512: a new menu bar, or its menu edited
+int RemoveMenuBar();
+int DrawMenuBar(bool withFrame);           // the edited panel's menu line on "$mscrwin"
+int StartToolbar();                        // menu id 83
+int CreateToolbarWindow();                 // 0; -1 the window could not be opened
+int RemoveToolbar();                       // menu id 84
+int GetToolbarWindow();                    // GET-WINDOW "$tbarwin" into the window block
+int SetToolbarSeparator(int remove, uint8_t* flag);  // flag: the line-style byte, may be null
+
+// item_delete.cpp
+int DeleteAtCursor(int16_t command);       // menu ids 53, 54, 86, 87; key 521 points
+int DeleteFieldItem();                     // the current field
 
 // editor_dialogs.cpp
 uint8_t ShowEditorMessage(const std::string& text, const std::string& title, uint8_t icon, uint8_t buttons,

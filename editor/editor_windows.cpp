@@ -26,6 +26,8 @@ void PrepareWindowBlock(const uint8_t* name, int16_t captionPart = 20) {
     std::memcpy(&e.windowBlock[kWindowC], name, kNameSize);
 }
 
+}  // namespace
+
 // A child window opened from the record read last: that window is its parent.
 int OpenChildWindow(const char* name, const char* panel, const WindowGeometry& g, int cellWidth, int cellHeight) {
     const int16_t parent = WindowWord(wb::number);
@@ -41,8 +43,6 @@ int OpenChildWindow(const char* name, const char* panel, const WindowGeometry& g
     SetWindowLetter(wc::options, 1);  // 3-D look
     return Run(OPEN_WINDOW, Editor().windowBlock);
 }
-
-}  // namespace
 
 WindowGeometry LayoutOf(int window) {
     static constexpr WindowGeometry small[3] = {{316, 90, 10, 2}, {316, 73, 17, 0}, {616, 256, 6, 2}};

@@ -6,9 +6,13 @@
 
 #include "editor/editor_ops.h"
 #include "editor/menu_editor.h"
+#include "runtime/display_ops.h"
 #include "runtime/field_navigation.h"
 #include "runtime/field_record.h"
 #include "runtime/function_codes.h"
+#include "runtime/group_record.h"
+#include "runtime/repeat_group.h"
+#include "runtime/static_items.h"
 #include "runtime/text_routines.h"
 #include "runtime/view_geometry.h"
 #include "runtime/window_list.h"
@@ -16,44 +20,120 @@
 namespace kiv::editor {
 namespace {
 
-constexpr size_t kFieldB = 2 + 26;
+constexpr size_t kFieldB = 2 + 26, kFieldC = kFieldB + 44;
 
 int16_t staticRow = -1, staticColumn = -1, currentGroupId = 0;
 
+int ReadFieldInto(std::vector<uint8_t>& block, int16_t id) {
+    ClearBlock(block, 11156);
+    SetTable(block, {26, 44, 74, 11000});
+    StoreI16(&block[kFieldB + fb::fieldId], id);
+    return Run(GET_FIELD, block);
+}
+
 // Reads the field into the field block; 0 when it is there.
-int ReadField(int16_t id) {
-    EditorState& e = Editor();
-    ClearBlock(e.fieldBlock, 11156);
-    SetTable(e.fieldBlock, {26, 44, 74, 11000});
-    StoreI16(&e.fieldBlock[kFieldB + fb::fieldId], id);
-    return Run(GET_FIELD, e.fieldBlock);
+int ReadField(int16_t id) { return ReadFieldInto(Editor().fieldBlock, id); }
+
+int ReadGroupInto(std::vector<uint8_t>& block, int16_t id) {
+    ClearBlock(block, 280);
+    SetTable(block, {12, 14, 48, 100});
+    StoreI16(&block[2 + 12 + gb::id], id);
+    return Run(GET_GROUP, block);
+}
+
+int ReadRepeatGroupInto(std::vector<uint8_t>& block, int16_t id) {
+    ClearBlock(block, 568);
+    SetTable(block, {10, 44, 4, 500});
+    StoreI16(&block[2 + 10 + rb::id], id);
+    return Run(GET_REPEAT_GROUP, block);
 }
 
 }  // namespace
 
 ItemAtCellResult ItemAtCell(int row, int column) {
+    EditorState& e = Editor();
     ItemAtCellResult r;
-    RunNamed(SELECT_WINDOW, Editor().editWindow.data());
+    RunNamed(SELECT_WINDOW, e.editWindow.data());
+    // The probe reads into a block of its own: the field block holds the current item.
+    static std::vector<uint8_t> probe;
+    int16_t image = 0, imageRow = 0, imageColumn = 0;
     const int field = FindFieldAtCell(row, column, 0);
-    if (field > 0 && ReadField(static_cast<int16_t>(field)) == 0) {
-        if (LoadI16(&Editor().fieldBlock[kFieldB + fb::occurrence]) <= 1) {
+    if (field > 0 && ReadFieldInto(probe, static_cast<int16_t>(field)) == 0 &&
+        LoadI16(&probe[kFieldB + fb::occurrence]) <= 1) {
+        const bool background = probe[kFieldC + fc::controlKind] == 'i' && (PanelLetter(30) & 0x80) != 0;
+        if (!background) {
             r.item = static_cast<int16_t>(field);
             return r;
         }
+        image = static_cast<int16_t>(field);
+        imageRow = LoadI16(&probe[kFieldB + fb::row]);
+        imageColumn = LoadI16(&probe[kFieldB + fb::column]);
     }
-    int itemRow = 0, itemColumn = 0;
+    int itemRow = 0, itemColumn = 0, foundRow = 0, foundColumn = 0;
     if (FindStaticItemAtCell(row, column, &itemRow, &itemColumn) == 1) {
         r.item = kItemStatic;
         r.staticRow = static_cast<int16_t>(itemRow);
         r.staticColumn = static_cast<int16_t>(itemColumn);
+        foundRow = itemRow;
+        foundColumn = itemColumn;
     } else if (const int group = FindGroupAtCell(row, column, 0); group > 0) {
         r.item = kItemGroup;
         r.groupId = static_cast<int16_t>(group);
+        if (image && ReadGroupInto(probe, r.groupId) == 0) {
+            foundRow = LoadI16(&probe[2 + 12 + gb::row]);
+            foundColumn = LoadI16(&probe[2 + 12 + gb::column]);
+        }
     } else if (const int repeat = FindRepeatGroupAtCell(row, column); repeat > 0) {
         r.item = kItemRepeatGroup;
         r.groupId = static_cast<int16_t>(repeat);
+        if (image && ReadRepeatGroupInto(probe, r.groupId) == 0) {
+            foundRow = LoadI16(&probe[2 + 10 + rb::row]);
+            foundColumn = LoadI16(&probe[2 + 10 + rb::column]);
+        }
     }
+    // Over a background image an item counts only where it does not begin above or left of the image.
+    if (image && (r.item == 0 || foundRow < imageRow || foundColumn < imageColumn)) r = ItemAtCellResult{image};
     return r;
+}
+
+bool FieldBeginsAt(int16_t id, int row, int column) {
+    static std::vector<uint8_t> probe;
+    return id > 0 && ReadFieldInto(probe, id) == 0 && LoadI16(&probe[kFieldB + fb::row]) == row &&
+           LoadI16(&probe[kFieldB + fb::column]) == column;
+}
+
+void SetCurrentItem(const ItemAtCellResult& item) {
+    Editor().currentItem = item.item;
+    staticRow = item.item == kItemStatic ? item.staticRow : -1;
+    staticColumn = item.item == kItemStatic ? item.staticColumn : -1;
+    currentGroupId = item.groupId;
+}
+
+int ReadCurrentItem() {
+    EditorState& e = Editor();
+    switch (e.currentItem) {
+    case kItemStatic: {
+        ClearBlock(e.staticBlock, 530);
+        SetTable(e.staticBlock, {10, 12, 4, 500});
+        StoreI16(&e.staticBlock[12 + sb::row], staticRow);
+        StoreI16(&e.staticBlock[12 + sb::column], staticColumn);
+        return Run(GET_STATIC_ITEM, e.staticBlock);
+    }
+    case kItemGroup: return ReadGroupInto(e.groupBlock, currentGroupId);
+    case kItemRepeatGroup: {
+        const int r = ReadRepeatGroupInto(e.repeatGroupBlock, currentGroupId);
+        // A group of file rows keeps its name in the text part: its length is the name's.
+        const size_t d = 2 + 10 + 44 + 4;
+        const size_t members = ClampSize(LoadI16(&e.repeatGroupBlock[2 + 2 * kRepeatMemberBytesWord]));
+        if (r == 0 && members + 2 <= 500 && LoadI16(&e.repeatGroupBlock[d + members]) == kFileRowsMarker) {
+            size_t n = 500;
+            while (n > 0 && (e.repeatGroupBlock[d + n - 1] == ' ' || e.repeatGroupBlock[d + n - 1] == 0)) --n;
+            StoreI16(&e.repeatGroupBlock[2 + 6], static_cast<int16_t>(n));
+        }
+        return r;
+    }
+    default: return e.currentItem > 0 ? ReadField(e.currentItem) : 0;
+    }
 }
 
 void WriteItemResult(int row, int column) {
@@ -77,14 +157,97 @@ int RefreshItemDescription() {
     return 0;
 }
 
+
+namespace {
+
+// An editor cursor outside the visible part of the edit window moves to its scroll origin.
+void KeepCursorVisible(int16_t& row, int16_t& column) {
+    if (GetEditWindow() != 0) return;
+    const int16_t originRow = WindowWord(wb::originRow), originColumn = WindowWord(wb::originColumn);
+    const int16_t rows = WindowWord(wb::visibleRows), columns = WindowWord(wb::visibleColumns);
+    if (row < originRow || row > originRow + rows - 1) row = originRow;
+    if (column < originColumn || column > originColumn + columns - 1) column = originColumn;
+}
+
+bool IsEditorWindowName(const uint8_t* name) {
+    for (const char* n : {"$mainwin", "$scrnwin", "$mscrwin", "$tempwin", "$tbarwin"})
+        if (SameName(name, MakeName(n).data())) return true;
+    return false;
+}
+
+}  // namespace
+
+// Item mode: the frame's keys and mouse drags until one that is no nudge of
+// the current drag. 1: the key did not fit the drag, go on with a new frame.
+int RunFrameLoop(int16_t& lastEvent) {
+    EditorState& e = Editor();
+    SetConverseWord(cv::cursorOption, 1);
+    SetConverseLetters('y', 'y', 'y', 'y', '1', 'n');
+    SetConverseWord(cv::cursorRow, e.cursorRow);
+    SetConverseWord(cv::cursorColumn, e.cursorColumn);
+    int answer = 0;
+    for (;;) {
+        const int16_t event = static_cast<int16_t>(Converse());
+        lastEvent = event;
+        answer = NudgeSelectedItem(event, ConverseWord(cv::mouseRow), ConverseWord(cv::mouseColumn),
+                                   ConverseWord(cv::cursorRow), ConverseWord(cv::cursorColumn));
+        if (answer != 0) break;
+        // A nudge is never a place the cursor moved to: the frame keeps the start cell.
+        SetConverseWord(cv::cursorRow, e.cursorRow);
+        SetConverseWord(cv::cursorColumn, e.cursorColumn);
+    }
+    if (lastEvent == -3) e.selectionWidth = -1;
+    return answer;
+}
+
+// Enter on a field or static item: moved or sized by keys and mouse, then
+// written back into the panel. The last EventCode.
+int16_t EditItemFrame() {
+    EditorState& e = Editor();
+    if (e.currentItem == kItemGroup || e.currentItem == kItemRepeatGroup) {
+        ReportNotBuilt("Moving groups");
+        return 13;
+    }
+    int16_t event = 13;
+    Name switchedTo{};
+    for (;;) {
+        FrameSelectedItem(e.currentItem, 0, currentGroupId);
+        const int loop = RunFrameLoop(event);
+        if (event == -3) {
+            // The switch is carried out after the commit, in the edit window.
+            std::memcpy(switchedTo.data(), ConversePanel(), kNameSize);
+            RunNamed(SELECT_WINDOW, e.editWindow.data());
+        }
+        if (e.lastMenuId == 166 && loop == 1) continue;
+        if (FrameSelectedItem(e.currentItem, 1, currentGroupId) == 0 && CommitItemGeometry(e.workBlock.data()) == 0) {
+            ReadCurrentItem();
+            if (e.currentItem > 0) {
+                e.cursorRow = LoadI16(&e.fieldBlock[kFieldB + fb::row]);
+                e.cursorColumn = LoadI16(&e.fieldBlock[kFieldB + fb::column]);
+            } else if (e.currentItem == kItemStatic) {
+                staticRow = e.cursorRow = LoadI16(&e.staticBlock[12 + sb::row]);
+                staticColumn = e.cursorColumn = LoadI16(&e.staticBlock[12 + sb::column]);
+            }
+            RefreshItemDescription();
+        }
+        if (loop != 1 || event == -3) break;
+    }
+    if (event == -3 && IsEditorWindowName(switchedTo.data())) RunNamed(SELECT_WINDOW, switchedTo.data());
+    return event;
+}
+
+// A click or a drag over the panel. Dragged blocks are moved by the block
+// operations; a plain click only moves the cursor.
+int DragBlock(int16_t event) {
+    int16_t rectangle[4] = {};
+    if (event != -10 || GetDraggedRectangle(rectangle) == 0) return 0;
+    NoteNotBuilt("Moving a dragged block");
+    return 0;
+}
+
 int WorkAreaConverse() {
     EditorState& e = Editor();
-    if (e.lastEvent == -3 && GetEditWindow() == 0) {
-        const int16_t originRow = WindowWord(wb::originRow), originColumn = WindowWord(wb::originColumn);
-        const int16_t rows = WindowWord(wb::visibleRows), columns = WindowWord(wb::visibleColumns);
-        if (e.cursorRow < originRow || e.cursorRow > originRow + rows - 1) e.cursorRow = originRow;
-        if (e.cursorColumn < originColumn || e.cursorColumn > originColumn + columns - 1) e.cursorColumn = originColumn;
-    }
+    if (e.lastEvent == -3) KeepCursorVisible(e.cursorRow, e.cursorColumn);
     for (;;) {
         SetConverseWord(cv::cursorRow, e.cursorRow);
         SetConverseWord(cv::cursorColumn, e.cursorColumn);
@@ -93,21 +256,38 @@ int WorkAreaConverse() {
                              (item.item == kItemStatic && (item.staticRow != staticRow || item.staticColumn != staticColumn)) ||
                              ((item.item == kItemGroup || item.item == kItemRepeatGroup) && item.groupId != currentGroupId);
         if (changed) {
-            e.currentItem = item.item;
-            staticRow = item.item == kItemStatic ? item.staticRow : -1;
-            staticColumn = item.item == kItemStatic ? item.staticColumn : -1;
-            currentGroupId = item.groupId;
-            if (item.item > 0) ReadField(item.item);
+            SetCurrentItem(item);
+            if (item.item != 0) ReadCurrentItem();
             RefreshItemDescription();
+            if (e.lastEvent == -10) {
+                int16_t row = e.cursorRow, column = e.cursorColumn;
+                KeepCursorVisible(row, column);
+                SetConverseWord(cv::cursorRow, row);
+                SetConverseWord(cv::cursorColumn, column);
+            }
         }
         SetConverseWord(cv::cursorOption, 1);
         SetConverseLetters('y', 'n', e.rightClickLetter, 'y', '1', 'y');
         SetConversePanel(e.editPanel.data());
-        const int16_t event = static_cast<int16_t>(Converse());
+        int16_t event = static_cast<int16_t>(Converse());
         e.lastEvent = event;
-        if (event == 13 && e.currentItem != kItemNone && e.currentItem != 0) {
+        const bool hasItem = e.currentItem != kItemNone && e.currentItem != 0;
+        if (event == -10 || event == 372 || event == 401) {
+            DragBlock(event);
+        } else if (event == 13 && hasItem) {
             MarkModified();
-            ReportNotBuilt("Moving and sizing items");
+            if (e.currentItem == kItemStatic) {
+                int itemRow = 0, itemColumn = 0;
+                if (FindStaticItemAtCell(ConverseWord(cv::cursorRow), ConverseWord(cv::cursorColumn), &itemRow, &itemColumn) == 1) {
+                    staticRow = static_cast<int16_t>(itemRow);
+                    staticColumn = static_cast<int16_t>(itemColumn);
+                }
+            }
+            event = EditItemFrame();
+            e.lastEvent = event;
+            SetConverseWord(cv::cursorRow, e.cursorRow);
+            SetConverseWord(cv::cursorColumn, e.cursorColumn);
+            if (event == -3) return 0;
         } else if (event == 397 && ConverseWord(cv::cursorRow) <= 0) {
             SetConverseWord(cv::cursorRow, static_cast<int16_t>(ConverseWord(cv::cursorRow) - 1));
         } else if (event == 371 && ConverseWord(cv::cursorColumn) <= 0) {
@@ -120,6 +300,10 @@ int WorkAreaConverse() {
             MakeMainWindowCurrent();
             SetConverseWord(cv::startField, 27);
             return 0;
+        }
+        if (event == 315) {
+            static uint8_t keyword[] = "Panel Editor Use";
+            ShowHelp(2, ByteView(keyword, sizeof keyword - 1));
         }
         if (e.caller.HasParts() && MatchCallerKey() != 0) return 1;
         e.cursorRow = ConverseWord(cv::cursorRow);
@@ -167,6 +351,9 @@ int MenuBarWindowConverse() {
             MakeEditWindowCurrent();
             MarkModified();
             RunMenuEditor();
+            MakeMenuBarWindowCurrent();
+            DrawMenuBar(false);
+            MakeEditWindowCurrent();
             SetConverseWord(cv::cursorRow, 0);
             SetConverseWord(cv::cursorColumn, 0);
             return 0;

@@ -146,6 +146,11 @@ int ReportDisplayKind() { return 4; }
 int NotifyDisplayUpdated() { return 0; }
 
 int IsWindowedRuntime() { return 0; }
+int FrameSelectedItem(int16_t, int16_t removeOnly, int16_t) { return removeOnly ? -1 : 0; }
+int CommitItemGeometry(uint8_t*) { return -1; }
+int SuspendItemFrame(int16_t) { return 0; }
+int NudgeSelectedItem(int16_t, int16_t, int16_t, int16_t, int16_t) { return 2; }
+uint8_t GetDraggedRectangle(int16_t*) { return 0; }
 
 int16_t RunPanelEditor(uint8_t*) { return 1; }
 ByteView GetPreviewFontRecord() { return ByteView(); }

@@ -196,6 +196,13 @@ int NotifyDisplayUpdated();
 
 // ---- display/item_dragging.cpp: direct manipulation of panel items -------
 int IsWindowedRuntime();  // 1 in KIV, 0 without a display
+// The editor's selection frame: 0; -1 with removeOnly when none is drawn.
+int FrameSelectedItem(int16_t item, int16_t removeOnly, int16_t groupId);
+int CommitItemGeometry(uint8_t* workBuffer);  // 0; -1 nothing to commit
+int SuspendItemFrame(int16_t beforeScroll);
+// 0 done, 1 the key does not fit the drag, 2 not a nudge key.
+int NudgeSelectedItem(int16_t key, int16_t mouseRow, int16_t mouseColumn, int16_t row, int16_t column);
+uint8_t GetDraggedRectangle(int16_t* rectangle);  // the drag mode letter, cleared
 
 // ---- editor/editor_entry.cpp: the panel editor ---------------------------
 int16_t RunPanelEditor(uint8_t* block);  // RUN-EDITOR; 1: there is no editor

@@ -36,6 +36,7 @@ struct ScriptedDisplay {
     std::deque<Answer> boxAnswers;
     int shutdowns = 0;
     bool recording = true;
+    bool frameDrawn = false;  // the editor's selection frame
     std::deque<Event> events;
     ScriptedClock clock;
 };
@@ -417,6 +418,26 @@ int16_t GetClipboardText(uint8_t*) { return static_cast<int16_t>(Call("GetClipbo
 int16_t RunProgram(const char* commandLine) { return static_cast<int16_t>(Call("RunProgram").T(commandLine).Done()); }
 int NotifyDisplayUpdated() { return Call("NotifyDisplayUpdated").Done(); }
 
+// The selection frame toggles as the real one does; a key that is no nudge
+// key answers 2 unless the test set an answer.
+int FrameSelectedItem(int16_t item, int16_t removeOnly, int16_t groupId) {
+    const int answer = Call("FrameSelectedItem").N(item).N(removeOnly).N(groupId).Done();
+    if (removeOnly && !display.frameDrawn) return -1;
+    display.frameDrawn = !display.frameDrawn;
+    return answer;
+}
+int CommitItemGeometry(uint8_t*) { return Call("CommitItemGeometry").Done(); }
+int SuspendItemFrame(int16_t beforeScroll) { return Call("SuspendItemFrame").N(beforeScroll).Done(); }
+int NudgeSelectedItem(int16_t key, int16_t mouseRow, int16_t mouseColumn, int16_t row, int16_t column) {
+    const int answer = Call("NudgeSelectedItem").N(key).N(mouseRow).N(mouseColumn).N(row).N(column).Done();
+    const bool nudge = key == 328 || key == 336 || key == 331 || key == 333 || key == 397 || key == 401 ||
+                       key == 371 || key == 372;
+    return nudge || display.answers.count("NudgeSelectedItem") ? answer : 2;
+}
+uint8_t GetDraggedRectangle(int16_t* rectangle) {
+    if (rectangle) rectangle[0] = rectangle[1] = rectangle[2] = rectangle[3] = 0;
+    return static_cast<uint8_t>(Call("GetDraggedRectangle").Done());
+}
 int16_t RunPanelEditor(uint8_t*) { return static_cast<int16_t>(Call("RunPanelEditor").Done()); }
 ByteView GetPreviewFontRecord() {
     Call("GetPreviewFontRecord").Done();

@@ -1,0 +1,212 @@
+// The work area and the item commands through the real editor: groups and
+// repeat groups inserted where the user points, items deleted by pointing
+// and at the cursor, the menu bar and the toolbar added and taken away, the
+// current item moved through its frame, and insertions the panel cannot hold.
+#include <gtest/gtest.h>
+
+#include "editor/editor_state.h"
+#include "runtime/group_record.h"
+#include "runtime/repeat_group.h"
+#include "runtime/static_items.h"
+#include "tests/editor/editor_support.h"
+
+namespace kiv::test {
+namespace {
+
+using scripted::Click;
+using scripted::Command;
+using scripted::Key;
+
+void SelectWindow(const std::string& name) {
+    std::vector<uint8_t> b = NameBlock(name);
+    Call(SELECT_WINDOW, b);
+}
+
+// GET-GROUP (or GET-REPEAT-GROUP) of the panel in a window; the block, result 1 when absent.
+Block GroupIn(const std::string& window, int16_t id, bool repeat = false) {
+    SelectWindow(window);
+    Block b = repeat ? Block({0, 44, 4, 100, 0}, 100) : Block({0, 14, 48, 100, 0, 0}, 100);
+    b.SetB(0, id);
+    Call(repeat ? GET_REPEAT_GROUP : GET_GROUP, b);
+    return b;
+}
+
+// GET-STATIC-ITEM at a cell of the panel in a window; "" with found false when there is none.
+std::string StaticIn(const std::string& window, int16_t row, int16_t column, bool* found, uint8_t* kind = nullptr) {
+    SelectWindow(window);
+    Block b({0, 12, 4, 80, 0}, 80);
+    b.SetB(1, row);
+    b.SetB(2, column);
+    *found = Call(GET_STATIC_ITEM, b) == 0;
+    if (kind) *kind = b.C(sc::kind);
+    return *found ? b.DText(0, static_cast<size_t>(b.Word(4))) : "";
+}
+
+Block PanelIn(const std::string& window, const std::string& panel) {
+    SelectWindow(window);
+    Block b = PanelBlock(panel, {}, 200);
+    Call(GET_PANEL, b);
+    return b;
+}
+
+class WorkAreaTest : public EditorTest {
+protected:
+    // Runs the editor on ORDERS with the events; a listed Save (26) ends the call.
+    void Run(std::vector<scripted::Event> events) {
+        events.push_back(Key(27));
+        events.push_back(Command(26));
+        scripted::QueueEvents(events);
+        EditorBlock block(first_ ? "ORDERS" : "", first_ ? "n" : "", {}, {26}, first_ ? library_ : "");
+        first_ = false;
+        ASSERT_EQ(RunEditor(block), 0);
+        ASSERT_EQ(block.Result(1), 26) << "the call ended before the events did";
+    }
+    bool first_ = true;
+};
+
+TEST_F(WorkAreaTest, GroupsAndRepeatGroupsGoWhereTheUserPointsWithTheirDefaults) {
+    MakeLibrary();
+    // Cells of 8 x 16 pixels: the click at (80, 32) is row 2, column 10.
+    Run({Key(27), Key(513), Click(0, 80, 32), Key(27), Key(514), Click(0, 160, 96)});
+    const Block group = GroupIn("$tempwin", 1);
+    ASSERT_EQ(group.Result(), 0);
+    EXPECT_EQ(group.B(1), 2);
+    EXPECT_EQ(group.B(2), 10);
+    EXPECT_EQ(group.B(3), 400 / 8);
+    EXPECT_EQ(group.B(4), 160 / 16);
+    Block g = group;
+    EXPECT_EQ(g.C(gc::tab), 'n');
+    EXPECT_EQ(g.C(gc::kind), 'n');
+    EXPECT_EQ(g.C(gc::frame), 'l');
+    Block repeat = GroupIn("$tempwin", 1, true);
+    ASSERT_EQ(repeat.Result(), 0);
+    EXPECT_EQ(repeat.B(1), 6);
+    EXPECT_EQ(repeat.B(2), 20);
+    EXPECT_EQ(repeat.B(3), 50);
+    EXPECT_EQ(repeat.C(rc::frame), 'l');
+    EXPECT_EQ(editor::Editor().cursorRow, 6);
+    EXPECT_EQ(editor::Editor().cursorColumn, 20);
+    EXPECT_TRUE(AskedTexts().empty());
+
+    // Pointing anywhere but the panel cancels: no second group, the cursor at (0, 0).
+    Run({Key(27), Key(513), Key(27)});
+    EXPECT_EQ(GroupIn("$tempwin", 2).Result(), 1);
+    EXPECT_EQ(editor::Editor().cursorRow, 0);
+    EXPECT_EQ(editor::Editor().cursorColumn, 0);
+}
+
+TEST_F(WorkAreaTest, ItemsAreDeletedByPointingAndAtTheCursorByKind) {
+    MakeLibrary();
+    // A text at (0, 0), a group at (2, 10); then Delete by pointing at the text.
+    Run({Key(27), Command(41), Key(27), Key(513), Click(0, 80, 32)});
+    bool found = false;
+    StaticIn("$tempwin", 0, 0, &found);
+    ASSERT_TRUE(found);
+    Run({Key(27), Key(521), Click(0, 4, 4)});
+    StaticIn("$tempwin", 0, 0, &found);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(editor::Editor().currentItem, 0);
+
+    // The cursor inside the group, on no field or text: 53 deletes nothing, 86 the group.
+    editor::Editor().cursorRow = 2;
+    editor::Editor().cursorColumn = 11;
+    Run({Key(27), Command(53)});
+    EXPECT_EQ(GroupIn("$tempwin", 1).Result(), 0);
+    editor::Editor().cursorRow = 2;
+    editor::Editor().cursorColumn = 11;
+    Run({Key(27), Command(86)});
+    EXPECT_EQ(GroupIn("$tempwin", 1).Result(), 1);
+}
+
+TEST_F(WorkAreaTest, TheMenuBarComesWithAnEmptyMenuAndGoesWithTheRowAboveThePanel) {
+    MakeLibrary();
+    Run({Key(27), Command(52)});
+    Block panel = PanelIn("$tempwin", "ORDERS");
+    ASSERT_EQ(panel.Result(), 0);
+    EXPECT_EQ(panel.B(13), -1);
+    EXPECT_EQ(panel.CText(8, 8), "$menu000");
+    EXPECT_TRUE(editor::Editor().panelHasMenuBar);
+    bool found = false;
+    StaticIn("$mscrwin", 2, 0, &found);
+    EXPECT_TRUE(found) << "the menu line drawn on the menu-bar window";
+    EXPECT_EQ(editor::Editor().modified, 1);
+
+    // Delete the menu bar (54): the flag, the name and the drawn line go.
+    Run({Key(27), Command(54)});
+    panel = PanelIn("$tempwin", "ORDERS");
+    EXPECT_EQ(panel.B(13), 0);
+    EXPECT_EQ(panel.CText(8, 8), std::string(8, '\0'));
+    EXPECT_FALSE(editor::Editor().panelHasMenuBar);
+    StaticIn("$mscrwin", 2, 0, &found);
+    EXPECT_FALSE(found);
+}
+
+TEST_F(WorkAreaTest, TheToolbarIsASecondPanelWithItsSeparatorAndRefusesRepeatGroups) {
+    MakeLibrary();
+    Run({Key(27), Command(83)});
+    editor::EditorState& e = editor::Editor();
+    EXPECT_EQ(e.toolbarHeight, 32);
+    EXPECT_TRUE(e.targetIsToolbar);
+    Block window = WindowBlock("$tbarwin", 0, 0, "", 80);
+    ASSERT_EQ(Call(GET_WINDOW, window), 0);
+    EXPECT_EQ(window.B(4), 1280);
+    EXPECT_EQ(window.B(5), 32);
+    bool found = false;
+    uint8_t kind = 0;
+    const std::string line = StaticIn("$tbarwin", 31, 0, &found, &kind);
+    ASSERT_TRUE(found) << "the separator on the toolbar's last pixel row";
+    EXPECT_EQ(kind, 'l');
+    EXPECT_EQ(line, std::string(1, static_cast<char>(196)));
+    EXPECT_EQ(PanelIn("$tempwin", "ORDERS").CText(57, 8), "$tbar000");
+
+    // A repeat group while the toolbar is the target is refused.
+    Dialogs().answers = {'o'};
+    Run({Key(27), Key(514)});
+    ASSERT_FALSE(AskedTexts().empty());
+    EXPECT_EQ(AskedTexts()[0], "Repeat groups not allowed in toolbar");
+    EXPECT_EQ(Dialogs().asked[0].title, "Error");
+    EXPECT_EQ(GroupIn("$tbarwin", 1, true).Result(), 1);
+
+    Run({Key(27), Command(84)});
+    EXPECT_EQ(e.toolbarHeight, 0);
+    EXPECT_FALSE(e.targetIsToolbar);
+    Block gone = WindowBlock("$tbarwin", 0, 0, "", 80);
+    EXPECT_NE(Call(GET_WINDOW, gone), 0);
+    EXPECT_EQ(PanelIn("$tempwin", "ORDERS").CText(57, 8), std::string(8, '\0'));
+}
+
+TEST_F(WorkAreaTest, EnterOnAnItemFramesItNudgesItAndCommitsTheNewPlace) {
+    MakeLibrary();
+    // A plain field at (0, 0); Enter, Right, Down, Enter.
+    Run({Key(27), Command(42), Key(13), Key(333), Key(336), Key(13)});
+    const std::vector<std::string> calls =
+        scripted::CallsNamed({"FrameSelectedItem", "NudgeSelectedItem", "CommitItemGeometry"});
+    const std::vector<std::string> expected = {
+        "FrameSelectedItem(1,0,0)",   "NudgeSelectedItem(333,0,0,0,0)", "NudgeSelectedItem(336,0,0,0,0)",
+        "NudgeSelectedItem(13,0,0,0,0)", "FrameSelectedItem(1,1,0)",    "CommitItemGeometry"};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(editor::Editor().modified, 1);
+}
+
+TEST_F(WorkAreaTest, AGroupThePanelCannotHoldIsRefusedWithAMessage) {
+    MakeLibrary();
+    Run({});
+    SelectWindow("$tempwin");
+    for (int16_t id = 1; id <= 100; ++id) {
+        Block g({0, 14, 48, 0, 0, 0}, 0);
+        g.SetB(0, id);
+        g.SetB(1, static_cast<int16_t>(id));
+        g.SetB(3, 10);
+        g.SetB(4, 10);
+        ASSERT_EQ(Call(SET_GROUP, g), 0) << id;
+    }
+    Dialogs().answers = {'o'};
+    Run({Key(27), Key(513), Click(0, 80, 32)});
+    ASSERT_FALSE(AskedTexts().empty());
+    EXPECT_EQ(AskedTexts()[0], "The panel cannot hold another item");
+    EXPECT_EQ(GroupIn("$tempwin", 100).B(1), 100) << "the groups there are kept";
+    EXPECT_EQ(editor::Editor().cursorRow, 0);
+}
+
+}  // namespace
+}  // namespace kiv::test
