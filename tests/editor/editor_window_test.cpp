@@ -15,34 +15,19 @@
 #include "runtime/object_store.h"
 #include "runtime/window_list.h"
 #include "tests/editor/editor_support.h"
+#include "tests/editor/window_session_support.h"
 #include "win32/headless.h"
 
 namespace kiv::test {
 namespace {
 
-class EditorWindowTest : public ::testing::Test {
+class EditorWindowTest : public WindowSessionTest {
 protected:
-    void SetUp() override {
-        Fresh();
-        const std::string config = std::string("KIVDIR=") + KIV_EDITOR_PANELS_DIR + " ";
-        SetConfigText(config.c_str(), static_cast<int>(config.size()));
-    }
-    void TearDown() override { Fresh(); }
-    static void Fresh() {
-        editor::ResetEditorState();
-        CloseAllWindows();
-        FreeObjectStore();
-        CloseAllLibraries();
-        ResetCurrentPointerTable();
-        SetConfigText("", 0);
-        w32::headless::Reset();
-    }
     static HWND WindowCaptioned(const std::string& caption) {
         for (const w32::headless::WindowInfo& w : w32::headless::WindowTree())
             if (w.text == caption && w.parent == 0) return w.hwnd;
         return 0;
     }
-    TempDir dir_;
 };
 
 TEST_F(EditorWindowTest, TheMainWindowShowsTheItemDescriptionInItsLayout) {

@@ -141,6 +141,16 @@ TEST_F(WorkAreaTest, TheMenuBarComesWithAnEmptyMenuAndGoesWithTheRowAboveThePane
     EXPECT_FALSE(found);
 }
 
+TEST_F(WorkAreaTest, TheMenuBarRowIsReachedOnCellsTallerThanTheBar) {
+    MakeLibrary();
+    Run({Key(27), Command(52)});
+    // Cells of 32 pixels: the 20-pixel bar still covers row -1.
+    editor::Editor().mainState.cellHeight = 32;
+    Run({Key(27), Command(54)});
+    EXPECT_EQ(PanelIn("$tempwin", "ORDERS").B(13), 0);
+    EXPECT_FALSE(editor::Editor().panelHasMenuBar);
+}
+
 TEST_F(WorkAreaTest, TheToolbarIsASecondPanelWithItsSeparatorAndRefusesRepeatGroups) {
     MakeLibrary();
     Run({Key(27), Command(83)});
