@@ -1,0 +1,209 @@
+// The panel commands through the running editor, on a user library the
+// builder makes: the open list, delete, try, save with its menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/editor/builder_support.h"
+#include "tests/editor/editor_support.h"
+#include "tests/support/library_validator.h"
+
+namespace kiv::test {
+namespace {
+
+using scripted::Character;
+using scripted::Command;
+using scripted::Key;
+
+// Two panels with titles, A1 with a menu; a menu and a toolbar member that
+// the open list must not offer.
+constexpr const char* kLibrary = R"(panel A1 size=30,6 title="Alpha orders" menu=$menu001
+field 1 at=1,1 width=10 name=A1-CODE
+end
+panel B2 size=30,6 title="Beta"
+field 1 at=1,1 width=10
+end
+panel $tbar001 size=30,2
+end
+menu $menu001
+item 1 type=s label="~File"
+item 21 parent=1 label="~Open"
+end-menu
+)";
+
+class PanelCommandsTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        std::string errors;
+        ASSERT_EQ(BuildLibraryFrom(kLibrary, library_, &errors), 0) << errors;
+    }
+    static void Type(std::vector<scripted::Event>& events, const std::string& text) {
+        for (char c : text) events.push_back(Character(static_cast<uint8_t>(c)));
+    }
+    int16_t Run(const std::string& panel, const std::vector<scripted::Event>& events) {
+        scripted::QueueEvents(events);
+        EditorBlock block(panel, "n", {}, {}, library_);
+        return RunEditor(block);
+    }
+    std::string EditPanel() const {
+        return std::string(reinterpret_cast<const char*>(editor::Editor().editPanel.data()), 8);
+    }
+    // The members on disk, by the validator's own reading.
+    std::vector<std::string> Members() const {
+        const LibraryReport r = ValidateLibraryFile(library_);
+        EXPECT_TRUE(r.Ok()) << r.Text();
+        std::vector<std::string> names;
+        for (const LibraryMember& m : r.members) names.push_back(m.name);
+        return names;
+    }
+};
+
+std::vector<uint8_t> FileBytes(const std::string& path) { return ReadWholeFile(path); }
+
+TEST_F(PanelCommandsTest, TheOpenListOffersPanelsOnlyAndOpensATypedNameOrAChosenRow) {
+    // A typed name: A1 opens, with its menu read into the editor's menu block.
+    ASSERT_EQ(Run("", {Key(27), Command(21), Character('A'), Character('1'), Key(13)}), 0);
+    EXPECT_EQ(EditPanel(), "A1      ");
+    const std::vector<uint8_t>& menu = editor::Editor().menuBlock;
+    EXPECT_EQ(std::string(&menu[22], &menu[30]), "$menu001");
+    EXPECT_EQ(LoadI16(&menu[20]), 2);
+    // The rows: panels in directory order with their titles, no menu, no toolbar.
+    const uint8_t* rows = &editor::Editor().workBlock[2 + 20 + 40 + 106 + 6 + 2 + 8];
+    EXPECT_EQ(std::string(rows, rows + 28), "A1      Alpha orders        ");
+    EXPECT_EQ(std::string(rows + 28, rows + 56), "B2      Beta                ");
+    EXPECT_EQ(rows[56], ' ');
+
+    // The second row chosen; the next list of the session starts on it, and
+    // Backtab goes up to the first.
+    EditorBlock resume("", "", {}, {}, "");
+    scripted::QueueEvents({Key(27), Command(21), Key(9), Key(9), Key(9), Key(13)});
+    ASSERT_EQ(RunEditor(resume), 0);
+    EXPECT_EQ(EditPanel(), "B2      ");
+    EXPECT_EQ(editor::Editor().panelHasMenuBar, false);
+    scripted::QueueEvents({Key(27), Command(21), Key(9), Key(9), Key(9), Key(13), Key(27), Command(21), Key(271),
+                           Key(271), Key(13)});
+    ASSERT_EQ(RunEditor(resume), 0);
+    EXPECT_EQ(EditPanel(), "A1      ");
+    EXPECT_TRUE(AskedTexts().empty());
+}
+
+TEST_F(PanelCommandsTest, DeleteTakesThePanelAndItsMenuAndANewPanelDeletesNothing) {
+    Dialogs().answers = {'y'};
+    ASSERT_EQ(Run("A1", {Key(27), Command(29)}), 0);
+    EXPECT_EQ(AskedTexts(), std::vector<std::string>{"Are you sure?"});
+    EXPECT_EQ(Members(), (std::vector<std::string>{"$tbar001", "B2      "}));
+    EXPECT_EQ(EditPanel(), "$temppan");
+
+    const std::vector<uint8_t> before = FileBytes(library_);
+    Dialogs().answers = {'y'};
+    EditorBlock resume("", "", {}, {}, "");
+    scripted::QueueEvents({Key(27), Command(29)});
+    ASSERT_EQ(RunEditor(resume), 0);
+    EXPECT_EQ(AskedTexts().size(), 2u);
+    EXPECT_EQ(FileBytes(library_), before);
+}
+
+TEST_F(PanelCommandsTest, TryConversesThePanelInAWindowOfItsOwnAndTheEditedPanelStaysAsItWas) {
+    ASSERT_EQ(Run("A1", {Key(27), Command(121), Character('x'), Key(13)}), 0);
+    // The trial window was made, took the typed character and went again.
+    const std::vector<std::string> calls = scripted::CallsNamed({"CreatePanelWindow", "DrawFieldText", "DestroyCurrentWindow"});
+    const auto made = std::find(calls.begin(), calls.end(), "CreatePanelWindow");
+    ASSERT_NE(made, calls.end());
+    const auto typed = std::find_if(made, calls.end(), [](const std::string& c) {
+        return c.rfind("DrawFieldText", 0) == 0 && c.find(",x") != std::string::npos;
+    });
+    EXPECT_NE(typed, calls.end());
+    EXPECT_NE(std::find(typed, calls.end(), "DestroyCurrentWindow"), calls.end());
+    Block trial = WindowBlock("A1", 0, 0);
+    EXPECT_NE(Call(GET_WINDOW, trial), 0);
+    // The edited panel keeps its editing size (160 columns of 8 pixels), unmarked.
+    std::vector<uint8_t> edit = NameBlock("$tempwin");
+    ASSERT_EQ(Call(SELECT_WINDOW, edit), 0);
+    Block panel = PanelBlock("A1", {}, 200);
+    ASSERT_EQ(Call(GET_PANEL, panel), 0);
+    EXPECT_EQ(panel.B(0), 160);
+    EXPECT_EQ(editor::Editor().modified, 0);
+    EXPECT_TRUE(AskedTexts().empty());
+}
+
+TEST_F(PanelCommandsTest, TryIsRefusedWhileTheProgramHasAWindowOfThePanelsName) {
+    Block window = WindowBlock("A1", 40, 10);
+    ASSERT_EQ(Call(OPEN_WINDOW, window), 0);
+    ASSERT_EQ(Run("A1", {Key(27), Command(121)}), 0);
+    EXPECT_EQ(AskedTexts(), std::vector<std::string>{"A window of the panel's name is open already"});
+    Block kept = WindowBlock("A1", 0, 0);
+    ASSERT_EQ(Call(GET_WINDOW, kept), 0);
+    EXPECT_EQ(kept.B(4), 40);
+    EXPECT_EQ(kept.B(5), 10);
+}
+
+TEST_F(PanelCommandsTest, SaveAsGivesTheMenuAFreeNameOfTheUsersLibraryAndASecondSaveKeepsIt) {
+    std::vector<scripted::Event> events = {Key(27), Command(27)};
+    Type(events, "C3");
+    events.insert(events.end(), {Key(13), Key(27), Command(26), Key(27), Command(28)});
+    ASSERT_EQ(Run("A1", events), 0);
+    EXPECT_TRUE(AskedTexts().empty());
+    EXPECT_EQ(Members(), (std::vector<std::string>{"$menu001", "$menu002", "$tbar001", "A1      ", "B2      ", "C3      "}));
+    for (const auto& [panel, menu] : {std::pair{"A1", "$menu001"}, std::pair{"C3", "$menu002"}}) {
+        SCOPED_TRACE(panel);
+        Fresh();
+        ASSERT_EQ(OpenLib(library_, "r "), 0);
+        std::vector<uint8_t> name = NameBlock(panel);
+        ASSERT_EQ(Call(LOAD_PANEL, name), 0);
+        Block b = PanelBlock(panel, {}, 200);
+        ASSERT_EQ(Call(GET_PANEL, b), 0);
+        EXPECT_EQ(b.CText(8, 8), menu);
+    }
+}
+
+TEST_F(PanelCommandsTest, TheDuplicateNameCheckAsksOnlyAboutTheUsersLibrary) {
+    struct Case {
+        const char* name;
+        std::string answers;
+        std::vector<std::string> asked;
+        bool saved;
+    } cases[] = {
+        // Held by the editor's own library only: no question, saved.
+        {"$mainwin", "o", {"Invalid COBOL name may cause generator problems"}, true},
+        // Held by the user's library: asked; Cancel goes back to the name.
+        {"B2", "c", {"Panel already exists"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor::ResetEditorState();
+        Fresh();
+        config_.clear();
+        SetConfig("DIR", KIV_EDITOR_PANELS_DIR);
+        Dialogs() = EditorDialogs{};
+        Dialogs().answers.assign(c.answers.begin(), c.answers.end());
+        std::vector<scripted::Event> events = {Key(27), Command(41), Key(27), Command(26)};
+        Type(events, c.name);
+        events.insert(events.end(), {Key(13), Key(27)});
+        const std::vector<uint8_t> before = FileBytes(library_);
+        ASSERT_EQ(Run("", events), 0);
+        EXPECT_EQ(AskedTexts(), c.asked);
+        EXPECT_EQ(editor::Editor().modified, c.saved ? 0 : 1);
+        if (!c.saved) EXPECT_EQ(FileBytes(library_), before);
+        const std::vector<std::string> members = Members();
+        EXPECT_EQ(std::count(members.begin(), members.end(), PaddedName(c.name)), 1);
+    }
+}
+
+TEST_F(PanelCommandsTest, ASaveTheLibraryRefusesSaysSoAndKeepsTheWorkAndTheFile) {
+    // The program holds the library read-only: the editor's open finds that one.
+    ASSERT_EQ(OpenLib(library_, "r "), 0);
+    const std::vector<uint8_t> before = FileBytes(library_);
+    ASSERT_EQ(Run("A1", {Key(27), Command(41), Key(27), Command(26)}), 0);
+    ASSERT_FALSE(AskedTexts().empty());
+    EXPECT_EQ(AskedTexts().back(), "The menu could not be written to the library");
+    EXPECT_EQ(editor::Editor().modified, 1);
+    EXPECT_EQ(FileBytes(library_), before);
+    EXPECT_EQ(EditPanel(), "A1      ");
+}
+
+}  // namespace
+}  // namespace kiv::test
