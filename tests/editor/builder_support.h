@@ -3,6 +3,8 @@
 // groups and menus a user's library holds.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -22,6 +24,12 @@ inline int BuildLibraryFrom(const std::string& source, const std::string& librar
         *errors = std::string(std::istreambuf_iterator<char>(e), {});
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The same, as a test's fixture: a build that fails fails the test.
+inline void BuildLibraryOrFail(const std::string& source, const std::string& library) {
+    std::string errors;
+    ASSERT_EQ(BuildLibraryFrom(source, library, &errors), 0) << errors;
 }
 
 }  // namespace kiv::test

@@ -69,6 +69,11 @@ inline int16_t FileDialogStandIn(uint8_t* block) {
     return 0;
 }
 
+// A typed text: one event a character.
+inline void TypeText(std::vector<scripted::Event>& events, const std::string& text) {
+    for (char c : text) events.push_back(scripted::Character(static_cast<uint8_t>(c)));
+}
+
 // A RunEditorBlock with every part.
 struct EditorBlock {
     std::vector<uint8_t> bytes;

@@ -42,12 +42,7 @@ class MenuEditorTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        std::string errors;
-        ASSERT_EQ(BuildLibraryFrom(kMenuPanel, library_, &errors), 0) << errors;
-    }
-    // Typing a text: one event a character.
-    static void Type(std::vector<scripted::Event>& events, const std::string& text) {
-        for (char c : text) events.push_back(Character(static_cast<uint8_t>(c)));
+        BuildLibraryOrFail(kMenuPanel, library_);
     }
     // The editor started on MENUS and left waiting: then the menu-bar window
     // is clicked, and the events of the dialog follow.
@@ -98,14 +93,14 @@ protected:
 
 TEST_F(MenuEditorTest, AnItemAddedUnderFileAndOneNestedBelowItAreSavedAndReadBack) {
     std::vector<scripted::Event> dialog = {Key(13), Key(316)};  // to the Open line; a blank line there
-    Type(dialog, "=~Save");
+    TypeText(dialog, "=~Save");
     dialog.push_back(Key(9));
-    Type(dialog, "022");
+    TypeText(dialog, "022");
     dialog.push_back(Key(13));  // on to the Open line, now the third
     dialog.push_back(Key(316));
-    Type(dialog, "==~Copy");
+    TypeText(dialog, "==~Copy");
     dialog.push_back(Key(9));
-    Type(dialog, "023");
+    TypeText(dialog, "023");
     dialog.push_back(Key(319));  // ticked
     dialog.push_back(scripted::Click(5, 20, 300));
     dialog.push_back(Key(13));  // OK

@@ -38,11 +38,7 @@ class PanelCommandsTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        std::string errors;
-        ASSERT_EQ(BuildLibraryFrom(kLibrary, library_, &errors), 0) << errors;
-    }
-    static void Type(std::vector<scripted::Event>& events, const std::string& text) {
-        for (char c : text) events.push_back(Character(static_cast<uint8_t>(c)));
+        BuildLibraryOrFail(kLibrary, library_);
     }
     int16_t Run(const std::string& panel, const std::vector<scripted::Event>& events) {
         scripted::QueueEvents(events);
@@ -143,7 +139,7 @@ TEST_F(PanelCommandsTest, TryIsRefusedWhileTheProgramHasAWindowOfThePanelsName) 
 
 TEST_F(PanelCommandsTest, SaveAsGivesTheMenuAFreeNameOfTheUsersLibraryAndASecondSaveKeepsIt) {
     std::vector<scripted::Event> events = {Key(27), Command(27)};
-    Type(events, "C3");
+    TypeText(events, "C3");
     events.insert(events.end(), {Key(13), Key(27), Command(26), Key(27), Command(28)});
     ASSERT_EQ(Run("A1", events), 0);
     EXPECT_TRUE(AskedTexts().empty());
@@ -181,7 +177,7 @@ TEST_F(PanelCommandsTest, TheDuplicateNameCheckAsksOnlyAboutTheUsersLibrary) {
         Dialogs() = EditorDialogs{};
         Dialogs().answers.assign(c.answers.begin(), c.answers.end());
         std::vector<scripted::Event> events = {Key(27), Command(41), Key(27), Command(26)};
-        Type(events, c.name);
+        TypeText(events, c.name);
         events.insert(events.end(), {Key(13), Key(27)});
         const std::vector<uint8_t> before = FileBytes(library_);
         ASSERT_EQ(Run("", events), 0);
