@@ -10,6 +10,7 @@
 #include "editor/menu_editor.h"
 #include "runtime/function_codes.h"
 #include "runtime/library_file.h"
+#include "runtime/view_geometry.h"
 #include "runtime/window_list.h"
 
 namespace kiv::editor {
@@ -55,7 +56,7 @@ int16_t DialogKey(const std::vector<uint8_t>& block) { return LoadI16(&block[2 +
 
 const Name kWorkWindow = MakeName("workwin");
 constexpr size_t kWindowBlockSize = 272, kWindowB = 2 + 10, kWindowC = kWindowB + 42, kWindowD = kWindowC + 38;
-constexpr size_t kMenuName = 22;
+constexpr size_t kMenuName = 22, kToolbarName = 57;
 
 // Whether the user's library holds a member of that name; no other open
 // library is asked (a search of all would find the editor's own members).
@@ -120,15 +121,12 @@ void LoadEditedMenu() {
     if (!loaded) BuildDefaultMenuBlock(e.menuBlock);
 }
 
-// The next "$menuNNN" after `from` that the user's library does not hold;
-// an empty name when all up to 999 are taken.
-Name NextFreeMenuName(const Name& from) {
-    int n = 0;
-    if (std::memcmp(from.data(), "$menu", 5) == 0)
-        for (int i = 5; i < 8; ++i) n = from[i] >= '0' && from[i] <= '9' ? 10 * n + (from[i] - '0') : 0;
-    for (++n; n <= 999; ++n) {
-        char text[9];
-        std::snprintf(text, sizeof text, "$menu%03d", n);
+// The first of prefix + 001, 002, ... that the user's library does not
+// hold; an empty name when all up to 999 are taken.
+Name NextFreeName(const char* prefix) {
+    for (int n = 1; n <= 999; ++n) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%s%03d", prefix, n);
         const Name name = MakeName(text);
         if (!UserLibraryHolds(name.data())) return name;
     }
@@ -282,8 +280,11 @@ int LoadEditedPanel(bool undoReload) {
     }
     PanelBlockFor(e.editPanel);
     Run(GET_PANEL, e.panelBlock);
-    e.panelHasMenuBar = PanelWord(13) != 0;
-    if (!undoReload && !built && e.panelHasMenuBar) LoadEditedMenu();
+    // A toolbar loaded here leaves the main panel's menu bar and menu alone.
+    if (!e.targetIsToolbar) {
+        e.panelHasMenuBar = PanelWord(13) != 0;
+        if (!undoReload && !built && e.panelHasMenuBar) LoadEditedMenu();
+    }
     OpenEditorLibrary();
     if (!undoReload) {
         if (PanelWord(17) == 0) SetPanelWord(17, 8);
@@ -296,7 +297,6 @@ int LoadEditedPanel(bool undoReload) {
         SetPanelWord(17, s.cellWidth);
         SetPanelWord(18, s.cellHeight);
     }
-    (void)built;
     SetEditingProperties();
     return Run(SET_PANEL, e.panelBlock);
 }
@@ -304,12 +304,12 @@ int LoadEditedPanel(bool undoReload) {
 int OpenEditedPanel(int command) {
     EditorState& e = Editor();
     PlaceCursorQuietly();
-    if (command == 21) {
-        Name chosen;
-        if (ChoosePanelFromList(chosen) != 13) return 27;
-        e.editPanel = chosen;
-    }
-    if (command == 22) e.editPanel = MakeName("");
+    const bool undo = command == 165, hadMenuBar = e.panelHasMenuBar;
+    Name chosen = e.editPanel;
+    if (command == 21 && ChoosePanelFromList(chosen) != 13) return 27;
+    if (command == 22) chosen = MakeName("");
+    if (!undo) RemoveToolbar();
+    e.editPanel = chosen;
     RunNamed(SELECT_WINDOW, e.editWindow.data());
     RunPlain(CLEAR_WINDOW);
     if (e.editPanel[0] <= ' ') e.editPanel = kNewPanel;
@@ -334,11 +334,21 @@ int OpenEditedPanel(int command) {
     }
     ShowEditorWindow();
     RefitEditorWindows();
+    if (e.panelHasMenuBar) {
+        MakeMenuBarWindowCurrent();
+        DrawMenuBar(!hadMenuBar);
+    }
     MakeEditWindowCurrent();
+    // A panel that names a toolbar gets it.
+    const uint8_t* toolbar = &e.panelBlock[kPanelC + kToolbarName];
+    if (!undo && toolbar[0] >= '!') {
+        std::memcpy(e.toolbarPanel.data(), toolbar, kNameSize);
+        CreateToolbarWindow();
+    }
     SetConversePanel(e.editPanel.data());
     e.cursorRow = e.cursorColumn = 0;
     e.currentItem = kItemNone;
-    if (command != 165) {
+    if (!undo) {
         MarkModified();
         e.modified = 0;
     }
@@ -429,7 +439,7 @@ int WritePanelToLibrary(const Name& name, bool asNew) {
     }
     RunPlain(CLEAR_WINDOW);
     e.editPanel = name;
-    e.mainPanel = name;
+    (e.targetIsToolbar ? e.toolbarPanel : e.mainPanel) = name;
     LoadEditedPanel();
     ShowEditorWindow();
     return 0;
@@ -438,6 +448,7 @@ int WritePanelToLibrary(const Name& name, bool asNew) {
 int SavePanel(int saveAs) {
     EditorState& e = Editor();
     PlaceCursorQuietly();
+    SwitchEditTarget('m', 0);
     Name name = e.editPanel;
     const bool asNew = IsNewPanel() || saveAs;
     if (asNew && AskNewPanelName(name, 1) != 13) return 27;
@@ -453,24 +464,50 @@ int SavePanel(int saveAs) {
         ShowEditorMessage(what, "Save", 's', 0, 0);
         return -1;
     };
+    Name menu = PanelMenuName();
     if (e.panelHasMenuBar) {
         // A menu name of its own in the user's library; a saved panel keeps its.
-        Name menu = PanelMenuName();
         if (menu[0] <= ' ' || SameName(menu.data(), MakeName("$menu000").data()) || newInLibrary)
-            menu = NextFreeMenuName(MakeName("$menu000"));
+            menu = NextFreeName("$menu");
         if (menu[0] == 0) return refused("No free menu name is left in the library");
-        if (WriteEditedMenu(menu) != 0) {
-            SelectEditedPanel();
-            return refused("The menu could not be written to the library");
-        }
+        const int written = WriteEditedMenu(menu);
         SelectEditedPanel();
-        std::memcpy(&e.panelBlock[kPanelC + 8], menu.data(), kNameSize);
+        if (written != 0) return refused("The menu could not be written to the library");
     }
+    const bool toolbar = e.toolbarHeight > 0;
+    Name toolbarName = e.toolbarPanel;
+    const bool newToolbar = SameName(toolbarName.data(), MakeName("$tbar000").data()) || newInLibrary;
+    if (toolbar && newToolbar) {
+        toolbarName = NextFreeName("$tbar");
+        OpenEditorLibrary();
+        if (toolbarName[0] == 0) return refused("No free toolbar name is left in the library");
+    }
+    // The COBOL data record laid out from the start; the toolbar's follows it.
+    SelectEditedPanel();
+    AssignDataOffsets(0);
+    AssignAreaIndexes(1);
+    PanelBlockFor(e.editPanel);
+    Run(GET_PANEL, e.panelBlock);
+    const int16_t areas = PanelWord(5), dataLength = PanelWord(6);
+    if (e.panelHasMenuBar) std::memcpy(&e.panelBlock[kPanelC + 8], menu.data(), kNameSize);
+    if (toolbar) std::memcpy(&e.panelBlock[kPanelC + kToolbarName], toolbarName.data(), kNameSize);
     const int written = WritePanelToLibrary(name, asNew);
     if (asNew && written == 0) RefitEditorWindows();
     SetConversePanel(e.editPanel.data());
     e.mainPanel = e.editPanel;
     if (written != 0) return refused("The panel could not be written to the library");
+    if (toolbar) {
+        SwitchEditTarget('t', 0);
+        SelectEditedPanel();
+        AssignDataOffsets(dataLength);
+        AssignAreaIndexes(areas + 1);
+        PanelBlockFor(e.editPanel);
+        Run(GET_PANEL, e.panelBlock);
+        const int toolbarWritten = WritePanelToLibrary(toolbarName, newToolbar);
+        SwitchEditTarget('m', 0);
+        SetConversePanel(e.editPanel.data());
+        if (toolbarWritten != 0) return refused("The toolbar could not be written to the library");
+    }
     MarkModified();
     e.modified = 0;
     return 0;

@@ -156,6 +156,40 @@ TEST_F(PanelCommandsTest, SaveAsGivesTheMenuAFreeNameOfTheUsersLibraryAndASecond
     }
 }
 
+// The panel's menu and toolbar names as stored in the library.
+std::pair<std::string, std::string> StoredNames(const std::string& library, const std::string& panel) {
+    EXPECT_EQ(OpenLibrary(LibraryBlockFor(library, "r ").data()), 0);
+    std::vector<uint8_t> name = NameBlock(panel);
+    EXPECT_EQ(Call(LOAD_PANEL, name), 0);
+    Block b = PanelBlock(panel, {}, 200);
+    EXPECT_EQ(Call(GET_PANEL, b), 0);
+    Call(CLOSE_LIBRARY);
+    return {b.CText(8, 8), b.CText(57, 8)};
+}
+
+TEST_F(PanelCommandsTest, ANewPanelsMenuBarAndToolbarGetTheFirstNamesTheUsersLibraryLacks) {
+    // A menu bar and a toolbar on a new panel, saved as NEWP, saved again.
+    std::vector<scripted::Event> events = {Key(27), Command(52), Key(27), Command(83), Key(27), Command(26)};
+    TypeText(events, "NEWP");
+    events.insert(events.end(), {Key(13), Key(27), Command(26), Key(27), Command(28)});
+    ASSERT_EQ(Run("", events), 0);
+    EXPECT_TRUE(AskedTexts().empty());
+    EXPECT_EQ(Members(), (std::vector<std::string>{"$menu001", "$menu002", "$tbar001", "$tbar002", "A1      ",
+                                                   "B2      ", "NEWP    "}));
+    editor::ResetEditorState();
+    Fresh();
+    EXPECT_EQ(StoredNames(library_, "NEWP"), (std::pair<std::string, std::string>{"$menu002", "$tbar002"}));
+
+    // Opened again, the panel brings its toolbar.
+    config_.clear();
+    SetConfig("DIR", KIV_EDITOR_PANELS_DIR);
+    ASSERT_EQ(Run("", {Key(27), Command(21), Character('N'), Character('E'), Character('W'), Character('P'), Key(13)}), 0);
+    EXPECT_EQ(EditPanel(), "NEWP    ");
+    EXPECT_GT(editor::Editor().toolbarHeight, 0);
+    EXPECT_EQ(std::string(editor::Editor().toolbarPanel.begin(), editor::Editor().toolbarPanel.end()), "$tbar002");
+    EXPECT_TRUE(editor::Editor().panelHasMenuBar);
+}
+
 TEST_F(PanelCommandsTest, TheDuplicateNameCheckAsksOnlyAboutTheUsersLibrary) {
     struct Case {
         const char* name;
