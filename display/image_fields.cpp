@@ -23,6 +23,10 @@
 //     a printer placeholder with nothing).
 //  2. A found path that does not fit the block's 255 characters loads nothing.
 //  3. A button cell's source is clipped to the image.
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -234,7 +238,9 @@ constexpr size_t kKeptBuffer = size_t{8} << 20;
 std::vector<uint8_t> readBuffer;
 
 // The file's bytes into `data` (its size only ever grows, so a buffer kept
-// between loads is not filled again); the count read into `size`.
+// between loads is not filled again); the count read into `size`. The file
+// is read to its end in as few calls as it allows: its size from the
+// descriptor sizes the buffer, and a file that grew meanwhile is read on.
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& data, size_t& size) {
     char path[kPathCapacity + 1] = {};
     if (name.size() >= sizeof path) return false;
@@ -242,26 +248,30 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& data, size_t& 
     if (FileExistsOnPath(path, kSearchDirListGivePath) != kFileFound) return false;
     const int slot = OpenDataFile(path, 0);
     if (slot < 0) return false;
-    if (data.size() < kBitmapFileHead + kReadPiece) data.resize(kBitmapFileHead + kReadPiece);
-    size = ReadDataFile(slot, data.data(), kBitmapFileHead);
-    bool ok = size == kBitmapFileHead && data[0] == 'B' && data[1] == 'M';
-    if (ok) {
-        // A stated size is only a hint: the file is read to its end.
-        const uint32_t stated = LoadU32(data.data() + 2);
-        if (stated > data.size() && stated < kMaxImageFile) data.resize(stated + kReadPiece);
-        for (;;) {
-            if (data.size() < size + kReadPiece) data.resize(std::max(data.size() * 2, size + kReadPiece));
-            const uint16_t got = ReadDataFile(slot, data.data() + size, static_cast<uint16_t>(kReadPiece));
-            size += got;
-            if (got < kReadPiece) break;
+    const int fd = SlotDescriptor(slot);
+    struct stat st {};
+    size_t expected = kBitmapFileHead + kReadPiece;
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        expected = std::min<size_t>(static_cast<size_t>(st.st_size), kMaxImageFile);
+    // One byte more than expected, so that reading the end needs no extra call.
+    if (data.size() < expected + 1) data.resize(expected + 1);
+    size = 0;
+    bool ok = fd >= 0;
+    while (ok) {
+        if (size == data.size()) {
             if (size >= kMaxImageFile) {
                 ok = false;
                 break;
             }
+            data.resize(std::min(data.size() * 2, kMaxImageFile + 1));
         }
+        const ssize_t got = read(fd, data.data() + size, data.size() - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        size += static_cast<size_t>(got);
     }
     CloseDataFile(slot);
-    return ok;
+    return ok && size >= kBitmapFileHead && size < kMaxImageFile && data[0] == 'B' && data[1] == 'M';
 }
 
 bool DefaultColouredPanel() {

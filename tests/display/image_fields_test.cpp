@@ -4,11 +4,13 @@
 // placeholder, probed on the window's surface. Files are real files in a
 // directory of their own.
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/bitmap_file.h"
@@ -212,6 +214,18 @@ TEST_F(ImageFields, StatedSizeZeroIsReadWhole) {
     Image(1, 0, 1, 1);
     LoadFieldImage(Name("BIG.BMP"));
     EXPECT_NE(ImageSlotHandle(FindImageSlot(Name("BIG.BMP"))), 0u);
+}
+
+// A pipe has no size to size the read by: it is read on to its end, the
+// buffer growing as it fills.
+TEST_F(ImageFields, ABitmapFromAPipeIsReadToItsEnd) {
+    const Bytes b = Bmp{.width = 4, .height = 70000 / 12, .pixels = {0x0000FF}}.Build();
+    ASSERT_EQ(mkfifo("PIPE.BMP", 0600), 0);
+    std::thread writer([&] { Write("PIPE.BMP", b); });
+    Image(1, 0, 1, 1);
+    LoadFieldImage(Name("PIPE.BMP"));
+    writer.join();
+    EXPECT_NE(ImageSlotHandle(FindImageSlot(Name("PIPE.BMP"))), 0u);
 }
 
 TEST_F(ImageFields, MissingOrBrokenFilesShowThePlaceholder) {
