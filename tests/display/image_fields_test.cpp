@@ -35,8 +35,8 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
 struct Bmp {
     int width = 2, height = 2, bits = 24;
     bool core = false;
-    std::vector<uint32_t> table;         // 0xRRGGBB
-    std::vector<uint32_t> pixels;        // row by row, top row first
+    std::vector<uint32_t> table{};       // 0xRRGGBB
+    std::vector<uint32_t> pixels{};      // row by row, top row first
     Bytes Build() const {
         const size_t header = core ? 12 : 40, entry = core ? 3 : 4;
         const size_t stride = (static_cast<size_t>(width) * static_cast<size_t>(bits) + 31) / 32 * 4;
