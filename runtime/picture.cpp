@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "runtime/build.h"
@@ -155,16 +156,22 @@ void CompileRuns(CompiledPicture& c, bool measured, bool date) {
 struct PictureKey {
     uint8_t bytes[64];
     int length = -1;
-    unsigned letters = 0;
+    uint64_t letters = 0;
 };
 constexpr int kCachedPictures = 32;
 PictureKey pictureKeys[kCachedPictures];  // looked through apart from the pictures
 CompiledPicture cachedPictures[kCachedPictures];
 
-unsigned ExpansionLetters(const PictureField& f) {
-    return (IsFreeTextField(f) ? 1u : 0u) | (f.specialFormat == 'y' ? 2u : 0u) |
-           (IsNumeric(f) ? 4u : 0u) | (IsDate(f) ? 8u : 0u) | (f.dateOrder == '/' ? 16u : 0u) |
-           (f.national.separateSign ? 32u : 0u);
+// The field letters that expansion reads, as they stand: a few more keys
+// than their meanings need, in a handful of loads (the first four are
+// neighbours).
+static_assert(offsetof(PictureField, controlKind) == offsetof(PictureField, dataClass) + 1 &&
+              offsetof(PictureField, subKind) == offsetof(PictureField, dataClass) + 2 &&
+              offsetof(PictureField, specialFormat) == offsetof(PictureField, dataClass) + 3);
+uint64_t ExpansionLetters(const PictureField& f) {
+    uint32_t four;
+    std::memcpy(&four, reinterpret_cast<const uint8_t*>(&f) + offsetof(PictureField, dataClass), sizeof four);
+    return four | uint64_t{f.dateOrder} << 32 | uint64_t{f.national.separateSign} << 40;
 }
 
 template <typename W>
@@ -175,7 +182,7 @@ W Word(const uint8_t* p) {
 }
 
 // Words compared, the last one overlapping the one before.
-bool SameKey(const PictureKey& c, const uint8_t* format, int n, unsigned letters) {
+bool SameKey(const PictureKey& c, const uint8_t* format, int n, uint64_t letters) {
     if (c.length != n || c.letters != letters) return false;
     if (n < 8) {
         if (n < 4) {
@@ -198,7 +205,7 @@ CompiledPicture longPicture;
 
 // A picture missing from the cache, compiled into its slot; kept out of line
 // so that a hit stays short.
-[[gnu::noinline]] void CompileIntoSlot(const PictureField& f, unsigned letters, PictureKey& key,
+[[gnu::noinline]] void CompileIntoSlot(const PictureField& f, uint64_t letters, PictureKey& key,
                                        CompiledPicture& picture) {
     Compile(f.format, f.formatLength, f, picture);
     std::memcpy(key.bytes, f.format, static_cast<size_t>(f.formatLength));
@@ -214,9 +221,9 @@ const CompiledPicture& Compiled(const PictureField& f) {
         Compile(f.format, n, f, longPicture);
         return longPicture;
     }
-    unsigned letters = ExpansionLetters(f);
+    const uint64_t letters = ExpansionLetters(f);
     // A slot by length, letters and three bytes; the whole key is compared.
-    unsigned hash = static_cast<unsigned>(n) * 31u + letters * 13u;
+    unsigned hash = static_cast<unsigned>(n) * 31u + static_cast<unsigned>(letters ^ letters >> 29) * 13u;
     if (n > 0) hash += f.format[0] * 7u + f.format[n - 1] * 3u + f.format[static_cast<unsigned>(n) / 2];
     unsigned slot = hash % kCachedPictures;
     PictureKey& key = pictureKeys[slot];
@@ -384,8 +391,15 @@ int PlaceTypedDigits(const PictureField& f, const ExpandedPicture& e, const uint
                      int pointAt, int length, int decimals, bool validate, ByteView out, bool* negative,
                      bool* significant) {
     int pictureWidth = ScanWidth(f, e);
-    auto other = [&](uint8_t c) {
+    auto other = [&](uint8_t c, int i) {
         if (c == ' ' || c == ',' || c == '.') return 0;
+        // Text typed over the edited value has the picture's own symbols where
+        // the picture has them: accepted as ClassifyPictureSymbol would, without the search.
+        if (i < pictureWidth && c == e.text[i] && c != 'Z' && c != 'z') {
+            const uint8_t u = Upper(c);
+            if ((c == '-' && e.signPosition >= 0) || u == 'C' || u == 'D') *negative = true;
+            return 0;
+        }
         int r = ClassifyPictureSymbol(c, e.text, pictureWidth, e.signPosition, e.pointPosition, negative);
         return r < 0 && validate ? kPictureNotNumeric : 0;
     };
@@ -399,7 +413,7 @@ int PlaceTypedDigits(const PictureField& f, const ExpandedPicture& e, const uint
                     out.SetByte(static_cast<size_t>(k++), c);
                     *significant |= c != '0';
                 }
-            } else if (int r = other(c)) {
+            } else if (int r = other(c, i)) {
                 return r;
             }
         }
@@ -415,7 +429,7 @@ int PlaceTypedDigits(const PictureField& f, const ExpandedPicture& e, const uint
             } else if (validate) {
                 return kPictureTooLong;
             }
-        } else if (int r = other(c)) {
+        } else if (int r = other(c, i)) {
             return r;
         }
     }
@@ -733,10 +747,13 @@ void PlaceDateDigits(const Edit& x, bool rightToLeft) {
 // padPositions input positions at the right take the pad character first.
 void PlaceDigitsFromTheRight(const Edit& x, int padPositions) {
     const ExpandedPicture& e = x.c.e;
-    if (padPositions == 0 && x.n >= e.inputPositionCount) {
-        // Every input position takes a value character: one index walks both.
-        const uint8_t* v = x.v + (x.n - e.inputPositionCount);
-        for (int j = 0; j < e.inputPositionCount; ++j) x.t[e.inputPositions[j]] = Padded(v[j], x.pad);
+    if (padPositions == 0) {
+        // Input position j takes value character j + shift, those before the
+        // value the pad: one index walks both.
+        const int count = e.inputPositionCount, shift = x.n - count;
+        int j = 0;
+        for (; j < -shift && j < count; ++j) x.t[e.inputPositions[j]] = x.pad;
+        for (; j < count; ++j) x.t[e.inputPositions[j]] = Padded(x.v[j + shift], x.pad);
         return;
     }
     int j = e.inputPositionCount - 1;
