@@ -96,7 +96,8 @@ void NoteFieldLeft(int action) {
         SetWord(cv::lastOccurrence, std::max<int>(f.Number(fb::occurrence), 1) + Word(cv::leftFirstOccurrence));
     } else {
         SetWord(cv::lastOccurrence, 0);
-        SetWord(cv::leftFirstOccurrence, 0);
+        // An edit control's selection stands there in position mode 2.
+        if (Word(cv::positionMode) != 2 || kind != 'e') SetWord(cv::leftFirstOccurrence, 0);
     }
     if (CurrentPointers().ConverseOptions == kOffsetInField) {
         SetWord(cv::pointRow, 0);
@@ -477,7 +478,8 @@ int ConverseLoop() {
             } else if (f.Number(fb::groupId) != 0 && SelectGroup(f.Number(fb::groupId)) == 0) {
                 action = ConverseGroup(requested);
             } else {
-                action = ConverseField();
+                // The caller's text range in an edit control, first pass only.
+                action = ConverseField(positionMode == 2 && f.Letter(fc::controlKind) == 'e');
             }
             if (action & ACT_SCROLL) {
                 ScrollWindow(ActionLetter(action), 0);

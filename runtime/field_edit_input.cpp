@@ -343,7 +343,7 @@ int EditFieldInput() {
     return action;
 }
 
-int EditInNativeControl() {
+int EditInNativeControl(bool keepSelection) {
     CurrentPointerTable& t = CurrentPointers();
     const FieldView f = CurrentField();
     const uint8_t kind = f.Letter(fc::controlKind);
@@ -371,7 +371,10 @@ int EditInNativeControl() {
         EditValueForDisplay(picture, copy.data(), static_cast<int>(copy.size()), form, ByteView(text, static_cast<size_t>(width)));
     }
     std::memcpy(shown, text, sizeof shown);
-    if (kind == 'e' && !freeText) {
+    ExchangeControlHandle(0);  // the selection calls work on this field's control
+    if (keepSelection) {
+        SelectControlText(Word(cv::firstOccurrence), Word(cv::textOffset));
+    } else if (kind == 'e' && !freeText) {
         if (t.ConverseOptions == kOffsetInField)
             SelectControlText(static_cast<int16_t>(std::max(t.CursorColumn - f.Number(fb::column), 0)), -1);
         else if (t.PendingField == 0 && t.SwitchWindow == 0) {
@@ -435,7 +438,7 @@ int EditInNativeControl() {
     return action;
 }
 
-int ConverseField() {
+int ConverseField(bool keepSelection) {
     const FieldView f = CurrentField();
     const uint8_t kind = f.Letter(fc::controlKind);
     ShowStatusLineText(0, f.Id());
@@ -458,7 +461,7 @@ int ConverseField() {
             action = EditFieldInput();
             break;
         }
-        action = EditInNativeControl();
+        action = EditInNativeControl(keepSelection);
         break;
     default: action = EditFieldInput(); break;
     }

@@ -18,12 +18,14 @@ inline constexpr int kEditBufferSize = 500;
 // Automatic skip to the next field: a field move with letter 'm'.
 inline constexpr int kAutoSkipAction = 0x200 | 'm';
 
-// The input of the current field by its kind; returns the action.
-int ConverseField();
+// The input of the current field by its kind; returns the action. With
+// keepSelection an edit control takes the text range of the ConverseBlock's
+// words 16 and 18 (position mode 2).
+int ConverseField(bool keepSelection = false);
 int EditFieldInput();
 // Input through the field's native edit or combo control; the text is read
 // from the control when the field is left.
-int EditInNativeControl();
+int EditInNativeControl(bool keepSelection = false);
 
 // The field moves on: ACT_FIELD_LEFT for the program-control letters that
 // return, and the block's modified flag.

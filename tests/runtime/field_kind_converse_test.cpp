@@ -359,5 +359,34 @@ TEST_F(FieldKinds, ANativeControlsTextIsStoredWhenTheFieldIsLeft) {
     }
 }
 
+TEST_F(FieldKinds, PositionModeTwoHandsAnEditControlsSelectionInAndOut) {
+    if (GetDisplayKind() == 4) GTEST_SKIP() << "no native controls without a display";
+    struct Case {
+        int mode;
+        std::vector<std::string> selections;  // the SelectControlText calls
+        int16_t start, length;                // words 17 and 19 at the end
+    } cases[] = {
+        {2, {"SelectControlText(2,3)", "SelectControlText(0,-1)"}, 1, 4},
+        // Otherwise the text is selected up to its last non-blank.
+        {0, {"SelectControlText(0,5)", "SelectControlText(0,-1)"}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        MakePanel({test::Text(1, 1, 2, "NAME", 8, 0).Letter(fc::controlKind, 'e')});
+        data_.replace(0, 8, "Smith   ");
+        scripted::SetControlSelection(1, 4);
+        scripted::QueueEvent(Key(kF1));
+        ConverseBlock b;
+        b.SetW(cv::cursorFieldId, 1);
+        b.SetW(cv::positionMode, c.mode);
+        b.SetW(cv::firstOccurrence, 2);
+        b.SetW(cv::textOffset, 3);
+        ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+        EXPECT_EQ(scripted::CallsNamed({"SelectControlText"}), c.selections) << c.mode;
+        EXPECT_EQ(b.W(cv::leftFirstOccurrence), c.start) << c.mode;
+        EXPECT_EQ(b.W(cv::leftTextOffset), c.length) << c.mode;
+        scripted::Reset();
+    }
+}
+
 }  // namespace
 }  // namespace kiv

@@ -32,6 +32,7 @@ struct ScriptedDisplay {
     std::vector<std::string> calls;
     std::map<std::string, int, std::less<>> answers;
     std::string controlText;
+    int selectionStart = 0, selectionLength = 0;
     std::vector<MessageBoxCall> boxes;
     std::deque<Answer> boxAnswers;
     int shutdowns = 0;
@@ -62,6 +63,10 @@ std::vector<std::string> CallsNamed(const std::vector<std::string>& only) {
 
 void SetAnswer(const std::string& name, int answer) { display.answers[name] = answer; }
 void SetControlText(const std::string& text) { display.controlText = text; }
+void SetControlSelection(int start, int length) {
+    display.selectionStart = start;
+    display.selectionLength = length;
+}
 std::vector<MessageBoxCall>& MessageBoxes() { return display.boxes; }
 void QueueAnswer(Answer answer) { display.boxAnswers.push_back(answer); }
 int ShutdownCount() { return display.shutdowns; }
@@ -244,7 +249,11 @@ int SetControlText(int16_t occurrence, const uint8_t* text, int length) {
     return Call("SetControlText").N(occurrence).T(text, length).Done();
 }
 int SelectControlText(int16_t start, int16_t length) { return Call("SelectControlText").N(start).N(length).Done(); }
-int GetControlSelection(int16_t*, int16_t*) { return Call("GetControlSelection").Done(); }
+int GetControlSelection(int16_t* start, int16_t* length) {
+    if (start) *start = static_cast<int16_t>(display.selectionStart);
+    if (length) *length = static_cast<int16_t>(display.selectionLength);
+    return Call("GetControlSelection").Done();
+}
 int SetControlState(int16_t state) { return Call("SetControlState").N(state).Done(); }
 int SetControlCheck(int16_t check, ByteView) { return Call("SetControlCheck").N(check).Done(); }
 int FocusFieldControl() { return Call("FocusFieldControl").Done(); }

@@ -31,6 +31,8 @@ void SetAnswer(const std::string& name, int answer);
 
 // What GetControlText, ReadControlText and the list reads give.
 void SetControlText(const std::string& text);
+// What GetControlSelection gives.
+void SetControlSelection(int start, int length);
 
 struct MessageBoxCall {
     std::string text;
