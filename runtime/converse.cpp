@@ -249,13 +249,14 @@ void WriteEnd(int action, bool fieldMode) {
             SetWord(cv::pointRow, t.PointerY / CellHeightPixels() - PanelOriginRow());
             SetWord(cv::pointColumn, t.PointerX / CellWidthPixels() - PanelOriginColumn());
             break;
+        case 't':  // a window switch too: the field's text waits for the user's return
         case 'k':
             RestoreConverseSelection();
             CopyPart(Character().Sub(cc::panelName, kNameLength), t.window.c.Sub(wc::panel, kNameLength));
             SetWord(cv::cursorFieldId, t.PendingField);
             if (t.PendingEvent == MENU_EVENT) SetWord(cv::commandValue, t.CommandId);
+            if (ActionLetter(action) == 't') SetWord(cv::keyCode, KEPT_INPUT_EVENT);
             break;
-        case 't': SetWord(cv::keyCode, KEPT_INPUT_EVENT); break;
         default: break;
         }
     }

@@ -30,6 +30,7 @@ constexpr int kQuietWaitLimit = 1000;
 constexpr size_t kDefaultButtonWord = 11;
 constexpr int16_t kAutoSkipEvent = 90;
 constexpr int kOffsetInField = 2;
+constexpr int kKeptInputLetter = 't';
 
 int16_t Word(size_t w) { return CurrentPointers().converse.numeric.I16(2 * w); }
 void SetWord(size_t w, int v) { CurrentPointers().converse.numeric.SetI16(2 * w, static_cast<int16_t>(v)); }
@@ -211,11 +212,18 @@ int EditFieldInput() {
     const PictureField picture = MakePictureField(f);
     s.width = std::clamp(GetFieldWidth(picture), 1, kEditBufferSize);
     std::memset(s.text, ' ', sizeof s.text);
-    char form = 0;
-    const ByteView value = GetFieldValue(&form);
-    std::vector<uint8_t> copy(value.data(), value.data() + value.size());
-    EditValueForDisplay(picture, copy.data(), static_cast<int>(copy.size()), form,
-                        ByteView(s.text, static_cast<size_t>(s.width)));
+    // The text kept when a window switch left the field refused comes back.
+    if (RestoreSavedInput(ByteView(s.text, kEditBufferSize)) == 1) {
+        s.modified = true;
+        std::replace(s.text, s.text + kEditBufferSize, uint8_t{0}, uint8_t{' '});
+        if (f.Letter(fc::controlKind) == 0) LeftJustifyText(s.text, s.width);
+    } else {
+        char form = 0;
+        const ByteView value = GetFieldValue(&form);
+        std::vector<uint8_t> copy(value.data(), value.data() + value.size());
+        EditValueForDisplay(picture, copy.data(), static_cast<int>(copy.size()), form,
+                            ByteView(s.text, static_cast<size_t>(s.width)));
+    }
     const uint8_t state = GetFieldInputState();
     s.protectedField = state == 'p';
     // Fields the runtime draws show the typing as it goes.
@@ -329,7 +337,9 @@ int EditFieldInput() {
     }
 
     action = MarkExitFlags(action, s.modified);
-    if (s.modified && !s.protectedField && !(action & ACT_NO_CHECK)) {
+    // Text kept for a window switch was refused: it waits for the user's return, unstored.
+    const bool kept = ActionLetter(action) == kKeptInputLetter;
+    if (s.modified && !s.protectedField && !(action & ACT_NO_CHECK) && !kept) {
         StoreFieldInput(ByteView(s.text, static_cast<size_t>(s.width)));
         FormatFieldValue(ByteView(s.text, static_cast<size_t>(s.width)), action);  // shown as stored
     }
@@ -364,6 +374,7 @@ int EditInNativeControl(bool keepSelection) {
             AddOccurrenceRecord(kValueRecord, occurrence);
     } else if (RestoreSavedInput(ByteView(text, kEditBufferSize)) == 1) {
         modified = true;
+        std::replace(text, text + kEditBufferSize, uint8_t{0}, uint8_t{' '});
         SetControlText(static_cast<int16_t>(occurrence), text, width);
     } else {
         const ByteView value = GetFieldValue(&form);
@@ -411,7 +422,8 @@ int EditInNativeControl(bool keepSelection) {
         FocusFieldControl();
     }
     action = MarkExitFlags(action, modified);
-    if (modified && !freeText && !protectedField && CurrentField().Exists() && CurrentField().Id() == f.Id()) {
+    if (modified && !freeText && !protectedField && ActionLetter(action) != kKeptInputLetter && CurrentField().Exists() &&
+        CurrentField().Id() == f.Id()) {
         const ByteView typed(text, static_cast<size_t>(width));
         if (action & ACT_NO_CHECK) {
             ShowFieldValue();

@@ -507,5 +507,51 @@ TEST_F(Converse, TypingIsShownAsItGoesAndASecureFieldShowsStars) {
     }
 }
 
+TEST_F(WindowSwitch, TextRefusedWhenInputWentToAnotherWindowComesBackWithTheField) {
+    if (kLocalBuild) GTEST_SKIP() << "no typed text is kept across a window switch without a display";
+    auto window = [](const char* name, const char* panel, const FieldBytes& field) {
+        test::Block w = test::WindowBlock(name, 40, 10);
+        EXPECT_EQ(test::Call(OPEN_WINDOW, w), 0);
+        const std::string d = Words(kCursorKeys) + Words({kF1});
+        test::Block p = test::PanelBlock(panel, {0, 0, static_cast<int16_t>(2 * kCursorKeys.size()), 2});
+        p.SetD(0, d);
+        EXPECT_EQ(test::Call(SET_PANEL, p), 0);
+        test::Bytes f = field.Block();
+        EXPECT_EQ(test::Call(SET_FIELD, f), 0);
+        return CurrentWindowNumber();
+    };
+    std::string data(8, ' ');
+    // Embedded blanks are refused here.
+    const int16_t first = window("FIRST", "ORDER", Text(1, 1, 2, "CODE", 8, 0).Letter(fc::noEmbeddedBlanks, 'n'));
+    Call(BIND_DATA_AREA, reinterpret_cast<uint8_t*>(data.data()));
+    const int16_t second = window("SECOND", "OTHER", Text(4, 2, 2, "F4", 8, 0));
+    ASSERT_EQ(SelectWindowByNumber(first), 0);
+    for (const scripted::Event& e : {Character('A'), Key(kRight), Character('B')}) scripted::QueueEvent(e);
+    scripted::QueueEvent(scripted::Event{.switchWindow = second});
+    ConverseBlock b;
+    std::memcpy(&b.C(cc::panelName), "ORDER   ", 8);
+    b.C(cc::switchLetter) = 'x';
+    ASSERT_EQ(test::Call(CONVERSE, b.bytes.data()), 0);
+    EXPECT_EQ(b.W(cv::keyCode), KEPT_INPUT_EVENT);
+    EXPECT_EQ(b.CText(cc::panelName, 8), "OTHER   ");  // where input went
+    EXPECT_EQ(CurrentPointers().SwitchWindow, 0);
+    EXPECT_TRUE(scripted::MessageBoxes().empty());  // the refusal waits for the user's return
+    EXPECT_EQ(data, "        ");
+
+    // Back on the field, the kept text is shown and checked again.
+    ASSERT_EQ(SelectWindowByNumber(first), 0);
+    scripted::Reset();
+    ConverseBlock again;
+    std::memcpy(&again.C(cc::panelName), "ORDER   ", 8);
+    again.C(cc::switchLetter) = 'x';
+    again.SetW(cv::cursorFieldId, 1);
+    ASSERT_EQ(test::Call(CONVERSE, again.bytes.data()), 0);
+    const std::vector<std::string> drawn = DrawnTexts();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "A B     "), drawn.end());
+    // Refused on the return, then by the time-out that ends the test.
+    EXPECT_EQ(scripted::MessageBoxes().size(), 2u);
+    EXPECT_EQ(data, "        ");  // a refused text is never stored
+}
+
 }  // namespace
 }  // namespace kiv
