@@ -83,6 +83,7 @@ struct OldItem {
     int16_t id = 0, value = 0;
     uint8_t state = 0;
     std::vector<uint8_t> further;
+    bool taken = false;
 };
 
 }  // namespace
@@ -143,7 +144,7 @@ void TextToMenu(const uint8_t* text, std::vector<uint8_t>& block) {
     for (size_t i = 0, n = RecordCount(block, l); i < n; ++i) {
         const uint8_t* rec = &block[kHead + i * l.Record()];
         const uint8_t* further = rec + l.numeric + l.letters;
-        old.push_back({LoadI16(rec), LoadI16(rec + 4), rec[l.numeric + 1], {further, further + l.textAt}});
+        old.push_back({LoadI16(rec), LoadI16(rec + 4), rec[l.numeric + 1], {further, further + l.textAt}, false});
     }
 
     size_t longest = 0;
@@ -168,9 +169,18 @@ void TextToMenu(const uint8_t* text, std::vector<uint8_t>& block) {
         if (end == 0) continue;
         const size_t marks = LeadingMarks(line);
         uint8_t* rec = &block[kHead + count * l.Record()];
-        const int16_t id = static_cast<int16_t>(ReadDigits(line + kIdAt));
+        int16_t id = static_cast<int16_t>(ReadDigits(line + kIdAt));
         int16_t value = static_cast<int16_t>(ReadDigits(line + kValueAt));
-        const auto same = std::find_if(old.begin(), old.end(), [&](const OldItem& o) { return o.id == id; });
+        auto same = std::find_if(old.begin(), old.end(), [&](const OldItem& o) { return o.id == id; });
+        // An id that did not fit three digits, its column left as written,
+        // stays the item's: "000" would read as an empty level.
+        if (same == old.end()) {
+            same = std::find_if(old.begin(), old.end(), [&](const OldItem& o) {
+                return !o.taken && (o.id < 0 || o.id > 999) && DigitsMatch(line + kIdAt, o.id);
+            });
+            if (same != old.end()) id = same->id;
+        }
+        if (same != old.end()) same->taken = true;
         if (same != old.end()) {
             if ((same->value < 0 || same->value > 999) && DigitsMatch(line + kValueAt, same->value)) value = same->value;
             rec[l.numeric + 1] = same->state;

@@ -23,8 +23,8 @@
 //  2. A text never runs past column 39; walks stop at the item area, the
 //     block and 600 items.
 //  3. Turning text back keeps the state letter and further data of the item
-//     with the same id, and a value that did not fit in three digits when its
-//     column was left as written.
+//     with the same id, and an id or value that did not fit in three digits
+//     when its column was left as written.
 #pragma once
 
 #include <cstddef>

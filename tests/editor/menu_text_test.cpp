@@ -210,6 +210,11 @@ TEST(MenuTextTest, RoundTripKeepsItemsStatesAndFurtherData) {
           {10, 9, 0, 0, "J"}, {11, 0, 0, 0, longest}},
          40},
         {"a key code that does not fit three digits", {{1, 0, 1026, 0, "~Go"}}, 4},
+        // Written as "000", "001" and "000": each comes back as its own id,
+        // and Open stays under File.
+        {"ids that do not fit three digits",
+         {{1000, 0, 0, 's', "~File"}, {1001, 1000, 0, 0, "~Open"}, {2000, 0, 0, 0, "~Help"}},
+         6},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> block = MenuOf(c.items, c.textLength, 2);
