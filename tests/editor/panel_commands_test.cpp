@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "runtime/call_interface.h"
 #include "tests/editor/builder_support.h"
 #include "tests/editor/editor_support.h"
 #include "tests/support/library_validator.h"
@@ -135,6 +137,39 @@ TEST_F(PanelCommandsTest, TryIsRefusedWhileTheProgramHasAWindowOfThePanelsName) 
     ASSERT_EQ(Call(GET_WINDOW, kept), 0);
     EXPECT_EQ(kept.B(4), 40);
     EXPECT_EQ(kept.B(5), 10);
+}
+
+// The window procedure's part of a user sizing the window "A1": its record
+// reads 50 x 12 cells at row 3, column 5 once it is open.
+Handler plainGetWindow = nullptr;
+int16_t SizedByTheUser(uint8_t* block) {
+    const int16_t result = plainGetWindow(block);
+    if (result == 0 && std::memcmp(block + 2 + 10 + 42, "A1      ", 8) == 0) {
+        const int16_t words[4] = {50, 12, 3, 5};
+        for (int i = 0; i < 4; ++i) StoreI16(block + 2 + 10 + 8 + 2 * i, words[i]);
+    }
+    return result;
+}
+
+TEST_F(PanelCommandsTest, SizeTakesTheWindowAsTheUserLeftItAsThePanelsDesignSizeAndPlace) {
+    plainGetWindow = ReplaceHandlerForTests(GET_WINDOW, &SizedByTheUser);
+    const scripted::Event sized{.pendingEvent = -9};
+    Run("A1", {Key(27), Command(122), sized, Key(27), Key(27), Command(26)});
+    ReplaceHandlerForTests(GET_WINDOW, plainGetWindow);
+    EXPECT_TRUE(AskedTexts().empty());
+    Block window = WindowBlock("A1", 0, 0);
+    EXPECT_NE(Call(GET_WINDOW, window), 0);  // closed again
+    const editor::EditTargetState& s = editor::Editor().mainState;
+    EXPECT_EQ(std::vector<int>({s.width, s.height, s.row, s.column}), std::vector<int>({50, 12, 3, 5}));
+    EXPECT_EQ(editor::Editor().modified, 0);  // saved
+    editor::ResetEditorState();
+    Fresh();
+    ASSERT_EQ(OpenLib(library_, "r "), 0);
+    std::vector<uint8_t> name = NameBlock("A1");
+    ASSERT_EQ(Call(LOAD_PANEL, name), 0);
+    Block panel = PanelBlock("A1", {}, 200);
+    ASSERT_EQ(Call(GET_PANEL, panel), 0);
+    EXPECT_EQ(std::vector<int>({panel.B(0), panel.B(1), panel.B(2), panel.B(3)}), std::vector<int>({50, 12, 3, 5}));
 }
 
 TEST_F(PanelCommandsTest, SaveAsGivesTheMenuAFreeNameOfTheUsersLibraryAndASecondSaveKeepsIt) {
