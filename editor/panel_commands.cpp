@@ -613,7 +613,7 @@ int TryPanel() {
     for (int n = 0; n < 50 && ConverseTrial(0) == -4; ++n) {
     }
     CloseTrialWindow(loaded);
-    MakeMainWindowCurrent();
+    MakeEditWindowCurrent();  // as every command, back in the work area
     return 0;
 }
 
@@ -647,7 +647,7 @@ int SizePanelWindow() {
         }
     }
     CloseTrialWindow(loaded);
-    MakeMainWindowCurrent();
+    MakeEditWindowCurrent();  // as every command, back in the work area
     return 0;
 }
 
