@@ -9,6 +9,7 @@
 #include "runtime/repeat_group.h"
 #include "runtime/static_items.h"
 #include "tests/editor/editor_support.h"
+#include "tests/support/library_validator.h"
 
 namespace kiv::test {
 namespace {
@@ -216,6 +217,44 @@ TEST_F(WorkAreaTest, AGroupThePanelCannotHoldIsRefusedWithAMessage) {
     EXPECT_EQ(AskedTexts()[0], "The panel cannot hold another item");
     EXPECT_EQ(GroupIn("$tempwin", 100).B(1), 100) << "the groups there are kept";
     EXPECT_EQ(editor::Editor().cursorRow, 0);
+}
+
+TEST_F(WorkAreaTest, AGroupAMenuBarAndAToolbarAreSavedAndReadBack) {
+    MakeLibrary();
+    Run({Key(27), Key(513), Click(0, 80, 32), Key(27), Command(52), Key(27), Command(83)});
+    // Saved by the unlisted Save of the next call, which ends with Exit listed.
+    EditorBlock save("", "", {}, {28}, "");
+    scripted::QueueEvents({Key(27), Command(26), Key(27), Command(28)});
+    ASSERT_EQ(RunEditor(save), 0);
+    ASSERT_EQ(save.Result(1), 28);
+    EXPECT_EQ(editor::Editor().modified, 0) << "saved";
+    EXPECT_TRUE(AskedTexts().empty());
+
+    const LibraryReport report = ValidateLibraryFile(library_);
+    ASSERT_TRUE(report.Ok()) << report.Text();
+    ASSERT_EQ(OpenLib(library_), 0);
+    Block window = WindowBlock("CHECK", 80, 25);
+    ASSERT_EQ(Call(OPEN_WINDOW, window), 0);
+    std::vector<uint8_t> name = NameBlock("ORDERS");
+    ASSERT_EQ(Call(LOAD_PANEL, name), 0);
+    Block panel = PanelIn("CHECK", "ORDERS");
+    EXPECT_EQ(panel.B(13), -1);
+    EXPECT_EQ(panel.CText(8, 5), "$menu");
+    const std::string toolbar = panel.CText(57, 8);
+    EXPECT_EQ(toolbar.substr(0, 5), "$tbar");
+    const Block group = GroupIn("CHECK", 1);
+    ASSERT_EQ(group.Result(), 0);
+    EXPECT_EQ(group.B(1), 2);
+    EXPECT_EQ(group.B(2), 10);
+    // The toolbar is a panel of its own in the library, with its separator.
+    ASSERT_NE(report.Find(toolbar), nullptr);
+    std::vector<uint8_t> bar = NameBlock(toolbar);
+    ASSERT_EQ(Call(LOAD_PANEL, bar), 0);
+    bool found = false;
+    uint8_t kind = 0;
+    StaticIn("CHECK", 31, 0, &found, &kind);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(kind, 'l');
 }
 
 }  // namespace
