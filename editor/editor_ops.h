@@ -158,6 +158,7 @@ int DrawMenuBar(bool withFrame);           // the edited panel's menu line on "$
 int StartToolbar();                        // menu id 83
 int CreateToolbarWindow();                 // 0; -1 the window could not be opened
 int RemoveToolbar();                       // menu id 84
+int ResizeToolbar(int distance);           // pixels; never below two rows
 int GetToolbarWindow();                    // GET-WINDOW "$tbarwin" into the window block
 int SetToolbarSeparator(int remove, uint8_t* flag);  // flag: the line-style byte, may be null
 

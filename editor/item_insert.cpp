@@ -30,6 +30,7 @@ constexpr size_t kGroupB = 2 + 12, kGroupC = kGroupB + 14;
 constexpr size_t kRepeatB = 2 + 10, kRepeatC = kRepeatB + 44;
 constexpr size_t kToolbarName = 57;  // the panel's companion name, character bytes 57-64
 constexpr int16_t kNewToolbarHeight = 32;
+constexpr int kMinToolbarHeight = 2;
 const char* const kNoRoom = "The panel cannot hold another item";
 
 // After a set of a new item: shown with the cursor on it, or refused (rule 1).
@@ -421,6 +422,31 @@ int CreateToolbarWindow() {
     RefitEditorWindows();
     MakeEditWindowCurrent();
     MarkModified();
+    return 0;
+}
+
+int ResizeToolbar(int distance) {
+    EditorState& e = Editor();
+    if (!WindowedDisplay() || e.toolbarHeight == 0 || distance == 0) return 0;
+    const bool wasToolbar = e.targetIsToolbar;
+    SwitchEditTarget('t', 0);
+    RunNamed(SELECT_WINDOW, e.editWindow.data());
+    uint8_t style = 0;
+    SetToolbarSeparator(1, &style);
+    // A row for the tools and the separator's own row stay.
+    const int16_t height = static_cast<int16_t>(std::clamp(e.toolbarHeight + distance, kMinToolbarHeight, 960));
+    e.toolbarHeight = e.toolbarState.height = height;
+    GetToolbarWindow();
+    SetWindowWord(wb::visibleRows, height);
+    SetWindowFromBlock();
+    ReadPanelBlock();
+    SetPanelWord(1, height);
+    Run(SET_PANEL, e.panelBlock);
+    SetToolbarSeparator(0, &style);
+    MarkModified();
+    SwitchEditTarget('m', 0);
+    RefitEditorWindows();
+    if (wasToolbar) SwitchEditTarget('t', 0);
     return 0;
 }
 

@@ -257,5 +257,57 @@ TEST_F(WorkAreaTest, AGroupAMenuBarAndAToolbarAreSavedAndReadBack) {
     EXPECT_EQ(kind, 'l');
 }
 
+TEST_F(WorkAreaTest, ResizingTheToolbarMovesItsSeparatorAndKeepsTwoRows) {
+    MakeLibrary();
+    Run({Key(27), Command(83)});
+    struct Case {
+        int distance;
+        int16_t height;
+    } cases[] = {{8, 40}, {-30, 10}, {-100, 2}, {0, 2}};
+    int16_t before = 32;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        editor::ResizeToolbar(c.distance);
+        EXPECT_EQ(editor::Editor().toolbarHeight, c.height);
+        Block window = WindowBlock("$tbarwin", 0, 0, "", 80);
+        ASSERT_EQ(Call(GET_WINDOW, window), 0);
+        EXPECT_EQ(window.B(5), c.height);
+        EXPECT_EQ(PanelIn("$tbarwin", "$tbar000").B(1), c.height);
+        bool found = false;
+        StaticIn("$tbarwin", static_cast<int16_t>(c.height - 1), 0, &found);
+        EXPECT_TRUE(found) << "the separator on the new last row";
+        if (before != c.height) {
+            StaticIn("$tbarwin", static_cast<int16_t>(before - 1), 0, &found);
+            EXPECT_FALSE(found) << "none left on the old one";
+        }
+        before = c.height;
+    }
+}
+
+TEST_F(WorkAreaTest, OverABackgroundImageAnItemCountsWhereItBeginsInsideTheImage) {
+    MakeLibrary();
+    // An image at (1, 2), 3 columns by 1.4 rows; a text at (1, 4) inside it,
+    // one at (0, 2) above it and one at (1, 0) that runs into it from the left.
+    Run({Key(27), Key(509), Click(0, 16, 16), Key(27), Key(501), Click(0, 32, 16), Key(27), Key(501), Click(0, 16, 0),
+         Key(27), Key(501), Click(0, 0, 16)});
+    struct Case {
+        int row, column;
+        int16_t plain, background;  // the item without and with the background flag
+    } cases[] = {
+        {1, 2, 1, 1},    // the image, over the text that began left of it
+        {1, 3, 1, 1},
+        {1, 0, -1, -1},  // that text outside the image
+        {1, 4, 1, -1},   // the text inside it: behind the image unless it is the background
+        {0, 2, -1, -1},  // the text above it, where there is no image
+    };
+    for (bool background : {false, true}) {
+        editor::SetPanelLetter(30, background ? 0x80 : 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.row << "," << c.column << (background ? " background" : ""));
+            EXPECT_EQ(editor::ItemAtCell(c.row, c.column).item, background ? c.background : c.plain);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kiv::test
