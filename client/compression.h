@@ -1,6 +1,8 @@
 // The encodings of one argument on the wire, both ways: run-length records and
-// change records against a saved copy. Owns no state. Calls the socket I/O (the
-// decoders read the records straight from the connection) and the error log.
+// change records against a saved copy. Owns no state but the processor check
+// that picks the widest lanes for the run-length scan (run_length_scan.h).
+// Calls the socket I/O (the decoders read the records straight from the
+// connection) and the error log.
 //
 // Run-length body: records until the argument's length is produced.
 //   0x22 BE16 n, n bytes         literal (1 <= n <= 30,000)

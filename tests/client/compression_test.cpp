@@ -4,11 +4,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "client/compression.h"
+#include "client/run_length_scan.h"
 #include "tests/client/client_test_support.h"
 
 namespace {
@@ -19,12 +22,21 @@ Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 using talv_test::Cat;
 
 // Encodes into a block of exactly the argument's size, so that a write past it
-// is a write past the allocation (caught under AddressSanitizer).
+// is a write past the allocation (caught under AddressSanitizer). Both scans,
+// narrow and (where the processor has them) wide lanes, give the same bytes.
 Bytes RunLength(const Bytes& in) {
     Bytes out;
     size_t n = talv::CompressArgument(in.data(), in.size(), out);
     EXPECT_LE(n, in.size());
-    return Bytes(out.begin(), out.begin() + static_cast<long>(n));
+    Bytes result(out.begin(), out.begin() + static_cast<long>(n));
+    std::vector<size_t (*)(const uint8_t*, size_t, uint8_t*)> scans = {talv::CompressRunLengthNarrow};
+    if (talv::WideLanesAvailable()) scans.push_back(talv::CompressRunLengthWide);
+    for (auto* scan : scans) {
+        std::unique_ptr<uint8_t[]> block(new uint8_t[std::max<size_t>(in.size(), 1)]);
+        size_t m = scan(in.data(), in.size(), block.get());
+        EXPECT_EQ(Bytes(block.get(), block.get() + m), result) << (scan == talv::CompressRunLengthWide ? "wide" : "narrow");
+    }
+    return result;
 }
 Bytes Delta(const Bytes& saved, const Bytes& in) {
     Bytes out;
