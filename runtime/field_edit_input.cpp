@@ -51,7 +51,7 @@ struct EditState {
     int width = 1;
     int cursor = 0;
     bool modified = false, typed = false, clearFirst = false, insert = false, locked = false;
-    bool protectedField = false, autoSkip = false, drawn = false;
+    bool protectedField = false, autoSkip = false, drawn = false, aligned = false;
 
     bool Literal(int p) const { return IsLiteralOf(field, p); }
     int Trimmed() const {
@@ -103,6 +103,8 @@ uint8_t CaseConverted(const FieldView& f, uint8_t c) {
     return c;
 }
 
+constexpr size_t kRealignLetter = 21;
+
 uint8_t DecimalCharacter() { return (GetNationalOptions().decimalFlags > 0 && (GetNationalOptions().decimalFlags & 1)) ? ',' : '.'; }
 
 // The check on leaving; true when input ends.
@@ -137,6 +139,20 @@ bool StepOverLiterals(EditState& s, int direction) {
     return false;
 }
 
+// With ?CEN, typing on the first of a date's four year letters starts the
+// year afresh.
+void BlankDateYearPart(EditState& s) {
+    if (s.field.Letter(fc::dataClass) != 'd' || GetCenturyPivot(nullptr) == 0) return;
+    const ByteView format = s.field.Piece(kFormatPiece);
+    auto year = [&](size_t i) { return format.Byte(i) == 'Y' || format.Byte(i) == 'y'; };
+    const size_t at = static_cast<size_t>(s.cursor);
+    if (at >= format.size() || !year(at) || (at > 0 && format.Byte(at - 1) == format.Byte(at))) return;
+    int letters = 0;
+    for (size_t i = 0; i < format.size(); ++i) letters += year(i) ? 1 : 0;
+    if (letters != 4) return;
+    for (int p = s.cursor; p < s.cursor + 4 && p < s.width; ++p) s.text[p] = ' ';
+}
+
 // The caret at the cursor, the cell kept in view.
 void PlaceEditCaret(const EditState& s) {
     const FieldView& f = s.field;
@@ -147,6 +163,19 @@ void PlaceEditCaret(const EditState& s) {
 }  // namespace
 
 bool IsPictureLiteral(int position) { return IsLiteralOf(CurrentField(), position); }
+
+uint8_t GetTypingAlignment(int asked) {
+    const uint8_t justify = CurrentField().Letter(fc::justify);
+    if (justify != 'r' && justify != 'c') return 0;
+    return asked && PanelLetter(kRealignLetter) == 'y' ? 0 : justify;
+}
+
+bool NeedsInputRealign() {
+    const FieldView f = CurrentField();
+    const uint8_t justify = f.Letter(fc::justify);
+    if (justify == 's') return true;
+    return PanelLetter(kRealignLetter) == 'y' && (f.Letter(fc::dataClass) == 'n' || justify == 'r' || justify == 'c');
+}
 
 int WaitAndTranslate(int16_t enterKey, bool spaceToo) {
     ByteView numeric = CurrentPointers().converse.numeric;
@@ -212,6 +241,7 @@ int EditFieldInput() {
     const PictureField picture = MakePictureField(f);
     s.width = std::clamp(GetFieldWidth(picture), 1, kEditBufferSize);
     std::memset(s.text, ' ', sizeof s.text);
+    const bool suspendedBlank = f.Letter(fc::required) == 'y' && f.Letter(fc::blankWhenZero) == 'y';
     // The text kept when a window switch left the field refused comes back.
     if (RestoreSavedInput(ByteView(s.text, kEditBufferSize)) == 1) {
         s.modified = true;
@@ -221,7 +251,10 @@ int EditFieldInput() {
         char form = 0;
         const ByteView value = GetFieldValue(&form);
         std::vector<uint8_t> copy(value.data(), value.data() + value.size());
-        EditValueForDisplay(picture, copy.data(), static_cast<int>(copy.size()), form,
+        // A required field shows its zeros while it is edited.
+        PictureField edited = picture;
+        if (suspendedBlank) edited.blankWhenZero = 0;
+        EditValueForDisplay(edited, copy.data(), static_cast<int>(copy.size()), form,
                             ByteView(s.text, static_cast<size_t>(s.width)));
     }
     const uint8_t state = GetFieldInputState();
@@ -234,7 +267,15 @@ int EditFieldInput() {
     const uint8_t sub = f.Letter(fc::subKind);
     s.autoSkip = sub == 'y' || (sub != 'n' && PanelLetter(kAutoSkipLetter) != 'n');
     s.locked = sub == 'm';
-    s.cursor = s.locked ? 0 : std::clamp(t.CursorColumn - f.Number(fb::column), 0, s.width - 1);
+    // A right-justified or centred field is typed left-justified and
+    // justified again when it is left.
+    s.aligned = GetTypingAlignment(1) != 0;
+    t.DrawKind = s.aligned ? f.Letter(fc::justify) : 0;
+    const bool realign = s.aligned || NeedsInputRealign();
+    if (realign) LeftJustifyText(s.text, s.width);
+    s.cursor = s.locked    ? 0
+               : s.aligned ? std::min(s.Trimmed(), s.width - 1)
+                           : std::clamp(t.CursorColumn - f.Number(fb::column), 0, s.width - 1);
     FocusCurrentWindow();
 
     int action = 0;
@@ -274,7 +315,7 @@ int EditFieldInput() {
                 }
                 break;
             case 2:
-                if (!s.locked && s.cursor < s.width - 1) {
+                if (!s.locked && s.cursor < (s.aligned ? std::min(s.Trimmed(), s.width - 1) : s.width - 1)) {
                     const int after = s.InputAt(s.cursor + 1, 1);
                     if (after >= 0) s.cursor = after;
                 }
@@ -322,9 +363,11 @@ int EditFieldInput() {
             } else {
                 for (int p = 0; p < s.width; ++p)
                     if (!s.Literal(p)) s.text[p] = ' ';
+                if (s.aligned) s.cursor = 0;
             }
-        } else if (s.insert) {
-            s.OpenSpace(s.cursor);
+        } else {
+            BlankDateYearPart(s);
+            if (s.insert) s.OpenSpace(s.cursor);
         }
         s.text[s.cursor] = CaseConverted(f, static_cast<uint8_t>(key));
         s.modified = true;
@@ -345,11 +388,13 @@ int EditFieldInput() {
     }
     PaintEditText();
     PublishActiveEdit({});
-    // An exit without checks shows the stored value again, whatever was typed.
-    if (s.modified && !s.protectedField && (action & ACT_NO_CHECK) && s.drawn && CurrentField().Exists() &&
-        CurrentField().Id() == f.Id())
-        ShowFieldValue();
+    // An exit without checks shows the stored value again, whatever was typed,
+    // and so does a field that showed its zeros only while edited.
+    const bool showStored = (s.modified && !s.protectedField && (action & ACT_NO_CHECK)) ||
+                            ((suspendedBlank || realign) && !s.modified);
+    if (showStored && s.drawn && CurrentField().Exists() && CurrentField().Id() == f.Id()) ShowFieldValue();
     t.CursorColumn = static_cast<int16_t>(f.Number(fb::column) + s.cursor);
+    t.DrawKind = 0;
     return action;
 }
 

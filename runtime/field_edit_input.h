@@ -33,6 +33,10 @@ int MarkExitFlags(int action, bool modified);
 
 // Picture literal at a buffer position of the current field.
 bool IsPictureLiteral(int position);
+// The current field's justify letter 'r' or 'c', typed left-justified; 0
+// otherwise, and with asked also when the panel realigns input itself.
+uint8_t GetTypingAlignment(int asked);
+bool NeedsInputRealign();
 
 // The next event into the ConverseBlock's keyCode, translated. A display that
 // answers no event at all for long is taken as a time-out, so a converse

@@ -553,5 +553,73 @@ TEST_F(WindowSwitch, TextRefusedWhenInputWentToAnotherWindowComesBackWithTheFiel
     EXPECT_EQ(data, "        ");  // a refused text is never stored
 }
 
+TEST_F(Converse, ARequiredBlankWhenZeroFieldShowsItsZerosWhileEdited) {
+    struct Case {
+        uint8_t required;
+        bool zerosShown;
+    } cases[] = {{'y', true}, {0, false}};
+    for (const Case& c : cases) {
+        MakePanel({Text(1, 1, 2, "QTY", 3, 0).Piece(1, "999").Letter(fc::dataClass, 'n')
+                       .Letter(fc::required, c.required).Letter(fc::blankWhenZero, 'y')});
+        std::memcpy(data.data(), "000", 3);
+        scripted::Reset();
+        scripted::QueueEvent(Key(27));
+        ConverseBlock b;
+        ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+        const std::vector<std::string> drawn = DrawnTexts();
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(std::find(drawn.begin(), drawn.end(), "000") != drawn.end(), c.zerosShown) << c.required;
+        EXPECT_EQ(drawn.back(), "   ") << c.required;  // blank again once left
+        EXPECT_EQ(Data(0, 3), "000");
+    }
+}
+
+TEST_F(Converse, WithACenturyPivotTypingOnTheYearStartsItAfresh) {
+    struct Case {
+        const char* config;
+        std::string shown;
+    } cases[] = {{"XXX", "01/02/1023"}, {"CEN", "01/02/1   "}};  // settings add up: ?CEN last
+    for (const Case& c : cases) {
+        SetConfig(c.config, "50");
+        ForgetNationalOptions();
+        MakePanel({Text(1, 1, 2, "DATE", 10, 0).Piece(1, "DD/MM/YYYY").Letter(fc::dataClass, 'd')
+                       .Letter(fc::subKind, 'n')});
+        scripted::Reset();
+        Type("01022023");
+        for (int16_t k : {kHome, kRight, kRight, kRight, kRight}) scripted::QueueEvent(Key(k));
+        Type("1");
+        scripted::QueueEvent(Key(27));
+        ConverseBlock b;
+        ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+        const std::vector<std::string> drawn = DrawnTexts();
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), c.shown), drawn.end()) << c.config;
+        Fresh();
+        ForgetNationalOptions();
+    }
+}
+
+TEST_F(Converse, ARightJustifiedFieldIsTypedLeftJustifiedAndJustifiedAgain) {
+    struct Case {
+        uint8_t justify;
+        std::string typed, stored;
+    } cases[] = {
+        {'r', "e", "  Anne"},   // typing goes on behind the text
+        {'c', "e", " Anne "},
+        {'r', "", "   Ann"},    // left alone it stays as it was
+        {0, "e", "e  Ann"},     // a plain field types over from its start
+    };
+    for (const Case& c : cases) {
+        MakePanel({Text(1, 1, 2, "NAME", 6, 0).Letter(fc::justify, c.justify)});
+        std::memcpy(data.data(), "   Ann", 6);
+        scripted::Reset();
+        Type(c.typed);
+        scripted::QueueEvent(Key(kF1));
+        ConverseBlock b;
+        ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+        EXPECT_EQ(Data(0, 6), c.stored) << c.justify << c.typed;
+        EXPECT_EQ(CurrentPointers().DrawKind, 0);
+    }
+}
+
 }  // namespace
 }  // namespace kiv
