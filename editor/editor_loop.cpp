@@ -67,17 +67,24 @@ int RunMenuCommand(int16_t id) {
         OpenEditorLibrary();
         return 0;
     case 30: return ChooseImageFieldFile();
+    case 81: return EditGroupAtCursor();
+    case 82: return EditRepeatGroupAtCursor();
     case 85:
         if (e.toolbarHeight == 0) {
             ShowEditorMessage("No toolbar present", "Toolbar options", 'b', 'o', 0);
             return 0;
         }
-        ReportNotBuilt("Toolbar options");
+        // The dialog works on the toolbar's panel and state.
+        SwitchEditTarget('t', 1);
+        EditToolbarOptions();
+        SwitchEditTarget('m', 1);
         return 0;
     case 53: case 54: case 86: case 87: return DeleteAtCursor(id);
     case 83: return StartToolbar();
     case 84: return RemoveToolbar();
     case 106: case 109: return 0;  // no operation
+    case 101: case 102: case 103: case 104: case 105: case 107: case 108: case 110: case 112: case 113:
+        return RunPanelPropertyCommand(id);
     case 142: case 999: return RunHelpCommand(id);
     case 165: return UndoLastChange();
     case 21: case 22: case 26: case 27: case 28: case 29: case 121: case 122: return RunPanelCommand(id);

@@ -6,9 +6,12 @@
 // Everything they show or change goes through DispatchInternalCall.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "editor/editor_state.h"
 #include "runtime/text_routines.h"
@@ -165,6 +168,79 @@ int SetToolbarSeparator(int remove, uint8_t* flag);  // flag: the line-style byt
 // item_delete.cpp
 int DeleteAtCursor(int16_t command);       // menu ids 53, 54, 86, 87; key 521 points
 int DeleteFieldItem();                     // the current field
+
+// group_editing.cpp
+// Group block: result, table 12; 14, 48, D, member bytes, title bytes; parts
+// B, C, D. Repeat-group block: result, table 10; 44, 4, D, member bytes.
+inline constexpr size_t kGroupBlockSize = 280, kGroupB = 2 + 12, kGroupC = kGroupB + 14, kGroupD = kGroupC + 48;
+inline constexpr size_t kGroupDSize = kGroupBlockSize - kGroupD;
+inline constexpr size_t kMaxGroupMembers = 50;  // what a read of 100 member bytes gives back
+inline constexpr size_t kRepeatGroupBlockSize = 568, kRepeatB = 2 + 10, kRepeatC = kRepeatB + 44,
+                        kRepeatD = kRepeatC + 4, kRepeatDSize = 500;
+inline constexpr size_t kRepeatMemberCount = 42;  // part B word 21
+inline constexpr size_t kMaxRepeatGroupMembers = kRepeatDSize / 2;
+// A repeat group's file name or texts, with the member ids they belonged to.
+struct RepeatGroupTexts {
+    enum Kind { kNone, kFile, kTexts } kind = kNone;
+    std::vector<int16_t> members, counts, widths;
+    std::vector<std::vector<uint8_t>> texts;  // per member: counts x widths bytes
+    std::vector<uint8_t> fileName;
+};
+int ReadGroupBlock(int16_t id);            // GET-GROUP into the group block
+int ReadRepeatGroupBlock(int16_t id);
+int EditGroupAtCursor();                   // menu id 81
+int EditRepeatGroupAtCursor();             // menu id 82
+// A new group (repeat: a repeat group) at the cell, placed by the user;
+// 0, -1 refused or cancelled (nothing left behind).
+int CreateGroupAt(int16_t row, int16_t column, bool repeat);
+int RefuseRepeatGroupInToolbar();          // 1 refused (and said so)
+int MoveGroup();                           // 0 moved; -1 no group or cancelled
+int MoveRepeatGroup();
+// The move itself, on the group (repeat group) in its block.
+int MoveGroupTo(int row, int column, int width, int height);
+int MoveRepeatGroupTo(int row, int column, int width, int height);
+int RefreshGroupMembers(int16_t id);
+int RefreshRepeatGroupMembers(int16_t id);
+int DeleteGroupById(int16_t id);           // 0; -1 no such group
+int DeleteRepeatGroupById(int16_t id);
+int RebuildGroupFromRectangle();           // on the group block
+int RebuildRepeatGroupFromRectangle();
+int CollectGroupMembers();                 // the repeat group of the last member that has one
+int CollectRepeatGroupMembers();
+RepeatGroupTexts SaveRepeatGroupTexts();
+int RestoreRepeatGroupTexts(const RepeatGroupTexts& texts);
+int RefreshRepeatGroup(int16_t id, int mode);
+int ReportMoveInGroup();
+
+// panel_properties.cpp: the panel property dialogs (menu ids 85, 101-113) on
+// the panel block and the edit target's state; each answers 0.
+int EditPanelAppearance();
+int EditPanelInputOptions();
+int EditPanelNumericOptions();
+int EditCursorControl();
+int EditPanelSupport();
+int EditExitKeys();
+int EditCursorKeys();
+int EditPanelDataOptions();
+int EditTextOptions();
+int EditPanelSizing();
+int EditToolbarOptions();
+int RunPanelPropertyCommand(int16_t menuId);  // -1 for an id that is no dialog
+// The "$sizing " control change on dialog field `field`, on its data and state area.
+void SizingControlChange(uint8_t* data, uint8_t* state, int16_t field);
+// Cell-fraction names by power of two; the column fraction stops at 1/8.
+inline constexpr const char* kCellFractionNames[5] = {"None     ", "1/2 cell ", "1/4 cell ", "1/8 cell ", "1/16 cell"};
+int FractionIndex(const uint8_t* name, int limit);  // 0 when no name is equal
+// The panel block's variable part: pieces 1-8, at most 2,500 bytes.
+inline constexpr size_t kPanelVariableSize = 2500;
+size_t PanelPieceOffset(const std::vector<uint8_t>& block, int piece);  // from the part's start
+int ResizePanelPiece(std::vector<uint8_t>& block, size_t n, size_t offset, size_t old);  // 0; -1 refused
+int GrowCursorKeyPiece(std::vector<uint8_t>& block, size_t start, int slot);
+int WriteCursorKeysToPanel(std::vector<uint8_t>& block, const std::array<int16_t, 25>& keys);
+int SetEditingKeys(std::vector<uint8_t>& block);
+// The panel block's new cell (words 17, 18) against the window block's old
+// one; 0, or -1 when a cell is not positive (nothing changed).
+int RescalePanelToCell();
 
 // editor_dialogs.cpp
 uint8_t ShowEditorMessage(const std::string& text, const std::string& title, uint8_t icon, uint8_t buttons,

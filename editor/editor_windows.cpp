@@ -279,9 +279,7 @@ void SetDesignProperties() {
     SetPanelLetter(48, s.optionC);
     SetPanelLetter(30, static_cast<uint8_t>(PanelLetter(30) | s.optionD));
     SetPanelLetter(19, s.optionE);
-    const size_t at = PieceAt(3), n = std::min<size_t>(PieceLength(3), 50) / 2;
-    for (size_t i = 0; i < n && at + 2 * i + 2 <= Editor().panelBlock.size(); ++i)
-        StoreI16(&Editor().panelBlock[at + 2 * i], s.cursorKeys[i]);
+    WriteCursorKeysToPanel(Editor().panelBlock, s.cursorKeys);
 }
 
 void SetEditingProperties() {
@@ -296,6 +294,7 @@ void SetEditingProperties() {
     SetPanelLetter(48, static_cast<uint8_t>((PanelLetter(48) | 4) & ~8));
     SetPanelLetter(30, static_cast<uint8_t>(PanelLetter(30) & ~0x40));
     SetPanelLetter(19, 0);
+    SetEditingKeys(Editor().panelBlock);
 }
 
 // Snapshots the main panel by its name in the edit window, not whatever

@@ -552,7 +552,7 @@ TEST_F(EditorSessionTest, ClosingTheMainWindowIsExitWithTheSaveQuestion) {
 TEST_F(EditorSessionTest, CommandsNotBuiltYetSaySoAndChangeNothingElse) {
     MakeLibrary();
     EditorBlock block("ORDERS", "n", {}, {}, library_);
-    scripted::QueueEvents({Key(27), Command(101), Key(27), Command(163), Key(27), Command(28)});
+    scripted::QueueEvents({Key(27), Command(111), Key(27), Command(163), Key(27), Command(28)});
     Dialogs().answers = {'o', 'o', 'n'};
     ASSERT_EQ(RunEditor(block), 0);
     const std::vector<std::string> asked = AskedTexts();
