@@ -172,11 +172,11 @@ int DeleteFieldItem();                     // the current field
 // group_editing.cpp
 // Group block: result, table 12; 14, 48, D, member bytes, title bytes; parts
 // B, C, D. Repeat-group block: result, table 10; 44, 4, D, member bytes.
-inline constexpr size_t kGroupBlockSize = 280, kGroupB = 2 + 12, kGroupC = kGroupB + 14, kGroupD = kGroupC + 48;
-inline constexpr size_t kGroupDSize = kGroupBlockSize - kGroupD;
+inline constexpr size_t kGroupBlockSize = 280, kGroupPartB = 2 + 12, kGroupPartC = kGroupPartB + 14, kGroupPartD = kGroupPartC + 48;
+inline constexpr size_t kGroupDSize = kGroupBlockSize - kGroupPartD;
 inline constexpr size_t kMaxGroupMembers = 50;  // what a read of 100 member bytes gives back
-inline constexpr size_t kRepeatGroupBlockSize = 568, kRepeatB = 2 + 10, kRepeatC = kRepeatB + 44,
-                        kRepeatD = kRepeatC + 4, kRepeatDSize = 500;
+inline constexpr size_t kRepeatGroupBlockSize = 568, kRepeatPartB = 2 + 10, kRepeatPartC = kRepeatPartB + 44,
+                        kRepeatPartD = kRepeatPartC + 4, kRepeatDSize = 500;
 inline constexpr size_t kRepeatMemberCount = 42;  // part B word 21
 inline constexpr size_t kMaxRepeatGroupMembers = kRepeatDSize / 2;
 // A repeat group's file name or texts, with the member ids they belonged to.
@@ -190,10 +190,6 @@ int ReadGroupBlock(int16_t id);            // GET-GROUP into the group block
 int ReadRepeatGroupBlock(int16_t id);
 int EditGroupAtCursor();                   // menu id 81
 int EditRepeatGroupAtCursor();             // menu id 82
-// A new group (repeat: a repeat group) at the cell, placed by the user;
-// 0, -1 refused or cancelled (nothing left behind).
-int CreateGroupAt(int16_t row, int16_t column, bool repeat);
-int RefuseRepeatGroupInToolbar();          // 1 refused (and said so)
 int MoveGroup();                           // 0 moved; -1 no group or cancelled
 int MoveRepeatGroup();
 // The move itself, on the group (repeat group) in its block.

@@ -19,10 +19,10 @@ namespace {
 constexpr size_t kFieldBlockSize = 11156;
 constexpr size_t kFieldB = 2 + 26, kFieldC = kFieldB + 44;
 
-int16_t GroupWord(size_t at) { return LoadI16(&Editor().groupBlock[kGroupB + at]); }
-void SetGroupWord(size_t at, int16_t v) { StoreI16(&Editor().groupBlock[kGroupB + at], v); }
-int16_t RepeatWord(size_t at) { return LoadI16(&Editor().repeatGroupBlock[kRepeatB + at]); }
-void SetRepeatWord(size_t at, int16_t v) { StoreI16(&Editor().repeatGroupBlock[kRepeatB + at], v); }
+int16_t GroupWord(size_t at) { return LoadI16(&Editor().groupBlock[kGroupPartB + at]); }
+void SetGroupWord(size_t at, int16_t v) { StoreI16(&Editor().groupBlock[kGroupPartB + at], v); }
+int16_t RepeatWord(size_t at) { return LoadI16(&Editor().repeatGroupBlock[kRepeatPartB + at]); }
+void SetRepeatWord(size_t at, int16_t v) { StoreI16(&Editor().repeatGroupBlock[kRepeatPartB + at], v); }
 
 struct Rectangle {
     int row = 0, column = 0, width = 0, height = 0;
@@ -94,19 +94,19 @@ void ShiftField(int16_t id, int dRow, int dColumn) {
 void SelectEditWindow() { RunNamed(SELECT_WINDOW, Editor().editWindow.data()); }
 
 size_t GroupMemberCount() { return static_cast<size_t>(std::clamp<int>(GroupWord(gb::memberCount), 0, kMaxGroupMembers)); }
-int16_t GroupMember(size_t i) { return LoadI16(&Editor().groupBlock[kGroupD + 2 * i]); }
+int16_t GroupMember(size_t i) { return LoadI16(&Editor().groupBlock[kGroupPartD + 2 * i]); }
 size_t RepeatMemberCount() {
     return static_cast<size_t>(std::clamp<int>(RepeatWord(kRepeatMemberCount), 0, kMaxRepeatGroupMembers));
 }
-int16_t RepeatMember(size_t i) { return LoadI16(&Editor().repeatGroupBlock[kRepeatD + 2 * i]); }
+int16_t RepeatMember(size_t i) { return LoadI16(&Editor().repeatGroupBlock[kRepeatPartD + 2 * i]); }
 
 // The group's title rides behind its member ids; it is kept across a new list.
 std::vector<uint8_t> GroupTitle() {
     const std::vector<uint8_t>& b = Editor().groupBlock;
     const size_t members = 2 * GroupMemberCount();
     const size_t length = std::min<size_t>(ClampSize(LoadI16(&b[2 + 2 * 5])), kGroupDSize - std::min(members, kGroupDSize));
-    return std::vector<uint8_t>(b.begin() + static_cast<long>(kGroupD + members),
-                                b.begin() + static_cast<long>(kGroupD + members + length));
+    return std::vector<uint8_t>(b.begin() + static_cast<long>(kGroupPartD + members),
+                                b.begin() + static_cast<long>(kGroupPartD + members + length));
 }
 
 // SET-GROUP of the group block: the member list sized to its count, the title behind it.
@@ -114,7 +114,7 @@ int WriteGroup(const std::vector<uint8_t>& title) {
     EditorState& e = Editor();
     const size_t members = 2 * GroupMemberCount();
     const size_t t = std::min(title.size(), kGroupDSize - members);
-    std::memcpy(&e.groupBlock[kGroupD + members], title.data(), t);
+    std::memcpy(&e.groupBlock[kGroupPartD + members], title.data(), t);
     StoreI16(&e.groupBlock[2 + 2 * 3], static_cast<int16_t>(members + t));
     StoreI16(&e.groupBlock[2 + 2 * 4], static_cast<int16_t>(members));
     StoreI16(&e.groupBlock[2 + 2 * 5], static_cast<int16_t>(t));
@@ -239,7 +239,7 @@ int CollectGroupMembers() {
             full = true;
             continue;
         }
-        StoreI16(&e.groupBlock[kGroupD + 2 * n], f.id);
+        StoreI16(&e.groupBlock[kGroupPartD + 2 * n], f.id);
         ++n;
         if (f.repeatGroupId > 0) repeat = f.repeatGroupId;
     }
@@ -254,7 +254,7 @@ int CollectRepeatGroupMembers() {
     SetRepeatWord(kRepeatMemberCount, 0);
     SetRepeatWord(rb::verticalBarField, 0);
     SetRepeatWord(rb::horizontalBarField, 0);
-    std::memset(&e.repeatGroupBlock[kRepeatD], 0, kRepeatDSize);
+    std::memset(&e.repeatGroupBlock[kRepeatPartD], 0, kRepeatDSize);
     size_t n = 0;
     bool full = false;
     for (const FieldFacts& f : WalkFields()) {
@@ -266,7 +266,7 @@ int CollectRepeatGroupMembers() {
         else if (f.kind == 'h') SetRepeatWord(rb::horizontalBarField, f.id);
         else if (f.kind == 'l') continue;
         else if (n >= kMaxRepeatGroupMembers) full = true;
-        else StoreI16(&e.repeatGroupBlock[kRepeatD + 2 * n++], f.id);
+        else StoreI16(&e.repeatGroupBlock[kRepeatPartD + 2 * n++], f.id);
     }
     SetRepeatWord(kRepeatMemberCount, static_cast<int16_t>(n));
     StoreI16(&e.repeatGroupBlock[2 + 2 * 4], static_cast<int16_t>(2 * n));
@@ -281,7 +281,7 @@ RepeatGroupTexts SaveRepeatGroupTexts() {
     RepeatGroupTexts t;
     const size_t m = RepeatMemberCount();
     for (size_t i = 0; i < m; ++i) t.members.push_back(RepeatMember(i));
-    const size_t after = kRepeatD + 2 * m, end = kRepeatD + kRepeatDSize;
+    const size_t after = kRepeatPartD + 2 * m, end = kRepeatPartD + kRepeatDSize;
     if (after + 2 > end) return t;
     if (LoadI16(&b[after]) == -1) {
         if (after + 4 > end) return t;
@@ -320,7 +320,7 @@ int RestoreRepeatGroupTexts(const RepeatGroupTexts& t) {
     EditorState& e = Editor();
     std::vector<uint8_t>& b = e.repeatGroupBlock;
     const size_t m = RepeatMemberCount();
-    const size_t after = kRepeatD + 2 * m, end = kRepeatD + kRepeatDSize;
+    const size_t after = kRepeatPartD + 2 * m, end = kRepeatPartD + kRepeatDSize;
     std::memset(&b[after], 0, end - after);
     size_t used = 2 * m;
     if (t.kind == RepeatGroupTexts::kFile && after + 4 + t.fileName.size() <= end) {
@@ -353,7 +353,7 @@ int RestoreRepeatGroupTexts(const RepeatGroupTexts& t) {
                 std::memcpy(&b[at], t.texts[from[i]].data(), t.texts[from[i]].size());
                 at += t.texts[from[i]].size();
             }
-            used = (at - kRepeatD + 1) & ~size_t{1};
+            used = (at - kRepeatPartD + 1) & ~size_t{1};
         }
     }
     StoreI16(&b[2 + 2 * 3], static_cast<int16_t>(used));
@@ -383,8 +383,8 @@ int DeleteGroupById(int16_t id) {
 int RebuildGroupFromRectangle() {
     const std::vector<uint8_t> title = GroupTitle();
     SetGroupWord(gb::memberCount, 0);
-    std::memset(&Editor().groupBlock[kGroupD], 0, kGroupDSize);
-    if (Editor().groupBlock[kGroupC + gc::kind] != 'n') CollectGroupMembers();
+    std::memset(&Editor().groupBlock[kGroupPartD], 0, kGroupDSize);
+    if (Editor().groupBlock[kGroupPartC + gc::kind] != 'n') CollectGroupMembers();
     return WriteGroup(title);
 }
 
@@ -405,14 +405,14 @@ int RefreshGroupMembers(int16_t id) {
     const std::vector<uint8_t> kept = e.groupBlock;
     if (DeleteGroupById(id) == 0) RebuildGroupFromRectangle();
     e.currentItem = item;
-    if (item == kItemGroup && LoadI16(&kept[kGroupB + gb::id]) != id) ReadGroupBlock(LoadI16(&kept[kGroupB + gb::id]));
+    if (item == kItemGroup && LoadI16(&kept[kGroupPartB + gb::id]) != id) ReadGroupBlock(LoadI16(&kept[kGroupPartB + gb::id]));
     return 0;
 }
 
 int RefreshRepeatGroupMembers(int16_t id) {
     EditorState& e = Editor();
     const int16_t item = e.currentItem;
-    const int16_t current = LoadI16(&e.repeatGroupBlock[kRepeatB + rb::id]);
+    const int16_t current = LoadI16(&e.repeatGroupBlock[kRepeatPartB + rb::id]);
     if (DeleteRepeatGroupById(id) == 0) RebuildRepeatGroupFromRectangle();
     e.currentItem = item;
     if (item == kItemRepeatGroup && current != id) ReadRepeatGroupBlock(current);
@@ -437,13 +437,13 @@ int MoveGroupTo(int row, int column, int width, int height) {
     const bool resized = width != old.width || height != old.height;
     int16_t repeat = 0;
     bool moved = false;
-    if (e.groupBlock[kGroupC + gc::kind] == 'n') {
+    if (e.groupBlock[kGroupPartC + gc::kind] == 'n') {
         // No member: nothing follows the rectangle.
     } else if (resized || (dRow == 0 && dColumn == 0) || members.empty()) {
         // Set anew, so the fields that left carry no id and the new ones carry it.
         Run(DELETE_GROUP, e.groupBlock);
         SetGroupWord(gb::memberCount, 0);
-        std::memset(&e.groupBlock[kGroupD], 0, kGroupDSize);
+        std::memset(&e.groupBlock[kGroupPartD], 0, kGroupDSize);
         repeat = static_cast<int16_t>(CollectGroupMembers());
     } else {
         std::vector<uint8_t> field;
@@ -512,73 +512,6 @@ int MoveRepeatGroup() {
     return MoveRepeatGroupTo(r.row, r.column, r.width, r.height);
 }
 
-int CreateGroupAt(int16_t row, int16_t column, bool repeat) {
-    EditorState& e = Editor();
-    const int cw = std::max<int>(e.Target().cellWidth, 1), ch = std::max<int>(e.Target().cellHeight, 1);
-    SelectEditWindow();
-    if (!repeat) {
-        ClearBlock(e.groupBlock, kGroupBlockSize);
-        SetTable(e.groupBlock, {12, 14, 48, 0, 0, 0});
-        SetGroupWord(gb::id, static_cast<int16_t>(FindFreeGroupId()));
-        SetGroupWord(gb::row, row);
-        SetGroupWord(gb::column, column);
-        SetGroupWord(gb::width, static_cast<int16_t>(400 / cw));
-        SetGroupWord(gb::height, static_cast<int16_t>(160 / ch));
-        e.groupBlock[kGroupC + gc::tab] = 'n';
-        e.groupBlock[kGroupC + gc::kind] = 'n';
-        if (Run(SET_GROUP, e.groupBlock) != 0) return -1;
-        const int16_t id = GroupWord(gb::id);
-        e.currentItem = kItemGroup;
-        ReadGroupBlock(id);
-        // The rectangle is placed with no member; the kind the user gives it
-        // later decides what it collects.
-        Rectangle r = GroupRectangle();
-        if (!PlaceRectangle(r)) {
-            DeleteGroupById(id);
-            e.currentItem = kItemNone;
-            return -1;
-        }
-        MoveGroupTo(r.row, r.column, r.width, r.height);
-        ReadGroupBlock(id);
-        e.groupBlock[kGroupC + gc::frame] = 'l';
-        WriteGroup(GroupTitle());
-        ReadGroupBlock(id);
-        ShowEditorWindow();
-        return 0;
-    }
-    if (RefuseRepeatGroupInToolbar()) return -1;
-    ClearBlock(e.repeatGroupBlock, kRepeatGroupBlockSize);
-    SetTable(e.repeatGroupBlock, {10, 44, 4, 0, 0});
-    SetRepeatWord(rb::id, static_cast<int16_t>(FindFreeRepeatGroupId()));
-    SetRepeatWord(rb::row, row);
-    SetRepeatWord(rb::column, column);
-    SetRepeatWord(rb::width, static_cast<int16_t>(400 / cw));
-    SetRepeatWord(rb::height, static_cast<int16_t>(160 / ch));
-    if (Run(SET_REPEAT_GROUP, e.repeatGroupBlock) != 0) return -1;
-    const int16_t id = RepeatWord(rb::id);
-    e.currentItem = kItemRepeatGroup;
-    ReadRepeatGroupBlock(id);
-    Rectangle r = RepeatRectangle();
-    if (!PlaceRectangle(r)) {
-        DeleteRepeatGroupById(id);
-        e.currentItem = kItemNone;
-        return -1;
-    }
-    MoveRepeatGroupTo(r.row, r.column, r.width, r.height);
-    ReadRepeatGroupBlock(id);
-    e.repeatGroupBlock[kRepeatC + rc::frame] = 'l';
-    const RepeatGroupTexts texts = SaveRepeatGroupTexts();
-    RestoreRepeatGroupTexts(texts);
-    ShowEditorWindow();
-    return 0;
-}
-
-int RefuseRepeatGroupInToolbar() {
-    if (!Editor().targetIsToolbar) return 0;
-    ShowEditorMessage("Repeat groups not allowed in toolbar", "Error", 's', 0, 0);
-    return 1;
-}
-
 namespace {
 // The options dialogs of groups and repeat groups come with the field option
 // dialogs; until then the command goes straight on to the move.
@@ -601,7 +534,7 @@ int EditAtCursor(bool repeat) {
         const char* text = repeat ? "Cursor is not within a repeat group - create a new one?"
                                   : "Cursor is not within a group - create a new one?";
         if (ShowEditorMessage(text, repeat ? "Repeat group" : "Group", 'q', 'y', 0) == 'y')
-            return CreateGroupAt(e.cursorRow, e.cursorColumn, repeat);
+            return CreateGroupAt(2, repeat ? 82 : 81);
         return 0;
     }
     e.currentItem = repeat ? kItemRepeatGroup : kItemGroup;

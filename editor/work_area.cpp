@@ -205,7 +205,8 @@ int RunFrameLoop(int16_t& lastEvent) {
 int16_t EditItemFrame() {
     EditorState& e = Editor();
     if (e.currentItem == kItemGroup || e.currentItem == kItemRepeatGroup) {
-        ReportNotBuilt("Moving groups");
+        if (e.currentItem == kItemGroup) MoveGroup();
+        else MoveRepeatGroup();
         return 13;
     }
     int16_t event = 13;
@@ -224,6 +225,12 @@ int16_t EditItemFrame() {
             if (e.currentItem > 0) {
                 e.cursorRow = LoadI16(&e.fieldBlock[kFieldB + fb::row]);
                 e.cursorColumn = LoadI16(&e.fieldBlock[kFieldB + fb::column]);
+                // The moved field's groups take their members from their rectangles again.
+                const int16_t group = LoadI16(&e.fieldBlock[kFieldB + fb::groupId]);
+                const int16_t repeat = LoadI16(&e.fieldBlock[kFieldB + fb::repeatGroupId]);
+                if (group > 0) RefreshGroupMembers(group);
+                if (repeat > 0) RefreshRepeatGroupMembers(repeat);
+                ReadCurrentItem();
             } else if (e.currentItem == kItemStatic) {
                 staticRow = e.cursorRow = LoadI16(&e.staticBlock[12 + sb::row]);
                 staticColumn = e.cursorColumn = LoadI16(&e.staticBlock[12 + sb::column]);

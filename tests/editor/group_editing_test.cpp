@@ -262,11 +262,12 @@ protected:
 
 TEST_F(GroupSessionTest, AGroupMadeOverThreeRadioButtonsIsMovedWithThemAndSaved) {
     WriteRadioPanel();
-    // Group command at the cursor (0, 0): no group there, so a new one, moved
-    // with the arrows to row 2, column 3 and made three rows high; then Save.
+    // Group command at the cursor (0, 0): no group there, so a new one; the
+    // command again on it moves it with the arrows to row 2, column 3 and
+    // makes it three rows high; then Save.
     EditorBlock block("RADIOS", "n", {}, {26}, library_);
-    scripted::QueueEvents({Key(27), Command(81), Key(336), Key(336), Key(333), Key(333), Key(333), Key(401), Key(401),
-                           Key(13), Key(27), Command(26)});
+    scripted::QueueEvents({Key(27), Command(81), Key(27), Command(81), Key(336), Key(336), Key(333), Key(333), Key(333),
+                           Key(401), Key(401), Key(13), Key(27), Command(26)});
     Dialogs().answers = {'y'};
     ASSERT_EQ(RunEditor(block), 0);
     ASSERT_FALSE(AskedTexts().empty());
@@ -302,16 +303,18 @@ TEST_F(GroupSessionTest, AGroupMadeOverThreeRadioButtonsIsMovedWithThemAndSaved)
     EXPECT_EQ(FieldNow(4).row, 9);
 }
 
-TEST_F(GroupSessionTest, CancellingThePlacementOfANewGroupLeavesNoGroup) {
+TEST_F(GroupSessionTest, AMoveCancelledWithEscLeavesTheGroupWhereItWas) {
     WriteRadioPanel();
     EditorBlock block("RADIOS", "n", {}, {1026}, library_);
-    scripted::QueueEvents({Key(27), Command(81), Key(336), Key(27), Key(27), Command(26)});
+    scripted::QueueEvents({Key(27), Command(81), Key(27), Command(81), Key(336), Key(333), Key(27), Key(27), Command(26)});
     Dialogs().answers = {'y'};
     ASSERT_EQ(RunEditor(block), 0);
     std::vector<uint8_t> select = NameBlock("$tempwin");
     ASSERT_EQ(Call(SELECT_WINDOW, select), 0);
     Block g = GroupBlock(1);
-    EXPECT_NE(Call(GET_GROUP, g), 0);
+    ASSERT_EQ(Call(GET_GROUP, g), 0);
+    EXPECT_EQ(g.B(1), 0);
+    EXPECT_EQ(g.B(2), 0);
 }
 
 }  // namespace
