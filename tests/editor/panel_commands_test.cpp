@@ -262,12 +262,16 @@ TEST_F(PanelCommandsTest, ASaveTheLibraryRefusesSaysSoAndKeepsTheWorkAndTheFile)
     // The program holds the library read-only: the editor's open finds that one.
     ASSERT_EQ(OpenLib(library_, "r "), 0);
     const std::vector<uint8_t> before = FileBytes(library_);
-    ASSERT_EQ(Run("A1", {Key(27), Command(41), Key(27), Command(26)}), 0);
-    ASSERT_FALSE(AskedTexts().empty());
-    EXPECT_EQ(AskedTexts().back(), "The menu could not be written to the library");
+    // Save; then Exit with Yes to the save question: each refused save says
+    // so, and the editor stays open with the work.
+    Dialogs().answers = {'o', 'y', 'o'};
+    ASSERT_EQ(Run("A1", {Key(27), Command(41), Key(27), Command(26), Key(27), Command(28)}), 0);
+    const std::string refused = "The menu could not be written to the library";
+    EXPECT_EQ(AskedTexts(), (std::vector<std::string>{refused, "Do you wish to save your work?", refused}));
     EXPECT_EQ(editor::Editor().modified, 1);
     EXPECT_EQ(FileBytes(library_), before);
     EXPECT_EQ(EditPanel(), "A1      ");
+    EXPECT_EQ(editor::Editor().active, 1);
 }
 
 }  // namespace
