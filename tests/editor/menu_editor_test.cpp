@@ -116,6 +116,27 @@ TEST_F(MenuEditorTest, AnItemAddedUnderFileAndOneNestedBelowItAreSavedAndReadBac
     EXPECT_EQ(StoredMenu("$menu001"), expected);
 }
 
+TEST_F(MenuEditorTest, F4OnTheValueColumnTakesTheNextKeyAndAnEventLeavesItAtNone) {
+    struct Case {
+        const char* what;
+        scripted::Event pressed;
+        int value;
+    } cases[] = {
+        {"a key", Key(290), 290},
+        {"a click, no key", scripted::Click(0, 1, 1), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorTest::TearDown();
+        SetUp();
+        // The Open line's value column, F4, then what the user does.
+        EditMenu({Key(13), Key(9), Key(9), Key(318), c.pressed, scripted::Click(5, 20, 300), Key(13)});
+        SaveAndExit();
+        const std::vector<MenuItem> expected = {{1, 0, 0, 's', "~File"}, {21, 1, c.value, 0, "~Open"}};
+        EXPECT_EQ(StoredMenu("$menu001"), expected);
+    }
+}
+
 TEST_F(MenuEditorTest, EscLeavesTheMenuAsItWasAndADeletedLineIsGone) {
     // Esc after deleting the Open line: nothing changes.
     EditMenu({Key(13), Key(317), Key(27)});
