@@ -331,6 +331,10 @@ ConverseBlockScope::ConverseBlockScope(uint8_t* block) : saved_(new Saved) {
 }
 
 ConverseBlockScope::~ConverseBlockScope() {
+    // The wait's one-shot letters change the accept letter for this converse
+    // only: the caller's block keeps the letter it gave.
+    if (saved_->callerCharacter.size() > cc::acceptLetter)
+        saved_->character[cc::acceptLetter] = saved_->callerCharacter.Byte(cc::acceptLetter);
     CopyPart(saved_->callerNumeric, ByteView(saved_->numeric.data(), saved_->numeric.size()));
     CopyPart(saved_->callerCharacter, ByteView(saved_->character.data(), saved_->character.size()));
     CurrentPointers().converse = saved_->entries;

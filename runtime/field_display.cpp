@@ -55,7 +55,7 @@ void MarkWindowButtonState() {
 // What one paint of a field works with.
 struct FieldPaint {
     FieldView field;
-    std::array<uint8_t, kTextSize> text{};
+    std::array<uint8_t, kTextSize> text;  // each paint fills it before use
     int length = 0;
     int first = 0;
     uint8_t colour = 0;
@@ -403,9 +403,9 @@ int PaintEditText(bool onlyChanged) {
     const uint8_t active = GetFieldColour(f.Letter(fc::activeColour));
     p.colour = active != 0 ? active : GetFieldColour(static_cast<uint8_t>(GetFieldColourId()));
     p.field = CurrentField();
-    p.text.fill(' ');
     p.length = std::clamp(edit->width, 0, static_cast<int>(kTextSize));
     std::memcpy(p.text.data(), edit->text, static_cast<size_t>(p.length));
+    std::fill(p.text.begin() + p.length, p.text.end(), uint8_t{' '});
     p.first = edit->first;
     SelectFontById(p.field.Number(fb::fontId));
     const uint8_t justify = p.field.Letter(fc::justify);

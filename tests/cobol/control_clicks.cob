@@ -72,6 +72,8 @@
 
            INITIALIZE KIV-CONVERSE-BLOCK ALL TO VALUE
            MOVE "CONTROLS" TO KIV-CNV-PANEL
+      *> Focus kept on the first wait only; the letter is the program's.
+           MOVE "b" TO KIV-CNV-ACCEPT
            SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-CONVERSE-BLOCK
            SET KIV-DISPLAY-AND-CONVERSE TO TRUE
            MOVE "DISPLAY-AND-CONVERSE" TO WS-LABEL
@@ -80,6 +82,11 @@
            MOVE KIV-CNV-KEY TO WS-GOT
            MOVE 316 TO WS-WANT
            PERFORM CHECK-VALUE
+
+           MOVE "the accept letter given" TO WS-LABEL
+           MOVE KIV-CNV-ACCEPT TO WS-TEXT-GOT
+           MOVE "b" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT
 
            MOVE "check box in the record" TO WS-LABEL
            MOVE CD-PRIORITY TO WS-TEXT-GOT
