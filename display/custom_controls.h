@@ -8,6 +8,7 @@ namespace kiv {
 
 // WM_CONTROL_DATA (0x360) of a panel window: the parameter to the library
 // used last; 0.
+inline constexpr UINT WM_CONTROL_DATA = 0x360;
 int ForwardControlData(HWND window, LPARAM parameter);
 int CustomControlLibraryCount();  // libraries loaded now
 

@@ -57,6 +57,7 @@ void ResetHotSpots();  // the end of the window layer
 
 // image_fields.cpp
 int FreeAllImages();
+int DrawEmptyImage();  // the hatched placeholder over the current image field
 int FindImageSlot(ByteView name);  // the cache slot of the name's image, -1 when none
 uint32_t ImageSlotHandle(int slot);
 // Draws the current image field pressed (1) or released (0).

@@ -539,7 +539,7 @@ int DrawImageField(ByteView name, int16_t pressed) {
     FieldView f = CurrentField();
     if (!f.Exists()) return 0;
     const uint8_t kind = ImageKind();
-    if (MediaKind(kind)) return 0;
+    if (MediaKind(kind)) return StartFieldMedia(name);
     if (kind == 5) {
         const HWND control = f.ControlHandle();
         if (!control || !IsWindow(control)) return DrawEmptyImage();

@@ -10,6 +10,7 @@
 #include "display/device_rendering.h"
 #include "display/drawing_support.h"
 #include "display/field_controls.h"
+#include "display/media_fields.h"
 #include "display/window_layer.h"
 #include "runtime/config.h"
 #include "runtime/current_pointers.h"
@@ -731,6 +732,7 @@ int ShutdownWindowLayer() {
         windowLayer.RegisteredFlag = 0;
     }
     FreeAllImages();
+    ShutdownMedia();
     CallCustomControl(1, nullptr);
     UnloadDrawingLibrary();
     ResetHotSpots();

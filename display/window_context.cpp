@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "display/field_controls.h"
+#include "display/custom_controls.h"
 #include "display/drawing_support.h"
+#include "display/media_fields.h"
 #include "display/window_layer.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
@@ -635,6 +637,10 @@ LRESULT CALLBACK PanelWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             break;
         case WM_MENUCHAR: return OnMenuChar(hwnd, wParam, lParam);
         case WM_USER: return OnUserMessage(hwnd, wParam, lParam);
+        case WM_CONTROL_DATA: return ForwardControlData(hwnd, lParam);
+        case MM_MCINOTIFY:
+            if (OnMediaNotify(wParam, lParam)) return 0;
+            break;
         default: break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);

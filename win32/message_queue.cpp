@@ -1,14 +1,16 @@
 // The message queue. GetMessageA and PeekMessageA take, in this order: posted
 // messages, input (turned into messages as it is read), WM_QUIT, WM_PAINT for
 // the first window that needs it, then WM_TIMER for a due timer. A
-// GetMessageA that finds nothing asks the back end for input; when none can
-// come the program ends instead of waiting for ever.
+// GetMessageA that finds nothing waits for a clip that plays with a
+// notification, else asks the back end for input; when none can come the
+// program ends instead of waiting for ever.
 #include <algorithm>
 #include <deque>
 
 #include "win32/clock.h"
 #include "win32/backend.h"
 #include "win32/input.h"
+#include "win32/media_clip.h"
 #include "win32/messages.h"
 #include "win32/painting.h"
 #include "win32/system.h"
@@ -57,6 +59,7 @@ bool InRange(UINT message, UINT min, UINT max) {
 bool Retrieve(MSG& out, HWND filter, UINT min, UINT max, bool remove) {
     EnsureWindowSystem();
     ReleaseKeptObjects();
+    PollMedia();
     bool found = TakePosted(filter, min, max, remove, out);
     if (!found && TakeInputMessage(filter, min, max, remove, out)) {
         found = true;
@@ -177,6 +180,12 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     for (;;) {
         if (Retrieve(*msg, hwnd, filterMin, filterMax, true))
             return msg->message == WM_QUIT ? FALSE : TRUE;
+        // A running clip's end comes before input; on a real display input may still come meanwhile.
+        if (MediaAwaited()) {
+            AwaitMedia(RealTime() ? 5 : 2);
+            if (RealTime()) CurrentBackend().SupplyInputWhilePolling();
+            continue;
+        }
         if (!CurrentBackend().SupplyInputWhenIdle()) CurrentBackend().EndStalledProgram();
     }
 }

@@ -11,6 +11,7 @@
 #include "win32/handle_table.h"
 #include "win32/headless_backend.h"
 #include "win32/input.h"
+#include "win32/media_clip.h"
 #include "win32/menu_model.h"
 #include "win32/message_box.h"
 #include "win32/messages.h"
@@ -46,6 +47,7 @@ void ResetWindowSystem() {
     ResetClipboard();
     ResetMenus();
     ResetDialogs();
+    ResetMedia();
     ResetHeadless();
     SetClock(0);
     ClearHandleTable();

@@ -1,7 +1,8 @@
 // The platform interface of our window system in one include: the base types,
 // the window system (user.h), graphics (gdi.h), the kernel services
 // (kernel.h), the profile functions (profile.h), menus (menus.h), the
-// clipboard (clipboard.h), the common dialogs (common_dialogs.h) and the small
+// clipboard (clipboard.h), the common dialogs (common_dialogs.h), the media
+// control interface (media.h) and the small
 // services (services.h). The test API of the headless back end is win32/headless.h.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include "win32/controls/controls.h"  // the standard and common controls
 #include "win32/gdi.h"
 #include "win32/kernel.h"
+#include "win32/media.h"
 #include "win32/menus.h"
 #include "win32/profile.h"
 #include "win32/services.h"

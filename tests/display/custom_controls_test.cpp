@@ -166,5 +166,15 @@ TEST_F(CustomControls, FieldsWhoseLibraryCannotServeStayWithoutAControlAndWithou
     if (noEntry) dlclose(noEntry);
 }
 
+TEST_F(CustomControls, ControlDataSentToThePanelWindowReachesTheLibraryUsedLast) {
+    EXPECT_EQ(SendMessageA(window_, WM_CONTROL_DATA, 0, 42), 0);
+    EXPECT_EQ(Log().find("data"), std::string::npos) << "before any library nothing is called";
+    Control(1, Padded("CLOCK.CTL"));
+    ShowFieldValue();
+    Log();
+    EXPECT_EQ(SendMessageA(window_, WM_CONTROL_DATA, 0, 42), 0);
+    EXPECT_EQ(Log(), "data 42;") << "no record, the parameter as its data";
+}
+
 }  // namespace
 }  // namespace kiv::test
