@@ -167,8 +167,7 @@ MCIERROR Play(MCIDEVICEID id, Device& d, DWORD flags, DWORD_PTR parameters) {
     }
     const HWND to = (flags & MCI_NOTIFY) ? CallbackWindow(parameters) : 0;
     if (d.notify) EndPlay(id, d, d.notify == to ? MCI_NOTIFY_SUPERSEDED : MCI_NOTIFY_ABORTED);
-    const uint32_t length = ClipLength(d.clip);
-    if (length && ClipPosition(d.clip) >= length) {  // rule 3
+    if (ClipAtEnd(d.clip)) {  // rule 3
         Notify(to, MCI_NOTIFY_SUCCESSFUL, id);
         return 0;
     }

@@ -28,6 +28,7 @@ MCIERROR OpenClip(const char* path, bool realTime, MediaClip** clip);
 void CloseClip(MediaClip* clip);
 bool PlayClip(MediaClip* clip);
 void PauseClip(MediaClip* clip);
+bool ClipAtEnd(MediaClip* clip);  // played to its end and not moved since
 void SeekClip(MediaClip* clip, uint32_t ms);
 uint32_t ClipLength(MediaClip* clip);
 uint32_t ClipPosition(MediaClip* clip);

@@ -21,6 +21,7 @@ struct MediaClip {
 namespace {
 
 constexpr GstClockTime kOpenWait = 10 * GST_SECOND;
+constexpr auto kEndMessages = static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR);
 
 bool GstreamerStarted() {
     static int state = 0;  // 0 not tried, 1 running, -1 failed
@@ -107,21 +108,40 @@ void CloseClip(MediaClip* clip) {
     delete clip;
 }
 
+namespace {
+
+// Takes the ends the bus holds; true when one of them was the clip's end.
+bool TakeEnds(MediaClip* clip) {
+    bool end = false;
+    while (GstMessage* m = gst_bus_pop_filtered(clip->bus, kEndMessages)) {
+        end = end || GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS;
+        gst_message_unref(m);
+    }
+    return end;
+}
+
+}  // namespace
+
+// A play that runs on (a play asked again) keeps its end to come.
 bool PlayClip(MediaClip* clip) {
     clip->ended = false;
-    // An end left over from a play cut short is not this play's end.
-    while (GstMessage* old = gst_bus_pop_filtered(clip->bus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)))
-        gst_message_unref(old);
     return gst_element_set_state(clip->pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
 }
 
-void PauseClip(MediaClip* clip) { Settled(clip->pipeline, gst_element_set_state(clip->pipeline, GST_STATE_PAUSED)); }
+// Paused, a clip that reached its end meanwhile knows it.
+void PauseClip(MediaClip* clip) {
+    Settled(clip->pipeline, gst_element_set_state(clip->pipeline, GST_STATE_PAUSED));
+    if (TakeEnds(clip)) clip->ended = true;
+}
+
+bool ClipAtEnd(MediaClip* clip) { return clip->ended; }
 
 void SeekClip(MediaClip* clip, uint32_t ms) {
     clip->ended = false;
     const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     if (gst_element_seek_simple(clip->pipeline, GST_FORMAT_TIME, flags, static_cast<gint64>(ms) * GST_MSECOND))
         Settled(clip->pipeline, GST_STATE_CHANGE_ASYNC);  // the picture at the new place is there on return
+    TakeEnds(clip);  // ends from before the move are gone with it
 }
 
 uint32_t ClipLength(MediaClip* clip) {
@@ -176,13 +196,13 @@ uint64_t ClipFrameStamp(MediaClip* clip) {
 }
 
 ClipEvent TakeClipEvent(MediaClip* clip) {
-    GstMessage* m = gst_bus_pop_filtered(clip->bus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    GstMessage* m = gst_bus_pop_filtered(clip->bus, kEndMessages);
     if (!m) return ClipEvent::None;
     const ClipEvent e = GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS ? ClipEvent::Ended : ClipEvent::Failed;
     gst_message_unref(m);
     // At its end a clip stands still there, as a stopped device does.
     PauseClip(clip);
-    clip->ended = e == ClipEvent::Ended;
+    if (e == ClipEvent::Ended) clip->ended = true;
     return e;
 }
 

@@ -18,6 +18,7 @@ MCIERROR OpenClip(const char* path, bool, MediaClip** clip) {
 void CloseClip(MediaClip*) {}
 bool PlayClip(MediaClip*) { return false; }
 void PauseClip(MediaClip*) {}
+bool ClipAtEnd(MediaClip*) { return false; }
 void SeekClip(MediaClip*, uint32_t) {}
 uint32_t ClipLength(MediaClip*) { return 0; }
 uint32_t ClipPosition(MediaClip*) { return 0; }
