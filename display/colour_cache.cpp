@@ -201,8 +201,18 @@ int ResolveColourSlot(uint8_t colourId, uint8_t plane) {
             colourId = 1;
         }
     }
-    // Id 6 is the editor's preview colour; without the editor it shows as id 1.
-    if (colourId == 6) colourId = 1;
+    // Id 6 is the editor's colour under edit; without the editor it shows as id 1.
+    const bool preview = colourId == 6;
+    if (preview) {
+        const ByteView edited = GetPreviewColourSpec(fore ? 'f' : 'b');
+        if (edited.size() >= local.size()) {
+            edited.CopyOut(0, local.data(), local.size());
+            local[0] = 0;
+            spec = local.data();
+        } else {
+            colourId = 1;
+        }
+    }
     if (!spec) {
         if (CurrentPointers().PrintingFlag != 0 && colourId <= 1) {
             spec = fore ? colourCache.pairs[3].foreground.data() : colourCache.pairs[4].foreground.data();
@@ -213,7 +223,13 @@ int ResolveColourSlot(uint8_t colourId, uint8_t plane) {
         }
         if (!SlotStillHolds(spec[0], spec, plane)) spec[0] = 0;
     }
-    if (spec[0] == 0) CreateColourSlot(spec, plane);
+    if (spec[0] == 0 && CreateColourSlot(spec, plane) == 1 && preview) {
+        // One preview slot per plane: the one it replaces goes first, so
+        // a changing preview never fills the cache.
+        int& remembered = colourCache.previewSlots[fore ? 0 : 1];
+        if (remembered && remembered != spec[0]) FreeSlot(colourCache.slots[remembered - 1]);
+        remembered = spec[0];
+    }
     return spec[0];
 }
 

@@ -28,7 +28,6 @@ int MarkActiveInputControl(int remember);
 // its own (identifier above 1500), with the context's colours set; null for
 // the system's colours.
 HBRUSH GetControlColourBrush(HDC dc, HWND control);
-int FreePreviewColourSlots();
 int FreeColourCache();
 int UsedColourSlots();  // slots in use, for the cache's own checks
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "editor/block_operations.h"
+#include "editor/colour_font_editing.h"
 #include "editor/generator/code_generator.h"
 #include "editor/editor_ops.h"
 #include "runtime/field_record.h"
@@ -97,11 +98,11 @@ int RunMenuCommand(int16_t id) {
 
 int RunKeyCommand(int16_t key) {
     switch (key) {
-    case 520: ReportNotBuilt("Fonts"); break;
+    case 520: EditItemFont(); break;
     case 521: DeleteAtCursor(521); break;
     case 524: ReportNotBuilt("Tab order by pointing"); break;
     case 525: ReportNotBuilt("Field values"); break;
-    case 526: ReportNotBuilt("Colours"); break;
+    case 526: EditItemColour(); break;
     default: break;
     }
     return 0;

@@ -154,5 +154,7 @@ uint8_t GetDraggedRectangle(int16_t*) { return 0; }
 
 int16_t RunPanelEditor(uint8_t*) { return 1; }
 ByteView GetPreviewFontRecord() { return ByteView(); }
+ByteView GetPreviewColourSpec(uint8_t) { return ByteView(); }
+int FreePreviewColourSlots() { return 0; }
 
 }  // namespace kiv

@@ -152,6 +152,7 @@ int ComputeWindowCellSize();  // without a display: visible cells times the cell
 
 // ---- display/colour_cache.cpp: the colour model --------------------------
 int16_t ExportStandardColourPair(uint8_t colourId, ByteView colourSpecs);  // two 8-byte specs; 1 for id 6
+int FreePreviewColourSlots();  // the editor's preview colours given back
 
 // ---- display/screen_fonts.cpp: fonts on screen ---------------------------
 int GetStockFontForKind(uint8_t kind);  // 'f' fixed, else variable
@@ -207,7 +208,8 @@ uint8_t GetDraggedRectangle(int16_t* rectangle);  // the drag mode letter, clear
 // ---- editor/editor_entry.cpp: the panel editor ---------------------------
 int16_t RunPanelEditor(uint8_t* block);  // RUN-EDITOR; 1: there is no editor
 
-// ---- editor/font_editing.cpp: the editor's font preview ------------------
+// ---- editor/preview_hooks.cpp: the editor's font and colour under edit ---
 ByteView GetPreviewFontRecord();  // empty: no preview record
+ByteView GetPreviewColourSpec(uint8_t plane);  // 'f' or 'b', 8 bytes; empty: none
 
 }  // namespace kiv

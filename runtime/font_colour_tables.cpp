@@ -427,7 +427,7 @@ void SelectFontById(int id) {
         if (own == 0) GetStockFontForKind('v');
         else if (own == -1) GetStockFontForKind('f');
         else if (own < 0 && own != -2) SelectFontById(own);
-        else if (own > 0 && CurrentPointers().font.b.U32(kFontHandle) == 0) CreateDefinedFont();
+        else if (CurrentPointers().font.b.U32(kFontHandle) == 0) CreateDefinedFont();
     } else if (id < 0) {
         if (id >= -8) UseStockFont(static_cast<int16_t>(id));
         else GetStockFontForKind('v');

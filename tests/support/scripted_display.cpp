@@ -452,5 +452,10 @@ ByteView GetPreviewFontRecord() {
     Call("GetPreviewFontRecord").Done();
     return ByteView();
 }
+ByteView GetPreviewColourSpec(uint8_t) {
+    Call("GetPreviewColourSpec").Done();
+    return ByteView();
+}
+int FreePreviewColourSlots() { return Call("FreePreviewColourSlots").Done(); }
 
 }  // namespace kiv
