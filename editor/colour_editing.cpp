@@ -149,19 +149,6 @@ int ReadStaticAt(std::vector<uint8_t>& block, int16_t row, int16_t column) {
     return Run(GET_STATIC_ITEM, block);
 }
 
-int PointAtCell(int16_t& row, int16_t& column) {
-    MakeEditWindowCurrent();
-    GetEditWindow();
-    SetConverseWord(cv::cursorOption, 1);
-    SetConverseWord(cv::cursorRow, WindowWord(wb::originRow));
-    SetConverseWord(cv::cursorColumn, WindowWord(wb::originColumn));
-    SetConverseLetters('y', 0, 'y', 'x', '1', 'n');
-    const bool clicked = Converse() == -10;
-    row = clicked ? ConverseWord(cv::cursorRow) : -99;
-    column = clicked ? ConverseWord(cv::cursorColumn) : -99;
-    return clicked && row >= 0 && column >= 0 ? 0 : -1;
-}
-
 std::vector<uint8_t>& ColourBlock() {
     if (colourBlock.empty()) colourBlock.assign(kColourBlockSize, 0);
     return colourBlock;
@@ -399,7 +386,7 @@ KeptCursor::~KeptCursor() {
 int EditItemColour() {
     const KeptCursor kept;
     int16_t row = 0, column = 0;
-    if (PointAtCell(row, column) != 0) return 0;
+    if (PickCell(row, column) != 0) return 0;
     const ItemAtCellResult item = ItemAtCell(row, column);
     if (item.item != kItemStatic && item.item != kItemGroup && item.item <= 0) return 0;
     std::vector<uint8_t> block;

@@ -75,8 +75,6 @@ struct ListActions {
     int16_t firstDeletable = 1;
 };
 int RunListDialog(const char* panel, size_t dataLength, const ListActions& actions, int16_t& chosen);
-// The cell the user clicks in the edit window: 0, or -1 without one.
-int PointAtCell(int16_t& row, int16_t& column);
 // A static item, group or field at a cell read into a block of its kind,
 // with the code that writes it back; 0 when read.
 int ReadPointedItem(const ItemAtCellResult& item, std::vector<uint8_t>& block, int16_t& setCode);

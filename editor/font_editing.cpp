@@ -198,7 +198,7 @@ int FontListDialog(int16_t& font) {
 int EditItemFont() {
     const KeptCursor kept;
     int16_t row = 0, column = 0;
-    if (PointAtCell(row, column) != 0) return 0;
+    if (PickCell(row, column) != 0) return 0;
     const ItemAtCellResult item = ItemAtCell(row, column);
     if (item.item != kItemStatic && item.item <= 0) return 0;
     std::vector<uint8_t> block;
