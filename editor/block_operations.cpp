@@ -11,6 +11,7 @@
 #include "editor/editor_ops.h"
 #include "runtime/blocks.h"
 #include "runtime/config.h"
+#include "runtime/display_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/file_layer.h"
 #include "runtime/function_codes.h"
@@ -471,6 +472,8 @@ int CopyBlock(int layout) {
     }
     closeSectionsBefore('r');
     const bool ok = WriteScratchFile(out);
+    // The walk made other items current: the current item is read again.
+    if (r.width == -1) ReadCurrentItem();
     if (!ok) return 0;
     return layout == kScratchAlignLayout ? written + 1 : 1;
 }
@@ -703,6 +706,7 @@ int AlignBlock() {
     const int16_t key = LoadI16(&block[2 + 20]);
     if (shown == 0) CloseEditorWindow();
     RunNamed(SELECT_WINDOW, e.editWindow.data());
+    FrameSelectedItem(e.currentItem, 1, 0);
     if (shown != 0 || key == 27 || key == -1) return 0;
     const AlignOptions options = ParseAlignOptions(&block[kData]);
     int pasted = 0;

@@ -315,7 +315,7 @@ int RunListDialog(const char* panel, size_t dataLength, const ListActions& actio
         } else if (key == 317 && row) {
             actions.preview(ids[row - 1]);
         } else if (key == 318 && row && ids[row - 1] >= actions.firstDeletable &&
-                   ShowEditorMessage("Are you sure?", "Delete", '?', 'y', 'n') == 'y') {
+                   ShowEditorMessage("Are you sure?", "Delete", 'q', 'n', 0) == 'y') {
             actions.remove(ids[row - 1]);
             SetDialogWord(dialog, 8, 0);
         }

@@ -312,6 +312,26 @@ TEST_F(ColourFontTest, EnterTakesTheRowUnderTheCursorWhichStartsOnTheCurrentFont
     EXPECT_TRUE(AskedTexts().empty());
 }
 
+TEST_F(ColourFontTest, ADeletedLastColourStaysDeletedAfterAReload) {
+    uint8_t colour = 0;
+    editor::RowIds ids{};
+    scripted::QueueEvents({Key(316), Key(13)});
+    ASSERT_EQ(editor::EditColourDefinition(colour, ids), 13);
+    ASSERT_EQ(colour, 11);
+    // F4 on its row (the sixth), asked and answered Yes; then Esc.
+    Dialogs().answers = {'y'};
+    scripted::QueueEvents({Key(318), Key(27)});
+    EXPECT_EQ(editor::ColourListDialog(colour), 27);
+    ASSERT_EQ(AskedTexts(), (std::vector<std::string>{"Are you sure?"}));
+    EXPECT_EQ(Dialogs().asked[0].title, "Delete");
+    FreshRuntime();
+    std::vector<uint8_t> c(60, 0);
+    const int16_t table[4] = {8, 2, 16, 30};
+    for (size_t i = 0; i < 4; ++i) StoreI16(&c[2 + 2 * i], table[i]);
+    StoreI16(&c[10], 11);
+    EXPECT_EQ(Call(GET_COLOUR, c), 1);
+}
+
 TEST_F(ColourFontTest, PointingAtNoCellChangesNothing) {
     scripted::QueueEvents({Key(27)});
     EXPECT_EQ(editor::EditItemColour(), 0);

@@ -51,6 +51,12 @@ TEST_F(EditorPanelsTest, TheDialogsKeepTheirDataPositionsAndTabPositions) {
         {"$filelis", 4, 4, 160, 68}, {"$newfile", 1, 1, 0, 12},   {"$newfile", 2, 2, 12, 68},
         {"$newfile", 3, 3, 80, 80},  {"$namepan", 1, 1, 0, 8},    {"$mainwin", 1, 1, 0, 30},
         {"$mainwin", 2, 2, 30, 500}, {"$mainwin", 29, 3, 530, 30}, {"$mainwin", 30, 4, 560, 20},
+        {"$align", 1, 1, 0, 1},      {"$align", 2, 2, 1, 1},      {"$align", 3, 3, 2, 1},
+        {"$align", 4, 4, 3, 2},      {"$align", 5, 5, 5, 2},      {"$align", 6, 6, 7, 1},
+        {"$align", 7, 7, 8, 1},      {"$colrpan", 1, 1, 0, 30},   {"$colrpan", 2, 2, 30, 20},
+        {"$colrpan", 3, 3, 50, 20},  {"$rgbcolr", 1, 1, 0, 3},    {"$rgbcolr", 2, 2, 3, 3},
+        {"$rgbcolr", 3, 3, 6, 3},    {"$fontpan", 1, 1, 0, 30},   {"$fontpan", 2, 2, 30, 2},
+        {"$fontpan", 3, 3, 32, 2},   {"$fontpan", 4, 4, 34, 1},   {"$fontpan", 7, 7, 37, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.panel) + " field " + std::to_string(c.id));
@@ -64,12 +70,28 @@ TEST_F(EditorPanelsTest, TheDialogsKeepTheirDataPositionsAndTabPositions) {
 }
 
 TEST_F(EditorPanelsTest, EveryPanelTheEditorOpensIsThere) {
-    for (const char* panel : {"$logopan", "$mainwin", "$scrnwin", "$filelis", "$newfile", "$hlpindx", "$namepan"}) {
+    for (const char* panel : {"$logopan", "$mainwin", "$scrnwin", "$filelis", "$newfile", "$hlpindx", "$namepan",
+                              "$align", "$colrlis", "$colrpan", "$rgbcolr", "$preview", "$fontlis", "$fontpan"}) {
         SCOPED_TRACE(panel);
         EXPECT_EQ(Load(panel), 0);
     }
     ASSERT_EQ(Load("$logopan"), 0);
     EXPECT_EQ(Get(1).id, 1);  // the banner or the logo image
+}
+
+TEST_F(EditorPanelsTest, ThePreviewStaticsStandWhereTheColourAndFontDialogsLookForThem) {
+    struct Case {
+        const char* panel;
+        int16_t row, column;
+    } cases[] = {{"$colrpan", 8, 3}, {"$rgbcolr", 9, 4}, {"$preview", 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        ASSERT_EQ(Load(c.panel), 0);
+        Block item({0, 12, 4, 100, 0}, 100);
+        item.SetB(1, c.row);
+        item.SetB(2, c.column);
+        EXPECT_EQ(Call(GET_STATIC_ITEM, item), 0);
+    }
 }
 
 TEST_F(EditorPanelsTest, TheMainWindowHasAButtonForEveryCommandKey) {
