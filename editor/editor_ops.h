@@ -142,6 +142,8 @@ int AskNewPanelName(Name& out, int saving);
 int WritePanelToLibrary(const Name& name, bool asNew);
 int DeletePanelCommand();
 int ChoosePanelFromList(Name& out);        // 13 chosen, 27 cancelled
+// A panel member's title (at most 20 characters) from its first bytes.
+std::string OpenListTitle(ByteView member);
 int LoadPanelForTrial(const Name& name);   // the LOAD-PANEL answer
 int TryPanel();
 int SizePanelWindow();

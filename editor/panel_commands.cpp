@@ -153,20 +153,6 @@ int WriteEditedMenu(const Name& name) {
     return result;
 }
 
-// The panel's title as the open list shows it: the first piece of its
-// properties, read only inside the member's first 200 bytes.
-std::string TitleOf(ByteView data) {
-    const size_t element = 20, partA = element + 2;
-    if (data.size() < partA + 10) return "";
-    const size_t a = ClampSize(data.I16(partA)), b = ClampSize(data.I16(partA + 2)), c = ClampSize(data.I16(partA + 4));
-    const size_t length = std::min<size_t>(ClampSize(data.I16(partA + 8)), 20);
-    const size_t at = partA + a + b + c;
-    if (a < 10 || at >= data.size()) return "";
-    std::string title;
-    for (size_t i = 0; i < length && at + i < data.size(); ++i) title += static_cast<char>(data.Byte(at + i));
-    return title;
-}
-
 // The trial window: named after the edited panel, with the design size,
 // position, cells and letters of the panel read again. 0, or nonzero when it
 // is not open: a window of that name is open already (the program's, say),
@@ -242,6 +228,20 @@ void CloseTrialWindow(int loaded) {
 }
 
 }  // namespace
+
+// The panel's title as the open list shows it: the first piece of its
+// properties, read only inside the member's first 200 bytes.
+std::string OpenListTitle(ByteView data) {
+    const size_t element = 20, partA = element + 2;
+    if (data.size() < partA + 10) return "";
+    const size_t a = ClampSize(data.I16(partA)), b = ClampSize(data.I16(partA + 2)), c = ClampSize(data.I16(partA + 4));
+    const size_t length = std::min<size_t>(ClampSize(data.I16(partA + 8)), 20);
+    const size_t at = partA + a + b + c;
+    if (a < 10 || at >= data.size()) return "";
+    std::string title;
+    for (size_t i = 0; i < length && at + i < data.size(); ++i) title += static_cast<char>(data.Byte(at + i));
+    return title;
+}
 
 int BuildDefaultPanel() {
     EditorState& e = Editor();
@@ -560,7 +560,7 @@ int ChoosePanelFromList(Name& out) {
         if (member.I16(2) == -1 || std::memcmp(entry.data(), "$tbar", 5) == 0) continue;
         uint8_t* row = data + 8 + rows * kRow;
         std::memcpy(row, entry.data(), kNameSize);
-        const std::string title = TitleOf(member);
+        const std::string title = OpenListTitle(member);
         std::memcpy(row + kNameSize, title.data(), title.size());
         ++rows;
     }
