@@ -14,6 +14,7 @@
 #include "runtime/object_store.h"
 #include "runtime/panel_object.h"
 #include "runtime/results.h"
+#include "runtime/window_list.h"
 
 namespace kiv {
 namespace {
@@ -562,6 +563,23 @@ bool EnterNewField(int previous, int id) {
     return true;
 }
 
+// A field the runtime draws on a painted window leaves nothing of its old
+// size behind: the larger of both areas is erased.
+void EraseChangedDrawnField(const KeptLook& old) {
+    const FieldView f = CurrentField();
+    if (f.ControlHandle() != 0 || CurrentPointers().window.c.Byte(wc::paint2) != 2) return;
+    const KeptLook now = LookOf(f);
+    const bool resized = old.widthTenths != now.widthTenths || old.heightTenths != now.heightTenths;
+    const bool image = f.Letter(fc::controlKind) == 'i' &&
+                       (old.subKind != now.subKind || old.specialFormat != now.specialFormat);
+    if (!resized && !image) return;
+    f.SetNumber(fb::widthTenths, std::max(old.widthTenths, now.widthTenths));
+    f.SetNumber(fb::heightTenths, std::max(old.heightTenths, now.heightTenths));
+    EraseFieldDisplay();
+    f.SetNumber(fb::widthTenths, now.widthTenths);
+    f.SetNumber(fb::heightTenths, now.heightTenths);
+}
+
 // A changed field: the lists and a control on display follow the change.
 bool FollowChangedField(int id, const KeptLook& old) {
     SelectFieldById(id);
@@ -569,6 +587,8 @@ bool FollowChangedField(int id, const KeptLook& old) {
     if (!UpdateTabPlace(id, old.inputState)) return false;
     SelectFieldById(id);
     UpdateShownControl(old);
+    SelectFieldById(id);
+    EraseChangedDrawnField(old);
     return true;
 }
 

@@ -390,5 +390,31 @@ TEST_F(FieldDisplay, APanelWithAStatusLineShowsItsTextWhenPainted) {
     }
 }
 
+TEST_F(FieldDisplay, AShownTextFieldMadeSmallerErasesItsOldArea) {
+    test::Block w = test::WindowBlock("SHOWN", 40, 10);
+    ASSERT_EQ(Call(OPEN_WINDOW, w), 0);
+    test::Block panel = test::PanelBlock("SHOW", {0, 0});
+    ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    CurrentPointers().RuntimeMode = 0;
+    CurrentPointers().window.b.SetI16(wb::cellWidth, 8);
+    CurrentPointers().window.b.SetI16(wb::cellHeight, 16);
+    Add(Five(1).Piece(3, "ABCDE"));
+    Show(1);
+    CurrentPointers().window.c.SetByte(wc::paint2, 2);
+    struct Case {
+        int widthTenths;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {30, {"InvalidatePanelArea(32,24,40,16)"}},  // the old 50 tenths
+        {30, {}},                                    // unchanged: nothing
+        {60, {"InvalidatePanelArea(32,24,48,16)"}},  // the new 60 tenths
+    };
+    for (const Case& c : cases) {
+        scripted::DisplayCalls().clear();
+        Add(Five(1).Piece(3, "ABCDE").Number(fb::widthTenths, c.widthTenths));
+        EXPECT_EQ(scripted::CallsNamed({"InvalidatePanelArea"}), c.calls) << c.widthTenths;
+    }
+}
+
 }  // namespace
 }  // namespace kiv
