@@ -7,6 +7,7 @@
 #include "editor/colour_font_editing.h"
 #include "editor/generator/code_generator.h"
 #include "editor/editor_ops.h"
+#include "editor/field_options.h"
 #include "runtime/field_record.h"
 #include "runtime/function_codes.h"
 #include "runtime/window_list.h"
@@ -88,6 +89,7 @@ int RunMenuCommand(int16_t id) {
         return RunPanelPropertyCommand(id);
     case 142: case 999: return RunHelpCommand(id);
     case 165: return UndoLastChange();
+    case 61: case 62: case 63: case 64: case 65: return RunFieldOptions(id);
     case 21: case 22: case 26: case 27: case 28: case 29: case 121: case 122: return RunPanelCommand(id);
     default: break;
     }
@@ -101,7 +103,7 @@ int RunKeyCommand(int16_t key) {
     case 520: EditItemFont(); break;
     case 521: DeleteAtCursor(521); break;
     case 524: ReportNotBuilt("Tab order by pointing"); break;
-    case 525: ReportNotBuilt("Field values"); break;
+    case 525: EditFieldValuesAtCursor(); break;
     case 526: EditItemColour(); break;
     default: break;
     }

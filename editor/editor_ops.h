@@ -125,6 +125,9 @@ int AddButtonKeyToExitKeys(int16_t key);   // 0, -1 the panel has no room
 // Piece at position of the field block's part D from oldLength to newLength: 0, -1 no room.
 int ResizeFieldPiece(int newLength, size_t position, int oldLength);
 int TakeAccelerator(const uint8_t* text, size_t length);  // 1 found
+int SetFieldPiece(int piece, const uint8_t* text, size_t length);  // of the field block: 0, -1 no room
+int EditFieldValuesAtCursor();             // key 525: 1 when the field was written
+int16_t RunValuesDialog();                 // "$fldvals" on the field block: its exit key, 0 refused
 
 // field_options.cpp: the option dialogs' numbers are fixed-width digits
 // written by WriteDecimalDigits and read back by ParseDigits, the shared

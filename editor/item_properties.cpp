@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor/editor_ops.h"
+#include "editor/field_options.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/function_codes.h"
@@ -854,6 +855,117 @@ int ApplyRepeatGroupChoice() {
         StoreI16(&r[kRepeatB + kRepeatKind], code == 2 ? int16_t{-2} : code == 0 ? int16_t{0} : w > 0 ? w : int16_t{-1});
     }
     return Run(SET_REPEAT_GROUP, r);
+}
+
+int SetFieldPiece(int piece, const uint8_t* text, size_t length) { return SetPiece(piece, text, length) ? 0 : -1; }
+
+namespace {
+
+constexpr size_t kValueWidth = 80, kValueLines = 100, kValuesData = 2 * kValueWidth + kValueLines * kValueWidth;
+
+// A stored value as the dialog shows it, in its 80-character line.
+void ShowValue(const PictureField& picture, const uint8_t* value, size_t n, uint8_t* line) {
+    std::vector<uint8_t> stored(value, value + n);
+    EditValueForDisplay(picture, stored.data(), static_cast<int>(n), 'p', ByteView(line, kValueWidth));
+}
+
+// A line as typed into the field's stored form, n bytes.
+std::vector<uint8_t> StoredValue(const PictureField& picture, const uint8_t* line, size_t n) {
+    std::vector<uint8_t> typed(kDisplayTextSize, ' '), stored(std::max<size_t>(n, kDisplayTextSize), ' ');
+    std::memcpy(typed.data(), line, kValueWidth);
+    ExpandedPicture expanded;
+    const int width = std::max(1, ExpandFieldFormat(picture.format, picture.formatLength, picture, expanded));
+    DeEditFieldInput(picture, typed.data(), std::min(width, static_cast<int>(kDisplayTextSize)), 'p',
+                     ByteView(stored.data(), stored.size()));
+    stored.resize(n);
+    return stored;
+}
+
+}  // namespace
+
+int16_t RunValuesDialog() {
+    EditorState& e = Editor();
+    const uint8_t kind = Kind(), sub = Letter(fc::dataClass);
+    if (kind == 'r' || kind == 'c' || (kind == 'i' && (sub == 3 || sub == 4))) {
+        if (Number(fb::widthChars) == 0 || Number(fb::dataLength) == 0) {
+            if (Number(fb::widthChars) == 0) SetNumber(fb::widthChars, 1);
+            if (Number(fb::dataLength) == 0) SetNumber(fb::dataLength, 1);
+            RunNamed(SELECT_WINDOW, e.editWindow.data());
+            RunFieldBlock(SET_FIELD);
+            ShowEditorWindow();
+        }
+    }
+    const PictureField picture = BlockPicture();
+    const size_t n = ClampSize(DeEditFieldInput(picture, nullptr, 0, 'p', ByteView()));
+    if (n == 0) {
+        ShowEditorMessage("Current field format cannot accept values", "Values", 'e', 'o', 0);
+        return 0;
+    }
+    EditorDialog dialog("$fldvals", kValuesData, 0);
+    uint8_t* data = dialog.Data();
+    // Each value is shown within its own line, whatever the field's length.
+    const size_t range = PieceLength(kRangePiece), list = PieceLength(kValueListPiece);
+    const std::vector<uint8_t> limits(&FB()[PieceAt(kRangePiece)], &FB()[PieceAt(kRangePiece)] + range);
+    const std::vector<uint8_t> values(&FB()[PieceAt(kValueListPiece)], &FB()[PieceAt(kValueListPiece)] + list);
+    if (range) ShowValue(picture, limits.data(), std::min(n, range), data);
+    if (range > n) ShowValue(picture, limits.data() + n, std::min(n, range - n), data + kValueWidth);
+    const size_t count = list / n, shownCount = std::min(count, kValueLines);
+    for (size_t i = 0; i < shownCount; ++i) ShowValue(picture, values.data() + i * n, n, data + 2 * kValueWidth + i * kValueWidth);
+    const std::vector<uint8_t> shown(data, data + kValuesData);
+    const int16_t key = dialog.Show();
+    dialog.Close();
+    if (key != 13) return key;
+
+    // A line left as it was shown keeps its value whole: a value longer than
+    // its line is not cut, and values past the hundredth are kept after the rest.
+    auto unchanged = [&](size_t at) { return std::memcmp(data + at, shown.data() + at, kValueWidth) == 0; };
+    auto valueOf = [&](size_t at, const uint8_t* original, size_t originalLength) {
+        if (original && unchanged(at)) {
+            std::vector<uint8_t> v(original, original + originalLength);
+            v.resize(n, 0);
+            return v;
+        }
+        return StoredValue(picture, data + at, n);
+    };
+    SetPiece(kValueListPiece, nullptr, 0);
+    SetPiece(kRangePiece, nullptr, 0);
+    const bool lowBlank = AllBlank(data, kValueWidth), highBlank = AllBlank(data + kValueWidth, kValueWidth);
+    if (!lowBlank || !highBlank) {
+        std::vector<uint8_t> both(2 * n, 0);
+        if (!lowBlank) std::ranges::copy(valueOf(0, range ? limits.data() : nullptr, std::min(n, range)), both.begin());
+        if (!highBlank)
+            std::ranges::copy(valueOf(kValueWidth, range > n ? limits.data() + n : nullptr, range > n ? std::min(n, range - n) : 0),
+                              both.begin() + static_cast<long>(n));
+        SetPiece(kRangePiece, both.data(), both.size());
+    }
+    const size_t width = std::min<size_t>(std::max<int16_t>(Number(fb::widthChars), 1), kValueWidth);
+    std::vector<uint8_t> listed;
+    for (size_t i = 0; i < kValueLines; ++i) {
+        const size_t at = 2 * kValueWidth + i * kValueWidth;
+        if (data[at] == 0 || AllBlank(data + at, width)) continue;
+        const std::vector<uint8_t> v = valueOf(at, i < shownCount ? values.data() + i * n : nullptr, n);
+        listed.insert(listed.end(), v.begin(), v.end());
+    }
+    listed.insert(listed.end(), values.begin() + static_cast<long>(shownCount * n), values.begin() + static_cast<long>(count * n));
+    // The list goes in only as far as part D has room beside the other pieces.
+    const size_t room = kFieldDMax - std::min(kFieldDMax, PartDSize() + 1);
+    listed.resize(std::min(listed.size(), room - room % n));
+    SetPiece(kValueListPiece, listed.data(), listed.size());
+    return key;
+}
+
+int EditFieldValuesAtCursor() {
+    EditorState& e = Editor();
+    if (e.currentItem <= 0) {
+        ShowEditorMessage("Cursor must be positioned on a field", "Values", 'e', 'o', 0);
+        return 0;
+    }
+    if (RunValuesDialog() != 13) return 0;
+    MarkModified();
+    RunNamed(SELECT_WINDOW, e.editWindow.data());
+    RunFieldBlock(SET_FIELD);
+    ShowEditorWindow();
+    return 1;
 }
 
 int DescribeCurrentItem() {
