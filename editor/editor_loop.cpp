@@ -90,6 +90,7 @@ int RunMenuCommand(int16_t id) {
     case 142: case 999: return RunHelpCommand(id);
     case 165: return UndoLastChange();
     case 61: case 62: case 63: case 64: case 65: return RunFieldOptions(id);
+    case 111: NumberTabOrderByPointing(-6); return 0;
     case 21: case 22: case 26: case 27: case 28: case 29: case 121: case 122: return RunPanelCommand(id);
     default: break;
     }
@@ -102,7 +103,7 @@ int RunKeyCommand(int16_t key) {
     switch (key) {
     case 520: EditItemFont(); break;
     case 521: DeleteAtCursor(521); break;
-    case 524: ReportNotBuilt("Tab order by pointing"); break;
+    case 524: NumberTabOrderByPointing(key); break;
     case 525: EditFieldValuesAtCursor(); break;
     case 526: EditItemColour(); break;
     default: break;

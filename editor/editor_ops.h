@@ -126,6 +126,9 @@ int AddButtonKeyToExitKeys(int16_t key);   // 0, -1 the panel has no room
 int ResizeFieldPiece(int newLength, size_t position, int oldLength);
 int TakeAccelerator(const uint8_t* text, size_t length);  // 1 found
 int SetFieldPiece(int piece, const uint8_t* text, size_t length);  // of the field block: 0, -1 no room
+// Menu id 111 (startKey -6: the fields clicked or met with the space bar
+// in turn) or key 524 (the field under the cursor): rising tab positions; the last one.
+int NumberTabOrderByPointing(int16_t startKey);
 int EditFieldValuesAtCursor();             // key 525: 1 when the field was written
 int16_t RunValuesDialog();                 // "$fldvals" on the field block: its exit key, 0 refused
 

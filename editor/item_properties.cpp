@@ -954,6 +954,130 @@ int16_t RunValuesDialog() {
     return key;
 }
 
+namespace {
+
+// A field's block read by id (parts A to C only), for the tab-order walk.
+struct FieldNumbers {
+    std::vector<uint8_t> b;
+    explicit FieldNumbers(int16_t id) {
+        ClearBlock(b, kFieldD);
+        SetTable(b, {26, 44, 74, 0});
+        StoreI16(&b[kFieldB + fb::fieldId], id);
+        ok = Run(GET_FIELD, b) == 0;
+    }
+    int16_t Word(size_t at) const { return LoadI16(&b[kFieldB + at]); }
+    uint8_t State() const { return b[kFieldC + fc::inputState]; }
+    bool ok = false;
+};
+
+// The member ids of a group or repeat group block, within its counts.
+std::vector<int16_t> MemberIds(const std::vector<uint8_t>& block, size_t d, size_t countAt, size_t dMax) {
+    const size_t n = std::min({ClampSize(LoadI16(&block[2 + 8])) / 2, ClampSize(LoadI16(&block[countAt])), dMax / 2});
+    std::vector<int16_t> ids;
+    for (size_t i = 0; i < n; ++i) ids.push_back(LoadI16(&block[d + 2 * i]));
+    return ids;
+}
+
+struct TabWalk {
+    int counter = 0;
+
+    // Numbers the field at the cell; false when the cell holds no field.
+    bool Take(int row, int column) {
+        const ItemAtCellResult item = ItemAtCell(row, column);
+        if (item.item <= 0) return false;
+        int16_t id = item.item;
+        FieldNumbers f(id);
+        if (!f.ok) return false;
+        std::vector<uint8_t> group;
+        int16_t groupCode = 0;
+        std::vector<int16_t> members;
+        if (const int16_t repeat = f.Word(fb::repeatGroupId); repeat != 0) {
+            ClearBlock(group, 568);
+            SetTable(group, {10, 44, 4, 500});
+            StoreI16(&group[kRepeatB], repeat);
+            if (Run(GET_REPEAT_GROUP, group) == 0) {
+                groupCode = SET_REPEAT_GROUP;
+                members = MemberIds(group, kRepeatD, kRepeatB + kRepeatMembers, kRepeatDMax);
+            }
+        } else if (const int16_t g = f.Word(fb::groupId); g != 0) {
+            ClearBlock(group, 280);
+            SetTable(group, {12, 14, 48, 100});
+            StoreI16(&group[kGroupB], g);
+            if (Run(GET_GROUP, group) == 0) {
+                groupCode = SET_GROUP;
+                members = MemberIds(group, kGroupD, kGroupB + 10, kGroupDMax);
+            }
+        }
+        // A group is numbered from its first member that takes input.
+        std::vector<int16_t> entered;
+        for (int16_t m : members)
+            if (FieldNumbers(m).State() != 'y') entered.push_back(m);
+        if (groupCode && !entered.empty()) id = entered.front();
+        FieldNumbers first(id);
+        if (!first.ok || first.State() == 'y' || first.Word(fb::tabPosition) <= counter) return true;
+        if (groupCode == SET_REPEAT_GROUP) Run(DELETE_REPEAT_GROUP, group);
+        if (groupCode == SET_GROUP) Run(DELETE_GROUP, group);
+        std::vector<uint8_t>& b = FB();
+        ClearBlock(b, 11156);
+        SetTable(b, {26, 44, 74, 11000});
+        StoreI16(&b[kFieldB + fb::fieldId], id);
+        if (Run(GET_FIELD, b) != 0) return true;
+        SetNumber(fb::tabPosition, static_cast<int16_t>(counter + 1));
+        RunFieldBlock(SET_FIELD);
+        counter = FieldNumbers(id).Word(fb::tabPosition);
+        if (groupCode == SET_REPEAT_GROUP) {
+            Run(SET_REPEAT_GROUP, group);
+            const int occurrences = std::max<int>(1, LoadI16(&group[kRepeatB + 12]));
+            counter += occurrences * static_cast<int>(entered.size()) - 1;
+        } else if (groupCode == SET_GROUP) {
+            Run(SET_GROUP, group);
+            if (!entered.empty()) counter = FieldNumbers(entered.back()).Word(fb::tabPosition);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+int NumberTabOrderByPointing(int16_t startKey) {
+    EditorState& e = Editor();
+    const int16_t row = e.cursorRow, column = e.cursorColumn, item = e.currentItem, selection = e.selectionWidth;
+    MakeEditWindowCurrent();
+    TabWalk walk;
+    if (startKey != -6) {
+        walk.Take(e.cursorRow, e.cursorColumn);
+    } else {
+        std::vector<uint8_t> pointer(16, 0);
+        StoreI16(pointer.data(), 1);
+        Run(SET_MOUSE_POINTER, pointer);
+        SetConverseWord(cv::cursorRow, e.cursorRow);
+        SetConverseWord(cv::cursorColumn, e.cursorColumn);
+        for (;;) {
+            // The cell cursor: a click gives its cell, whether a field is there or not.
+            SetConverseWord(cv::cursorOption, 5);
+            SetConverseLetters('y', 0, 'y', 'x', '1', 'n');
+            const int16_t key = static_cast<int16_t>(Converse());
+            if (key == 328 || key == 336 || key == 331 || key == 333) continue;
+            if (key != 32 && key != -10) break;
+            if (!walk.Take(ConverseWord(cv::cursorRow), ConverseWord(cv::cursorColumn))) break;
+        }
+        StoreI16(pointer.data(), 0);
+        Run(SET_MOUSE_POINTER, pointer);
+    }
+    e.cursorRow = row;
+    e.cursorColumn = column;
+    e.selectionWidth = selection;
+    e.currentItem = item;
+    if (item > 0) {
+        ClearBlock(FB(), 11156);
+        SetTable(FB(), {26, 44, 74, 11000});
+        StoreI16(&FB()[kFieldB + fb::fieldId], item);
+        RunFieldBlock(GET_FIELD);
+    }
+    MarkModified();
+    return walk.counter;
+}
+
 int EditFieldValuesAtCursor() {
     EditorState& e = Editor();
     if (e.currentItem <= 0) {

@@ -100,24 +100,61 @@ TEST_F(ItemPropertiesTest, ANewFieldRenamedAndGivenAFormatIsSavedWithItsNamePict
     EXPECT_EQ(f.dataLength, 7);  // the seven digits a COBOL S9(5)V99 holds
 }
 
-TEST_F(ItemPropertiesTest, AWideFieldShowsItsWholeWidthAndKeepsItWhenOnlyRenamed) {
-    // A panel on disk with one field 1200 characters wide and long, no format.
-    ASSERT_EQ(CreateLib(library_), 0);
+// A panel ORDERS on disk with plain fields, each {row, width, name}; ids and
+// tab positions 1, 2, ... in that order.
+struct FixtureField {
+    int16_t row, width;
+    const char* name;
+};
+void WriteFixturePanel(const std::string& library, std::vector<FixtureField> fields) {
+    ASSERT_EQ(Call(CREATE_LIBRARY, LibraryBlockFor(library, "w ").data()), 0);
     Block panel = PanelBlock("ORDERS", {});
     panel.SetB(0, 80);
     panel.SetB(1, 24);
+    panel.SetB(17, 8);  // cells of 8 x 16 pixels
+    panel.SetB(18, 16);
     ASSERT_EQ(Call(SET_PANEL, panel), 0);
-    Block field({0, 44, 74, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
-    field.SetB(0, 1);
-    field.SetB(11, 12000);
-    field.SetB(12, 10);
-    field.SetB(13, 1200);
-    field.SetB(14, 1200);
-    ASSERT_EQ(Call(SET_FIELD, field), 0);
+    int16_t id = 0;
+    for (const FixtureField& f : fields) {
+        Block field({0, 44, 74, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+        field.SetB(0, ++id);
+        field.SetB(5, f.row);
+        field.SetB(9, id);
+        field.SetB(11, static_cast<int16_t>(std::min(10 * f.width, 32000)));
+        field.SetB(12, 10);
+        field.SetB(13, f.width);
+        field.SetB(14, f.width);
+        field.SetC(fc::fieldName, f.name);
+        ASSERT_EQ(Call(SET_FIELD, field), 0);
+    }
     ASSERT_EQ(Call(WRITE_PANEL), 0);
     CloseAllWindows();
     FreeObjectStore();
     CloseAllLibraries();
+}
+
+TEST_F(ItemPropertiesTest, TabPositionsFollowTheOrderInWhichFieldsArePointedAt) {
+    WriteFixturePanel(library_, {{0, 5, "A"}, {2, 5, "B"}, {4, 5, "C"}});
+    EditorBlock block("ORDERS", "n", {}, {}, library_);
+    // Cells of 8 x 16 pixels: C on row 4, then A on row 0, then B on row 2; Esc ends
+    // the pointing, and again leaves the work area.
+    std::vector<Event> events = {Key(27), Command(111), Click(0, 4, 68), Click(0, 4, 4), Click(0, 4, 36), Key(27), Key(27)};
+    SaveAndExit(events);
+    scripted::QueueEvents(events);
+    ASSERT_EQ(RunEditor(block), 0);
+    LoadFromDisk("ORDERS");
+    ASSERT_TRUE(loaded_);
+    for (const auto& [id, tab] : {std::pair<int16_t, int16_t>{3, 1}, {1, 2}, {2, 3}}) {
+        Block b({0, 44, 74, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+        b.SetB(0, id);
+        ASSERT_EQ(Call(GET_FIELD, b), 0);
+        EXPECT_EQ(b.B(9), tab) << "field " << id;
+    }
+}
+
+TEST_F(ItemPropertiesTest, AWideFieldShowsItsWholeWidthAndKeepsItWhenOnlyRenamed) {
+    // A panel on disk with one field 1200 characters wide and long, no format.
+    WriteFixturePanel(library_, {{0, 1200, ""}});
 
     EditorBlock block("ORDERS", "n", {}, {}, library_);
     std::vector<Event> events = {Key(27)};
