@@ -152,6 +152,97 @@ TEST_F(ItemPropertiesTest, TabPositionsFollowTheOrderInWhichFieldsArePointedAt) 
     }
 }
 
+// A click on a cell of the work area (8 x 16 pixels), then to the main window.
+void CursorTo(std::vector<Event>& events, int row, int column) {
+    events.push_back(Click(0, static_cast<int16_t>(8 * column + 4), static_cast<int16_t>(16 * row + 4)));
+    events.push_back(Key(27));
+}
+
+TEST_F(ItemPropertiesTest, AStaticTextChosenAsAHorizontalLineBecomesALineTenTenthsWide) {
+    WriteFixturePanel(library_, {});
+    ASSERT_EQ(OpenLib(library_), 0);
+    std::vector<uint8_t> name = NameBlock("ORDERS");
+    ASSERT_EQ(Call(LOAD_PANEL, name), 0);
+    Block text({0, 12, 4, 6, 5}, 6);
+    text.SetB(1, 1);
+    text.SetB(3, 50);
+    text.SetB(4, 10);
+    text.SetD(0, "Total");
+    ASSERT_EQ(Call(SET_STATIC_ITEM, text), 0);
+    ASSERT_EQ(Call(WRITE_PANEL), 0);
+    LoadFromDisk("ORDERS");
+    CloseAllWindows();
+    FreeObjectStore();
+    CloseAllLibraries();
+
+    EditorBlock block("ORDERS", "n", {}, {}, library_);
+    std::vector<Event> events;
+    CursorTo(events, 1, 0);
+    TypeInto(events, kChoiceField, "Horizontal line");
+    SaveAndExit(events);
+    scripted::QueueEvents(events);
+    ASSERT_EQ(RunEditor(block), 0);
+    LoadFromDisk("ORDERS");
+    ASSERT_TRUE(loaded_);
+    Block line({0, 12, 4, 20, 0}, 20);
+    line.SetB(1, 1);
+    ASSERT_EQ(Call(GET_STATIC_ITEM, line), 0);
+    EXPECT_EQ(line.C(1), 'l');
+    EXPECT_EQ(line.Word(4), 1);
+    EXPECT_EQ(line.bytes[line.DAt()], 196);
+    // Thin across: a horizontal line keeps its width and is ten tenths high.
+    EXPECT_EQ(line.B(3), 50);
+    EXPECT_EQ(line.B(4), 10);
+}
+
+TEST_F(ItemPropertiesTest, RepeatKindsAreKeptInTheSidePageWordAndTheMemberCountStays) {
+    // A repeat group of one member on a panel in a window, as the editor holds it.
+    std::vector<uint8_t> w = WindowBlock("$tempwin", 80, 24).bytes;
+    ASSERT_EQ(Call(OPEN_WINDOW, w), 0);
+    Block panel = PanelBlock("ORDERS", {});
+    panel.SetB(0, 80);
+    panel.SetB(1, 24);
+    ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    Block field({0, 44, 74, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+    field.SetB(0, 1);
+    field.SetB(5, 3);
+    field.SetB(11, 50);
+    field.SetB(13, 5);
+    field.SetB(14, 5);
+    ASSERT_EQ(Call(SET_FIELD, field), 0);
+    Block repeat({0, 44, 4, 2, 2}, 2);
+    for (const auto& [word, v] : std::initializer_list<std::pair<int, int16_t>>{
+             {0, 1}, {1, 3}, {3, 200}, {4, 30}, {5, 3}, {6, 3}, {11, 1}, {15, 7}, {21, 1}})
+        repeat.SetB(word, v);
+    StoreI16(&repeat.bytes[repeat.DAt()], 1);
+    ASSERT_EQ(Call(SET_REPEAT_GROUP, repeat), 0);
+
+    struct Case {
+        const char* choice;
+        int16_t word15;
+    } cases[] = {{"Horizontal scroll", 7}, {"Column repeat", -2}, {"Regular repeat", 0}, {"Horizontal scroll", -1}};
+    editor::EditorState& e = editor::Editor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        e.repeatGroupBlock.assign(568, 0);
+        const int16_t table[5] = {10, 44, 4, 500, 0};
+        for (int i = 0; i < 5; ++i) StoreI16(&e.repeatGroupBlock[2 + 2 * static_cast<size_t>(i)], table[i]);
+        StoreI16(&e.repeatGroupBlock[12], 1);
+        ASSERT_EQ(Call(GET_REPEAT_GROUP, e.repeatGroupBlock), 0);
+        e.currentItem = editor::kItemRepeatGroup;
+        e.pageOnShow = 515;
+        std::memset(&e.description[560], ' ', 20);
+        std::memcpy(&e.description[560], c.choice, std::strlen(c.choice));
+        editor::ApplyRepeatGroupChoice();
+        Block back({0, 44, 4, 20, 0}, 20);
+        back.SetB(0, 1);
+        ASSERT_EQ(Call(GET_REPEAT_GROUP, back), 0);
+        EXPECT_EQ(back.B(15), c.word15);
+        EXPECT_EQ(back.B(21), 1);
+        EXPECT_EQ(LoadI16(&back.bytes[back.DAt()]), 1);
+    }
+}
+
 TEST_F(ItemPropertiesTest, AWideFieldShowsItsWholeWidthAndKeepsItWhenOnlyRenamed) {
     // A panel on disk with one field 1200 characters wide and long, no format.
     WriteFixturePanel(library_, {{0, 1200, ""}});
@@ -202,6 +293,35 @@ TEST_F(ItemPropertiesTest, ChoicesTypedOnTwoPagesReachTheFieldAndAnUntouchedChoi
     EXPECT_EQ(f.name, "AMOUNT");
     EXPECT_EQ(f.dataClass, 'n');
     EXPECT_EQ(f.inputState, 'y');
+}
+
+TEST_F(ItemPropertiesTest, APushButtonTakesItsCaptionAcceleratorAndKeyAndThePanelEndsOnTheKey) {
+    MakeLibrary();
+    EditorBlock block("ORDERS", "n", {}, {}, library_);
+    std::vector<Event> events = {Key(27), Command(44), Key(27)};
+    TypeInto(events, kTextField, "~Print");
+    TypeInto(events, kFormatField, "317");
+    SaveAndExit(events);
+    scripted::QueueEvents(events);
+    ASSERT_EQ(RunEditor(block), 0);
+    LoadFromDisk("ORDERS");
+    ASSERT_TRUE(loaded_);
+    Block b({0, 44, 74, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 200);
+    b.SetB(0, 1);
+    ASSERT_EQ(Call(GET_FIELD, b), 0);
+    ASSERT_EQ(b.C(fc::controlKind), 'p');
+    EXPECT_EQ(b.B(17), 317);
+    EXPECT_EQ(b.C(fc::keyLetter), 'P');
+    EXPECT_EQ(b.B(13), 6);
+    EXPECT_EQ(b.DText(ClampSize(b.Word(4)) + ClampSize(b.Word(5)), ClampSize(b.Word(6))), "~Print");
+    // The key joined the panel's exit keys, once.
+    Block panel = PanelBlock("ORDERS", {}, 200);
+    ASSERT_EQ(Call(GET_PANEL, panel), 0);
+    size_t at = 0;
+    for (int piece = 4; piece < 7; ++piece) at += ClampSize(panel.Word(piece));
+    std::vector<int16_t> exits;
+    for (size_t i = 0; i + 1 < ClampSize(panel.Word(7)); i += 2) exits.push_back(LoadI16(&panel.bytes[panel.DAt() + at + i]));
+    EXPECT_EQ(std::count(exits.begin(), exits.end(), 317), 1);
 }
 
 TEST_F(ItemPropertiesTest, AListBoxTextIsStoredOneItemPerSlotOfTheListWidth) {
