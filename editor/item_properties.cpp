@@ -435,7 +435,7 @@ int StoreListItems(const uint8_t* text, size_t n) {
 int StoreImageParts(const uint8_t* text, size_t n) {
     std::vector<uint8_t> area(kTextWidth, ' ');
     size_t used = 0, from = 0;
-    for (const auto& [at, width] : {std::pair<size_t, size_t>{0, 8}, {8, 12}}) {
+    for (const size_t at : {size_t{0}, size_t{8}}) {
         size_t end = from;
         while (end < n && text[end] != ',') ++end;
         // A part longer than its slot runs into the next one.
@@ -443,7 +443,6 @@ int StoreImageParts(const uint8_t* text, size_t n) {
         std::memcpy(&area[at], text + from, len);
         used = std::max(used, at + len);
         from = std::min(end + 1, n);
-        (void)width;
     }
     if (from < n) {
         const size_t len = std::min(n - from, kTextWidth - 20);

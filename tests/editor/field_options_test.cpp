@@ -6,6 +6,7 @@
 #include "editor/editor_state.h"
 #include "editor/field_options.h"
 #include "runtime/field_record.h"
+#include "runtime/group_record.h"
 #include "tests/editor/editor_support.h"
 
 namespace kiv::test {
@@ -232,6 +233,54 @@ TEST_F(FieldOptionsTest, SupportOptionsWriteTheKeyHelpNameAndBothTextPieces) {
     EXPECT_EQ(Text(f.Piece(kFormatPiece).data(), f.Piece(kFormatPiece).size()), "X(5)");
     EXPECT_EQ(Text(f.Piece(kHintPiece).data(), f.Piece(kHintPiece).size()), "old hint");
     EXPECT_EQ(Text(f.Piece(kHelpKeyPiece).data(), f.Piece(kHelpKeyPiece).size()), "ORDER ENTRY");
+}
+
+TEST_F(FieldOptionsTest, GroupOptionsClearABlankNameAndPutTheColourWhereTheActionReadsIt) {
+    // A group of two radio buttons on a panel in the window.
+    Block panel = PanelBlock("ORDERS", {});
+    panel.SetB(0, 80);
+    panel.SetB(1, 24);
+    ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    for (int16_t id = 1; id <= 2; ++id) {
+        Block f({0, 44, 74, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+        f.SetB(0, id);
+        f.SetB(5, id);
+        f.SetB(11, 80);
+        f.C(fc::controlKind) = 'r';
+        ASSERT_EQ(Call(SET_FIELD, f), 0);
+    }
+    Block group({0, 14, 48, 4, 4, 0}, 4);
+    for (const auto& [word, v] : std::initializer_list<std::pair<int, int16_t>>{{0, 1}, {1, 1}, {3, 100}, {4, 30}, {5, 2}})
+        group.SetB(word, v);
+    group.SetC(0, "OLD");
+    group.C(gc::kind) = 'a';
+    group.C(gc::tab) = 'n';
+    StoreI16(&group.bytes[group.DAt()], 1);
+    StoreI16(&group.bytes[group.DAt() + 2], 2);
+    ASSERT_EQ(Call(SET_GROUP, group), 0);
+
+    std::vector<uint8_t>& g = editor::Editor().groupBlock;
+    g.assign(280, 0);
+    const int16_t table[6] = {12, 14, 48, 100, 100, 0};
+    for (int i = 0; i < 6; ++i) StoreI16(&g[2 + 2 * static_cast<size_t>(i)], table[i]);
+    StoreI16(&g[14], 1);
+    ASSERT_EQ(Call(GET_GROUP, g), 0);
+    std::vector<Event> events;
+    TypeInto(events, 1, 14, 1, "", 30);
+    TypeInto(events, 4, 30, 4, "y");
+    TypeInto(events, 5, 30, 5, "y");
+    events.push_back(Key(13));
+    scripted::QueueEvents(events);
+    EXPECT_EQ(editor::RunGroupOptions(g), 13);
+
+    Block back({0, 14, 48, 20, 0, 0}, 20);
+    back.SetB(0, 1);
+    ASSERT_EQ(Call(GET_GROUP, back), 0);
+    EXPECT_EQ(back.CText(0, 30), std::string(30, '\0'));
+    EXPECT_EQ(back.C(gc::tab), 0);
+    EXPECT_EQ(back.C(gc::areaColour), 2);  // an auto-select group's colour
+    EXPECT_EQ(back.C(gc::highlight), 0);
+    EXPECT_EQ(back.B(5), 2);  // its members stay
 }
 
 TEST_F(FieldOptionsTest, OptionsNeedAFieldAndAllButDisplayANonStaticOne) {
