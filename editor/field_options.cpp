@@ -386,6 +386,7 @@ int16_t RunGroupOptions(std::vector<uint8_t>& group) {
     if (key != 13 && key != 317) return key;
     const uint8_t colour = block[parts.c + colourByte(oldAction)];
     DecodeOptions(table, block, parts, dialog.Data());
+    RunNamed(SELECT_WINDOW, Editor().editWindow.data());
     if (dialog.Data()[0] <= ' ') std::memset(&block[parts.c], 0, 30);
     const uint8_t action = block[parts.c + 33];
     block[parts.c + 31] = block[parts.c + 44] = 0;
@@ -405,6 +406,7 @@ int16_t RunGroupOptions(std::vector<uint8_t>& group) {
 int16_t RunRepeatGroupOptions(std::vector<uint8_t>& repeat) {
     const int16_t key = RunTableDialog("$repgrps", repeat.data(), kSmallData, kStates, {13, 316});
     if (key != 13 && key != 316) return key;
+    RunNamed(SELECT_WINDOW, Editor().editWindow.data());
     Run(DELETE_REPEAT_GROUP, repeat);
     Run(SET_REPEAT_GROUP, repeat);
     return key;
