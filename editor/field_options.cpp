@@ -344,8 +344,8 @@ int16_t RunSupportOptions() {
     EncodeOptions(table, block, kFieldParts, dialog.Data(), dialog.State());
     const FieldView f(FieldBlockView(block).Parts());
     const ByteView help = f.Piece(kHelpKeyPiece), hint = f.Piece(kHintPiece);
-    std::memcpy(dialog.Data() + 11, help.data(), std::min<size_t>(help.size(), 80));
-    std::memcpy(dialog.Data() + 91, hint.data(), std::min<size_t>(hint.size(), 80));
+    if (!help.empty()) std::memcpy(dialog.Data() + 11, help.data(), std::min<size_t>(help.size(), 80));
+    if (!hint.empty()) std::memcpy(dialog.Data() + 91, hint.data(), std::min<size_t>(hint.size(), 80));
     int16_t key;
     for (;;) {
         key = dialog.Show();
