@@ -549,17 +549,17 @@ TEST_F(EditorSessionTest, ClosingTheMainWindowIsExitWithTheSaveQuestion) {
     EXPECT_EQ(AskedTexts().back(), "Do you wish to save your work?");
 }
 
-TEST_F(EditorSessionTest, CommandsNotBuiltYetSaySoAndChangeNothingElse) {
+TEST_F(EditorSessionTest, PointingAtNoFieldAndPastingNothingSayNothingButTakeASnapshot) {
     MakeLibrary();
     EditorBlock block("ORDERS", "n", {}, {}, library_);
-    scripted::QueueEvents({Key(27), Command(111), Key(27), Command(163), Key(27), Command(28)});
-    Dialogs().answers = {'o', 'o', 'n'};
+    // Tab order by pointing (111) ended at once by Esc, then Esc back to the main
+    // window; Paste (163) with nothing copied adds nothing.
+    scripted::QueueEvents({Key(27), Command(111), Key(27), Key(27), Command(163), Key(27), Command(28)});
+    Dialogs().answers = {'n'};
     ASSERT_EQ(RunEditor(block), 0);
     const std::vector<std::string> asked = AskedTexts();
-    // Paste (163) is built: with nothing copied it adds nothing and says nothing.
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0], "Panel properties is not available in this editor yet");
-    EXPECT_EQ(asked[1], "Do you wish to save your work?");  // both took a snapshot first
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Do you wish to save your work?");  // both took a snapshot first
     EXPECT_FALSE(LibraryHolds(library_, "ORDERS"));
 }
 
