@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/colour_font_editing.h"
 #include "editor/editor_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/function_codes.h"
@@ -248,33 +249,50 @@ namespace {
 
 constexpr size_t kSmallData = 100, kSupportData = 200, kStates = 100;
 
-// The colour and font lists belong to the colour and font editing; until
-// they come, the keys that open them say so and the dialog is shown again.
-void CantChooseYet(const char* what) { ReportNotBuilt(what); }
+// F2 and F3 of the dialogs: the colour list or the font list from the
+// current (or already chosen) one; a choice there answers 'y' for it.
+struct Chosen {
+    int colour = -1, font = 0;
+    bool fontChosen = false;
+    bool PickColour(uint8_t current, uint8_t* answer) {
+        uint8_t c = colour >= 0 ? static_cast<uint8_t>(colour) : current;
+        if (ColourListDialog(c) != 13) return false;
+        colour = c;
+        *answer = 'y';
+        return true;
+    }
+    bool PickFont(int16_t current, uint8_t* answer) {
+        int16_t f = fontChosen ? static_cast<int16_t>(font) : current;
+        if (FontListDialog(f) != 13) return false;
+        font = f;
+        fontChosen = true;
+        *answer = 'y';
+        return true;
+    }
+};
 
 int16_t RunDisplayDialog(uint8_t* block, bool isStatic) {
     const char* table = isStatic ? "$flddisp static" : "$flddisp";
     const ItemParts parts = OptionParts(table);
+    const size_t colourAt = isStatic ? parts.c + 0 : parts.c + fc::colourId;
+    const size_t fontAt = isStatic ? parts.b + 10 : parts.b + fb::fontId;
     EditorDialog dialog("$flddisp", kSmallData, 0);
     EncodeOptions(OptionTable(table), block, parts, dialog.Data(), nullptr);
     if (isStatic) dialog.Data()[2] = 'n';
+    Chosen chosen;
     int16_t key;
     for (;;) {
         key = dialog.Show();
-        if (key == 316 || key == 317) {
-            CantChooseYet(key == 316 ? "Choosing a colour" : "Choosing a font");
-            continue;
-        }
-        break;
+        if (key == 316) chosen.PickColour(block[colourAt], dialog.Data());
+        else if (key == 317) chosen.PickFont(LoadI16(&block[fontAt]), dialog.Data() + 1);
+        else break;
     }
     dialog.Close();
     if (key != 13) return key;
-    const size_t colourAt = isStatic ? parts.c + 0 : parts.c + fc::colourId;
-    const size_t fontAt = isStatic ? parts.b + 10 : parts.b + fb::fontId;
-    const uint8_t colour = block[colourAt];
-    const int16_t font = LoadI16(&block[fontAt]);
+    const uint8_t colour = chosen.colour >= 0 ? static_cast<uint8_t>(chosen.colour) : block[colourAt];
+    const int16_t font = chosen.fontChosen ? static_cast<int16_t>(chosen.font) : LoadI16(&block[fontAt]);
     DecodeOptions(OptionTable(table), block, parts, dialog.Data());
-    // 'y' keeps the current id; without one the defaults 1 and -1.
+    // 'y' keeps the chosen or current id; without one the defaults 1 and -1.
     block[colourAt] = dialog.Data()[0] == 'y' ? (colour == 0 ? uint8_t{1} : colour) : uint8_t{0};
     StoreI16(&block[fontAt], static_cast<int16_t>(dialog.Data()[1] == 'y' ? (font == 0 ? -1 : font) : 0));
     return key;
@@ -300,19 +318,25 @@ int16_t RunTableDialog(const char* panel, uint8_t* block, size_t data, size_t st
     const ItemParts parts = OptionParts(panel);
     EditorDialog dialog(panel, data, states);
     EncodeOptions(table, block, parts, dialog.Data(), dialog.State());
-    const bool isData = std::strcmp(panel, "$flddata") == 0;
+    const bool isData = std::strcmp(panel, "$flddata") == 0, isInput = std::strcmp(panel, "$fldinpt") == 0;
+    Chosen chosen;
     int16_t key;
     for (;;) {
         key = dialog.Show();
         if (isData && ToggleDataNumber(dialog, table)) continue;
-        if (key == 316 && std::find(accept.begin(), accept.end(), 316) == accept.end()) {
-            CantChooseYet("Choosing a colour");
+        if (key == 316 && isInput) {
+            chosen.PickColour(block[parts.c + fc::activeColour], dialog.Data() + 6);
             continue;
         }
         break;
     }
     dialog.Close();
-    if (std::find(accept.begin(), accept.end(), key) != accept.end()) DecodeOptions(table, block, parts, dialog.Data());
+    if (std::find(accept.begin(), accept.end(), key) != accept.end()) {
+        DecodeOptions(table, block, parts, dialog.Data());
+        // The input colour answered 'y' takes the chosen one over the table's default.
+        if (isInput && chosen.colour > 0 && dialog.Data()[6] == 'y')
+            block[parts.c + fc::activeColour] = static_cast<uint8_t>(chosen.colour);
+    }
     return key;
 }
 
@@ -373,18 +397,16 @@ int16_t RunGroupOptions(std::vector<uint8_t>& group) {
     const uint8_t oldAction = block[parts.c + 33];
     auto colourByte = [&](uint8_t action) { return (action == 'c' || action == 't' || action == 'h') ? 31 : 44; };
     dialog.Data()[32] = block[parts.c + colourByte(oldAction)] != 0 ? 'y' : 'n';
+    Chosen chosen;
     int16_t key;
     for (;;) {
         key = dialog.Show();
-        if (key == 316) {
-            CantChooseYet("Choosing a colour");
-            continue;
-        }
-        break;
+        if (key != 316) break;
+        chosen.PickColour(block[parts.c + colourByte(oldAction)], dialog.Data() + 32);
     }
     dialog.Close();
     if (key != 13 && key != 317) return key;
-    const uint8_t colour = block[parts.c + colourByte(oldAction)];
+    const uint8_t colour = chosen.colour >= 0 ? static_cast<uint8_t>(chosen.colour) : block[parts.c + colourByte(oldAction)];
     DecodeOptions(table, block, parts, dialog.Data());
     RunNamed(SELECT_WINDOW, Editor().editWindow.data());
     if (dialog.Data()[0] <= ' ') std::memset(&block[parts.c], 0, 30);
