@@ -293,5 +293,20 @@ TEST_F(CompanionConverse, TheOwnersHelpKeyPressedInTheCompanionShowsTheOwnersHel
     EXPECT_EQ(b.W(cv::commandValue), kF5);
 }
 
+TEST_F(CompanionConverse, WithoutSwitchesInputGoingToAnotherWindowStaysWithTheOwner) {
+    Block other = test::WindowBlock("OTHER", 40, 10);
+    ASSERT_EQ(Call(OPEN_WINDOW, other), 0);
+    test::Block panel = test::PanelBlock("ELSE", {0, 0});
+    ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    scripted::Event away;
+    away.switchWindow = CurrentPointers().window.b.I16(wb::number);
+    scripted::QueueEvents({away, scripted::Key(kF1)});
+    const test::ConverseBlock b = Converse(0);
+    // The owner takes the input back and ends on its own exit key.
+    EXPECT_EQ(b.W(cv::keyCode), kF1);
+    EXPECT_EQ(b.CText(cc::panelName, 8), "ORDER   ");
+    EXPECT_EQ(CurrentName(), "MAIN    ");
+}
+
 }  // namespace
 }  // namespace kiv
