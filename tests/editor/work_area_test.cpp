@@ -230,6 +230,26 @@ TEST_F(WorkAreaTest, AGroupAMenuBarAndAToolbarAreSavedAndReadBack) {
     EXPECT_EQ(editor::Editor().modified, 0) << "saved";
     EXPECT_TRUE(AskedTexts().empty());
 
+    // Left, and opened again: the menu bar and the toolbar come back with it.
+    EditorBlock leave("", "", {}, {}, "");
+    scripted::QueueEvents({Key(27), Command(28)});
+    ASSERT_EQ(RunEditor(leave), 0);
+    ASSERT_EQ(editor::Editor().active, 0);
+    EditorBlock reopen("ORDERS", "n", {}, {28}, library_);
+    scripted::QueueEvents({Key(27), Command(28)});
+    ASSERT_EQ(RunEditor(reopen), 0);
+    EXPECT_TRUE(editor::Editor().panelHasMenuBar);
+    EXPECT_EQ(editor::Editor().toolbarHeight, 32);
+    Block reopened = WindowBlock("$tbarwin", 0, 0, "", 80);
+    ASSERT_EQ(Call(GET_WINDOW, reopened), 0);
+    EXPECT_EQ(reopened.B(5), 32);
+    bool drawn = false;
+    StaticIn("$mscrwin", 2, 0, &drawn);
+    EXPECT_TRUE(drawn) << "the menu line";
+    scripted::QueueEvents({Key(27), Command(28)});
+    ASSERT_EQ(RunEditor(leave), 0);
+    ASSERT_EQ(editor::Editor().active, 0);
+
     const LibraryReport report = ValidateLibraryFile(library_);
     ASSERT_TRUE(report.Ok()) << report.Text();
     ASSERT_EQ(OpenLib(library_), 0);
