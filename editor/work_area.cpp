@@ -219,7 +219,6 @@ int16_t EditItemFrame() {
             std::memcpy(switchedTo.data(), ConversePanel(), kNameSize);
             RunNamed(SELECT_WINDOW, e.editWindow.data());
         }
-        if (e.lastMenuId == 166 && loop == 1) continue;
         if (FrameSelectedItem(e.currentItem, 1, currentGroupId) == 0 && CommitItemGeometry(e.workBlock.data()) == 0) {
             ReadCurrentItem();
             if (e.currentItem > 0) {

@@ -277,6 +277,23 @@ TEST_F(WorkAreaTest, AGroupAMenuBarAndAToolbarAreSavedAndReadBack) {
     EXPECT_EQ(kind, 'l');
 }
 
+TEST_F(WorkAreaTest, TheToolbarWindowMovesBelowTheMenuBarAndBackUp) {
+    MakeLibrary();
+    auto toolbarRow = [] {
+        Block window = WindowBlock("$tbarwin", 0, 0, "", 80);
+        return Call(GET_WINDOW, window) == 0 ? window.B(6) : int16_t{-1};
+    };
+    Run({Key(27), Command(83)});
+    EXPECT_EQ(toolbarRow(), 0);
+    Run({Key(27), Command(52)});
+    EXPECT_EQ(toolbarRow(), 5);
+    Run({Key(27), Command(54)});
+    EXPECT_EQ(toolbarRow(), 0);
+    // A toolbar made under a menu bar starts below it.
+    Run({Key(27), Command(84), Key(27), Command(52), Key(27), Command(83)});
+    EXPECT_EQ(toolbarRow(), 5);
+}
+
 TEST_F(WorkAreaTest, ResizingTheToolbarMovesItsSeparatorAndKeepsTwoRows) {
     MakeLibrary();
     Run({Key(27), Command(83)});
