@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/block_operations.h"
 #include "editor/editor_ops.h"
 #include "editor/menu_editor.h"
 #include "runtime/display_ops.h"
@@ -242,12 +243,32 @@ int16_t EditItemFrame() {
     return event;
 }
 
-// A click or a drag over the panel. Dragged blocks are moved by the block
-// operations; a plain click only moves the cursor.
+// A click or a drag over the panel: a rectangle dragged becomes the block
+// selection, a selection dragged is moved by the cells it went; a plain
+// click only moves the cursor.
 int DragBlock(int16_t event) {
-    int16_t rectangle[4] = {};
-    if (event != -10 || GetDraggedRectangle(rectangle) == 0) return 0;
-    NoteNotBuilt("Moving a dragged block");
+    EditorState& e = Editor();
+    int16_t r[4] = {};
+    if (event != -10) return 0;
+    const uint8_t kind = GetDraggedRectangle(r);
+    if (kind == '3' && r[2] > 0 && r[3] > 0) {
+        const int16_t originRow = GetEditWindow() == 0 ? WindowWord(wb::originRow) : int16_t{0};
+        const int16_t originColumn = GetEditWindow() == 0 ? WindowWord(wb::originColumn) : int16_t{0};
+        SetBlockSelection({static_cast<int16_t>(originColumn + r[0]), static_cast<int16_t>(originRow + r[1]), r[2], r[3]});
+        e.cursorRow = static_cast<int16_t>(originRow + r[1] + r[3] - 1);
+        e.cursorColumn = static_cast<int16_t>(originColumn + r[0] + r[2] - 1);
+        SetConverseWord(cv::cursorRow, e.cursorRow);
+        SetConverseWord(cv::cursorColumn, e.cursorColumn);
+    } else if (kind == 'i' && e.selectionWidth > 0 && (r[0] != 0 || r[1] != 0)) {
+        BlockRectangle s = CurrentBlockSelection();
+        MarkModified();
+        s.column = static_cast<int16_t>(std::max(0, s.column + r[0]));
+        s.row = static_cast<int16_t>(std::max(0, s.row + r[1]));
+        MoveBlock(s.column, s.row);
+        RunNamed(SELECT_WINDOW, e.editWindow.data());
+        ShowEditorWindow();
+        SetBlockSelection(s);
+    }
     return 0;
 }
 

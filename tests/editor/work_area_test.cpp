@@ -4,6 +4,7 @@
 // current item moved through its frame, and insertions the panel cannot hold.
 #include <gtest/gtest.h>
 
+#include "editor/block_operations.h"
 #include "editor/editor_state.h"
 #include "runtime/group_record.h"
 #include "runtime/repeat_group.h"
@@ -117,6 +118,32 @@ TEST_F(WorkAreaTest, ItemsAreDeletedByPointingAndAtTheCursorByKind) {
     editor::Editor().cursorColumn = 11;
     Run({Key(27), Command(86)});
     EXPECT_EQ(GroupIn("$tempwin", 1).Result(), 1);
+}
+
+TEST_F(WorkAreaTest, ADraggedRectangleSelectsABlockAndDraggingItMovesTheItems) {
+    MakeLibrary();
+    // The scratch file of an earlier test went with its directory: the start-up makes a new one.
+    editor::DeleteScratchFile();
+    // Texts at (0, 0) and (1, 0); in the work area a plain click drags
+    // nothing, then a rectangle of 6 x 2 cells, then the selection dragged
+    // 3 right and 2 down.
+    scripted::QueueDraggedRectangle(0, 0, 0);
+    scripted::QueueDraggedRectangle('3', 0, 0, 6, 2);
+    scripted::QueueDraggedRectangle('i', 3, 2);
+    Run({Key(27), Command(41), Key(27), Key(501), Click(0, 0, 16), Click(0, 8, 8), Click(0, 8, 8), Click(0, 40, 40)});
+    bool found = false;
+    for (int16_t row : {0, 1}) {
+        StaticIn("$tempwin", row, 0, &found);
+        EXPECT_FALSE(found) << row;
+        StaticIn("$tempwin", static_cast<int16_t>(row + 2), 3, &found);
+        EXPECT_TRUE(found) << row;
+    }
+    // The selection went with the items; the Esc that left the work area cleared it.
+    const editor::BlockRectangle s = editor::CurrentBlockSelection();
+    EXPECT_EQ(s.column, 3);
+    EXPECT_EQ(s.row, 2);
+    EXPECT_EQ(s.height, 2);
+    EXPECT_EQ(s.width, 0);
 }
 
 TEST_F(WorkAreaTest, TheMenuBarComesWithAnEmptyMenuAndGoesWithTheRowAboveThePanel) {

@@ -1,5 +1,6 @@
 #include "tests/support/scripted_display.h"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <deque>
@@ -38,6 +39,7 @@ struct ScriptedDisplay {
     int shutdowns = 0;
     bool recording = true;
     bool frameDrawn = false;  // the editor's selection frame
+    std::deque<std::array<int16_t, 5>> drags;  // mode, then the rectangle
     std::deque<Event> events;
     ScriptedClock clock;
 };
@@ -63,6 +65,9 @@ std::vector<std::string> CallsNamed(const std::vector<std::string>& only) {
 
 void SetAnswer(const std::string& name, int answer) { display.answers[name] = answer; }
 void SetControlText(const std::string& text) { display.controlText = text; }
+void QueueDraggedRectangle(uint8_t mode, int16_t column, int16_t row, int16_t width, int16_t height) {
+    display.drags.push_back({mode, column, row, width, height});
+}
 void SetControlSelection(int start, int length) {
     display.selectionStart = start;
     display.selectionLength = length;
@@ -444,8 +449,14 @@ int NudgeSelectedItem(int16_t key, int16_t mouseRow, int16_t mouseColumn, int16_
     return nudge || display.answers.count("NudgeSelectedItem") ? answer : 2;
 }
 uint8_t GetDraggedRectangle(int16_t* rectangle) {
-    if (rectangle) rectangle[0] = rectangle[1] = rectangle[2] = rectangle[3] = 0;
-    return static_cast<uint8_t>(Call("GetDraggedRectangle").Done());
+    Call("GetDraggedRectangle").Done();
+    std::array<int16_t, 5> drag{};
+    if (!display.drags.empty()) {
+        drag = display.drags.front();
+        display.drags.pop_front();
+    }
+    for (int i = 0; rectangle && i < 4; ++i) rectangle[i] = drag[static_cast<size_t>(i) + 1];
+    return static_cast<uint8_t>(drag[0]);
 }
 int16_t RunPanelEditor(uint8_t*) { return static_cast<int16_t>(Call("RunPanelEditor").Done()); }
 ByteView GetPreviewFontRecord() {

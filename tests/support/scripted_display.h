@@ -29,6 +29,11 @@ std::vector<std::string> CallsNamed(const std::vector<std::string>& only);
 // What every later call of the operation `name` answers (by default 0).
 void SetAnswer(const std::string& name, int answer);
 
+// What the next GetDraggedRectangle answers: the drag mode letter and the
+// rectangle (column, row, width, height) or the distance moved (column, row).
+// Without one queued it answers 0.
+void QueueDraggedRectangle(uint8_t mode, int16_t column, int16_t row, int16_t width = 0, int16_t height = 0);
+
 // What GetControlText, ReadControlText and the list reads give.
 void SetControlText(const std::string& text);
 // What GetControlSelection gives.
