@@ -10,10 +10,17 @@
 
 namespace kiv::editor {
 
+// The field's group and repeat group take their members from their
+// rectangles again, so no member list names the deleted field.
 int DeleteFieldItem() {
     EditorState& e = Editor();
     if (ReadCurrentItem() != 0) return -1;
-    return Run(DELETE_FIELD, e.fieldBlock);
+    const int16_t group = LoadI16(&e.fieldBlock[2 + 26 + fb::groupId]);
+    const int16_t repeat = LoadI16(&e.fieldBlock[2 + 26 + fb::repeatGroupId]);
+    const int answer = Run(DELETE_FIELD, e.fieldBlock);
+    if (answer == 0 && group > 0) RefreshGroupMembers(group);
+    if (answer == 0 && repeat > 0) RefreshRepeatGroupMembers(repeat);
+    return answer;
 }
 
 int DeleteAtCursor(int16_t command) {

@@ -215,7 +215,30 @@ int CreateGroupAt(int mode, int16_t key) {
         }
     }
     if (answer != 0) return Placed(answer, row, column);
-    // Placed where it was put; its frame is drawn from now on.
+    // The user places and sizes it; a cancelled placement takes it away again.
+    e.currentItem = group ? kItemGroup : kItemRepeatGroup;
+    if ((group ? MoveGroup() : MoveRepeatGroup()) != 0) {
+        const bool switched = ConverseWord(cv::eventCode) == -3;
+        Name other{};
+        std::memcpy(other.data(), ConversePanel(), kNameSize);
+        if (switched) {
+            // The switch left the other window's panel current; selecting the
+            // edit window while it is the newest would keep that panel.
+            RunNamed(SELECT_WINDOW, MakeName("$mscrwin").data());
+            RunNamed(ACTIVATE_WINDOW, e.editWindow.data());
+        }
+        RunNamed(SELECT_WINDOW, e.editWindow.data());
+        if (group) DeleteGroupById(id);
+        else DeleteRepeatGroupById(id);
+        ShowEditorWindow();
+        if (switched) {
+            RunNamed(ACTIVATE_WINDOW, other.data());
+            SetConversePanel(other.data());
+        }
+        e.currentItem = 0;
+        return Placed(0, row, column);
+    }
+    // Its frame is drawn from now on.
     if (group) {
         ClearBlock(block, 280);
         SetTable(block, {12, 14, 48, 100});

@@ -69,7 +69,8 @@ protected:
 TEST_F(WorkAreaTest, GroupsAndRepeatGroupsGoWhereTheUserPointsWithTheirDefaults) {
     MakeLibrary();
     // Cells of 8 x 16 pixels: the click at (80, 32) is row 2, column 10.
-    Run({Key(27), Key(513), Click(0, 80, 32), Key(27), Key(514), Click(0, 160, 96)});
+    // Enter takes each where it was put.
+    Run({Key(27), Key(513), Click(0, 80, 32), Key(13), Key(27), Key(514), Click(0, 160, 96), Key(13)});
     const Block group = GroupIn("$tempwin", 1);
     ASSERT_EQ(group.Result(), 0);
     EXPECT_EQ(group.B(1), 2);
@@ -97,10 +98,44 @@ TEST_F(WorkAreaTest, GroupsAndRepeatGroupsGoWhereTheUserPointsWithTheirDefaults)
     EXPECT_EQ(editor::Editor().cursorColumn, 0);
 }
 
+TEST_F(WorkAreaTest, ACancelledPlacementTakesTheNewGroupAwayAgain) {
+    MakeLibrary();
+    Run({});
+    Block main = WindowBlock("$mainwin", 0, 0, "", 80);
+    ASSERT_EQ(Call(GET_WINDOW, main), 0);
+    scripted::Event toMain;
+    toMain.switchWindow = main.B(0);
+    // Esc while placing, then a switch to the main window while placing.
+    Run({Key(27), Key(513), Click(0, 80, 32), Key(27), Key(27), Key(514), Click(0, 80, 32), toMain});
+    EXPECT_EQ(GroupIn("$tempwin", 1).Result(), 1);
+    EXPECT_EQ(GroupIn("$tempwin", 1, true).Result(), 1);
+    EXPECT_TRUE(AskedTexts().empty());
+}
+
+TEST_F(WorkAreaTest, ADeletedFieldLeavesItsGroupsMemberList) {
+    MakeLibrary();
+    // A radio button at (2, 10) inside a group of 5 columns there (the group of kind 'n' takes no members).
+    Run({Key(27), Key(513), Click(0, 72, 32), Key(13), Key(27), Key(505), Click(0, 80, 32)});
+    SelectWindow("$tempwin");
+    Block g = GroupIn("$tempwin", 1);
+    ASSERT_EQ(g.Result(), 0);
+    g.C(gc::kind) = 0;  // a group that collects its members
+    g.SetB(5, 0);
+    ASSERT_EQ(Call(SET_GROUP, g), 0);
+    ASSERT_EQ(editor::RefreshGroupMembers(1), 0);
+    ASSERT_EQ(GroupIn("$tempwin", 1).B(5), 1) << "the radio button is its member";
+    editor::Editor().cursorRow = 2;
+    editor::Editor().cursorColumn = 10;
+    Run({Key(27), Command(53)});
+    const Block after = GroupIn("$tempwin", 1);
+    ASSERT_EQ(after.Result(), 0);
+    EXPECT_EQ(after.B(5), 0) << "no member names the deleted field";
+}
+
 TEST_F(WorkAreaTest, ItemsAreDeletedByPointingAndAtTheCursorByKind) {
     MakeLibrary();
     // A text at (0, 0), a group at (2, 10); then Delete by pointing at the text.
-    Run({Key(27), Command(41), Key(27), Key(513), Click(0, 80, 32)});
+    Run({Key(27), Command(41), Key(27), Key(513), Click(0, 80, 32), Key(13)});
     bool found = false;
     StaticIn("$tempwin", 0, 0, &found);
     ASSERT_TRUE(found);
@@ -248,7 +283,7 @@ TEST_F(WorkAreaTest, AGroupThePanelCannotHoldIsRefusedWithAMessage) {
 
 TEST_F(WorkAreaTest, AGroupAMenuBarAndAToolbarAreSavedAndReadBack) {
     MakeLibrary();
-    Run({Key(27), Key(513), Click(0, 80, 32), Key(27), Command(52), Key(27), Command(83)});
+    Run({Key(27), Key(513), Click(0, 80, 32), Key(13), Key(27), Command(52), Key(27), Command(83)});
     // Saved by the unlisted Save of the next call, which ends with Exit listed.
     EditorBlock save("", "", {}, {28}, "");
     scripted::QueueEvents({Key(27), Command(26), Key(27), Command(28)});
