@@ -262,12 +262,12 @@ protected:
 
 TEST_F(GroupSessionTest, AGroupMadeOverThreeRadioButtonsIsMovedWithThemAndSaved) {
     WriteRadioPanel();
-    // Group command at the cursor (0, 0): no group there, so a new one; the
-    // command again on it moves it with the arrows to row 2, column 3 and
+    // Group command at the cursor (0, 0): no group there, so a new one,
+    // placed where it is by Enter; the command again on it moves it with the arrows to row 2, column 3 and
     // makes it three rows high; then Save.
     EditorBlock block("RADIOS", "n", {}, {26}, library_);
-    scripted::QueueEvents({Key(27), Command(81), Key(27), Command(81), Key(336), Key(336), Key(333), Key(333), Key(333),
-                           Key(401), Key(401), Key(13), Key(27), Command(26)});
+    scripted::QueueEvents({Key(27), Command(81), Key(13), Key(27), Command(81), Key(336), Key(336), Key(333), Key(333),
+                           Key(333), Key(401), Key(401), Key(13), Key(27), Command(26)});
     Dialogs().answers = {'y'};
     ASSERT_EQ(RunEditor(block), 0);
     ASSERT_FALSE(AskedTexts().empty());
@@ -306,7 +306,8 @@ TEST_F(GroupSessionTest, AGroupMadeOverThreeRadioButtonsIsMovedWithThemAndSaved)
 TEST_F(GroupSessionTest, AMoveCancelledWithEscLeavesTheGroupWhereItWas) {
     WriteRadioPanel();
     EditorBlock block("RADIOS", "n", {}, {1026}, library_);
-    scripted::QueueEvents({Key(27), Command(81), Key(27), Command(81), Key(336), Key(333), Key(27), Key(27), Command(26)});
+    scripted::QueueEvents(
+        {Key(27), Command(81), Key(13), Key(27), Command(81), Key(336), Key(333), Key(27), Key(27), Command(26)});
     Dialogs().answers = {'y'};
     ASSERT_EQ(RunEditor(block), 0);
     std::vector<uint8_t> select = NameBlock("$tempwin");
