@@ -44,8 +44,8 @@ inline size_t SameBytesFrom(const uint8_t* data, size_t i, size_t n) {
 template <class Lanes>
 struct RunLengthScan {
     struct Run {
-        size_t start;   // where the literal before it ends
-        size_t length;  // 0: none at start
+        size_t start;  // where the literal before it ends
+        size_t end;    // start: no run there
     };
 
     static void PutRecordHead(uint8_t* at, uint8_t kind, size_t n) {
@@ -75,17 +75,19 @@ struct RunLengthScan {
             if (q + at >= end) break;
             size_t n = static_cast<size_t>(std::countr_one(e >> at)) + 1;
             size_t limit = std::min(length - (q + at), kMaxRecordLength);
-            if (n > kWindow - at) n = kWindow - at + Lanes::SameBytes(data + q + kWindow, limit - (kWindow - at));
-            return {q + at, std::min(n, limit)};
+            // A run past the window ends where the bytes after the window
+            // stop: counted from there, the end waits for that count alone.
+            if (n > kWindow - at) return {q + at, q + kWindow + Lanes::SameBytes(data + q + kWindow, limit - (kWindow - at))};
+            return {q + at, q + at + std::min(n, limit)};
         }
         // Where a neighbour differs at the largest k, no run starts at q..q + k.
         while (q < end && q + kMinRun <= length) {
             int k = static_cast<int>(kMinRun) - 2;
             while (k >= 0 && data[q + k] == data[q + k + 1]) --k;
-            if (k < 0) return {q, RunLengthAt(data + q, length - q)};
+            if (k < 0) return {q, q + RunLengthAt(data + q, length - q)};
             q += static_cast<size_t>(k) + 1;
         }
-        return {end, end < length ? RunLengthAt(data + end, length - end) : 0};
+        return {end, end < length ? end + RunLengthAt(data + end, length - end) : end};
     }
 
     // The encoding into o, which holds length bytes; its size, or 0 (rule 1).
@@ -104,12 +106,12 @@ struct RunLengthScan {
                 s += 3 + n;
             }
             p = q;
-            if (run.length) {
+            if (run.end > q) {
                 if (s + 4 >= L) return 0;
-                PutRecordHead(o + s, kArgRunLength, run.length);
+                PutRecordHead(o + s, kArgRunLength, run.end - q);
                 o[s + 3] = data[p];
                 s += 4;
-                p += run.length;
+                p = run.end;
             }
             if (s >= L && p < L) return 0;
         }
