@@ -133,7 +133,7 @@ TEST_F(EventLoop, SetTypeAheadAnswersTheNextWaitsWithoutInput) {
 
 TEST_F(EventLoop, TypeAheadBufferKeepsTheFirstTwentyKeys) {
     SetConfig("KBF", "1");
-    for (int i = 0; i < 25; ++i) hl::PressKey(VK_F1 + (i % 10), (i / 10) ? hl::kShift : 0);
+    for (int i = 0; i < 25; ++i) hl::PressKey(VK_F1 + (i % 10), (i / 10) ? unsigned{hl::kShift} : 0u);
     hl::RunUntilIdle();  // typed while the application was busy
     for (int i = 0; i < 20; ++i) EXPECT_EQ(WaitForEvent(), ((i / 10) ? 340 : 315) + i % 10) << i;
     EXPECT_EQ(WaitForEvent(), -1) << "the last five were dropped";

@@ -151,7 +151,7 @@ TEST_F(EditorDialogTest, NamesWithoutAnExtensionAreWarnedAbout) {
         Dialogs().answers = {'c'};
         EXPECT_EQ(editor::CheckFileExtension(c.name), c.warned ? -1 : 0);
         ASSERT_EQ(Dialogs().asked.size(), c.warned ? 1u : 0u);
-        if (c.warned) EXPECT_EQ(Dialogs().asked[0].text, "File name with no extension may cause problems");
+        if (c.warned) { EXPECT_EQ(Dialogs().asked[0].text, "File name with no extension may cause problems"); }
     }
     Dialogs().answers = {'o'};
     EXPECT_EQ(editor::CheckFileExtension("LIB"), 0);  // OK goes on

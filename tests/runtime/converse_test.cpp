@@ -501,8 +501,9 @@ TEST_F(Converse, TypingIsShownAsItGoesAndASecureFieldShowsStars) {
         EXPECT_NE(first, drawn.end()) << c.state;
         EXPECT_NE(std::find(first, drawn.end(), c.drawn[1]), drawn.end()) << c.state;
         EXPECT_EQ(drawn.back(), c.drawn[2]) << c.state << c.end;
-        for (const std::string& d : drawn)
-            if (c.state == 's') EXPECT_EQ(d.find('b'), std::string::npos) << "a secure field never shows its text";
+        for (const std::string& d : drawn) {
+            if (c.state == 's') { EXPECT_EQ(d.find('b'), std::string::npos) << "a secure field never shows its text"; }
+        }
         EXPECT_EQ(Data(0, 6), c.stored);
     }
 }

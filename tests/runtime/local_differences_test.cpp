@@ -24,8 +24,9 @@ TEST_F(LocalDifferences, OnlyInputStateYMakesAnEditControlReadOnlyWithoutADispla
     int16_t id = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));
+        ++id;
         test::Bytes f = test::FieldBytes()
-                            .Id(++id)
+                            .Id(id)
                             .At(id, 1)
                             .Number(fb::widthTenths, 100)
                             .Number(fb::heightTenths, 10)
