@@ -310,7 +310,7 @@ TEST_F(BlockEditingTest, CutThreeItemsAndPasteThemIntoAnotherPanel) {
     ASSERT_EQ(twice.size(), 6u) << Show(twice);
     std::set<int> ids;
     for (const Item& i : twice)
-        if (i.kind == 'f') EXPECT_TRUE(ids.insert(i.id).second) << Show(twice);
+        if (i.kind == 'f') { EXPECT_TRUE(ids.insert(i.id).second) << Show(twice); }
 }
 
 TEST_F(BlockEditingTest, CopyKeepsTheItemsAndDeleteRemovesOnlyTheBlock) {

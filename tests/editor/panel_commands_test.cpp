@@ -252,7 +252,7 @@ TEST_F(PanelCommandsTest, TheDuplicateNameCheckAsksOnlyAboutTheUsersLibrary) {
         ASSERT_EQ(Run("", events), 0);
         EXPECT_EQ(AskedTexts(), c.asked);
         EXPECT_EQ(editor::Editor().modified, c.saved ? 0 : 1);
-        if (!c.saved) EXPECT_EQ(FileBytes(library_), before);
+        if (!c.saved) { EXPECT_EQ(FileBytes(library_), before); }
         const std::vector<std::string> members = Members();
         EXPECT_EQ(std::count(members.begin(), members.end(), PaddedName(c.name)), 1);
     }
