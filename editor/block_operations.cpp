@@ -613,7 +613,8 @@ int16_t PasteField(ScratchRecord& r) {
     b.SetU32(fb::controlHandle, 0);
     RunNamed(SELECT_WINDOW, Editor().editWindow.data());
     if (Run(SET_FIELD, r.block) != 0) return 0;
-    return b.I16(fb::fieldId);
+    // A new field's id is the one the runtime gave it: it is the current field now.
+    return b.I16(fb::fieldId) != 0 ? b.I16(fb::fieldId) : CurrentField().Id();
 }
 
 bool GroupExists(uint8_t kind, int16_t id) {

@@ -334,6 +334,62 @@ TEST_F(BlockEditingTest, CopyKeepsTheItemsAndDeleteRemovesOnlyTheBlock) {
     EXPECT_EQ(back[1].column, 6);
 }
 
+TEST_F(BlockEditingTest, APastedGroupTakesAFreeIdAndTheOriginalKeepsItsMembersAndPlace) {
+    InsertAt(2, 2, 503);
+    InsertAt(3, 2, 503);
+    std::vector<Item> fields = Items();
+    ASSERT_EQ(fields.size(), 2u);
+    // Group 1 at (1, 1) around both fields.
+    Block g({0, 14, 48, 4, 4, 0}, 4);
+    g.SetB(0, 1), g.SetB(1, 1), g.SetB(2, 1), g.SetB(3, 300), g.SetB(4, 40), g.SetB(5, 2);
+    StoreI16(&g.bytes[g.DAt()], static_cast<int16_t>(fields[0].id));
+    StoreI16(&g.bytes[g.DAt() + 2], static_cast<int16_t>(fields[1].id));
+    std::vector<uint8_t> select = NameBlock("$tempwin");
+    Call(SELECT_WINDOW, select);
+    ASSERT_EQ(Call(SET_GROUP, g), 0);
+    editor::SetBlockSelection({0, 0, 40, 6});
+    editor::RunBlockCommand(162);
+    editor::Editor().cursorRow = 10;
+    editor::Editor().cursorColumn = 20;
+    editor::RunBlockCommand(163);
+
+    std::vector<Item> items = Items();
+    std::vector<Item> groups, moved;
+    for (const Item& i : items) {
+        if (i.kind == 'g') groups.push_back(i);
+        if (i.kind == 'f' && i.row >= 10) moved.push_back(i);
+    }
+    ASSERT_EQ(groups.size(), 2u) << Show(items);
+    EXPECT_EQ(Show({groups[0]}), Show({{'g', 1, 1, 1, 300}}));
+    EXPECT_NE(groups[1].id, 1);
+    EXPECT_EQ(groups[1].row, 11);
+    EXPECT_EQ(groups[1].column, 21);
+    ASSERT_EQ(moved.size(), 2u) << Show(items);
+    EXPECT_EQ(moved[0].row, 12);
+    EXPECT_EQ(moved[1].row, 13);
+    // Each group lists its own fields.
+    auto members = [&](int id) {
+        Block r({0, 14, 48, 200, 0, 0}, 200);
+        r.SetB(0, static_cast<int16_t>(id));
+        Call(SELECT_WINDOW, select);
+        EXPECT_EQ(Call(GET_GROUP, r), 0);
+        std::set<int> ids;
+        for (int i = 0; i < r.B(5); ++i) ids.insert(LoadI16(&r.bytes[r.DAt() + 2 * static_cast<size_t>(i)]));
+        return ids;
+    };
+    EXPECT_EQ(members(1), (std::set<int>{fields[0].id, fields[1].id}));
+    EXPECT_EQ(members(groups[1].id), (std::set<int>{moved[0].id, moved[1].id}));
+}
+
+TEST_F(BlockEditingTest, ACutWhoseBlockCannotBeWrittenKeepsTheItems) {
+    InsertAt(2, 2, 503);
+    InsertAt(4, 2, 0);
+    editor::DeleteScratchFile();  // nowhere to write the block
+    editor::SetBlockSelection({0, 0, 40, 10});
+    editor::RunBlockCommand(161);
+    EXPECT_EQ(Items().size(), 2u);
+}
+
 TEST_F(BlockEditingTest, PastingOnOtherCellsConvertsPlacesAndSizes) {
     InsertAt(0, 10, 503);
     std::vector<Item> source = Items();
