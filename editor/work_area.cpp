@@ -180,7 +180,8 @@ bool IsEditorWindowName(const uint8_t* name) {
 
 // Item mode: the frame's keys and mouse drags until one that is no nudge of
 // the current drag. 1: the key did not fit the drag, go on with a new frame.
-int RunFrameLoop(int16_t& lastEvent) {
+// A pending key (the one that did not fit) is handed on before conversing.
+int RunFrameLoop(int16_t& lastEvent, bool pending) {
     EditorState& e = Editor();
     SetConverseWord(cv::cursorOption, 1);
     SetConverseLetters('y', 'y', 'y', 'y', '1', 'n');
@@ -188,7 +189,8 @@ int RunFrameLoop(int16_t& lastEvent) {
     SetConverseWord(cv::cursorColumn, e.cursorColumn);
     int answer = 0;
     for (;;) {
-        const int16_t event = static_cast<int16_t>(Converse());
+        const int16_t event = pending ? lastEvent : static_cast<int16_t>(Converse());
+        pending = false;
         lastEvent = event;
         answer = NudgeSelectedItem(event, ConverseWord(cv::mouseRow), ConverseWord(cv::mouseColumn),
                                    ConverseWord(cv::cursorRow), ConverseWord(cv::cursorColumn));
@@ -211,10 +213,11 @@ int16_t EditItemFrame() {
         return 13;
     }
     int16_t event = 13;
+    bool pending = false;
     Name switchedTo{};
     for (;;) {
         FrameSelectedItem(e.currentItem, 0, currentGroupId);
-        const int loop = RunFrameLoop(event);
+        const int loop = RunFrameLoop(event, pending);
         if (event == -3) {
             // The switch is carried out after the commit, in the edit window.
             std::memcpy(switchedTo.data(), ConversePanel(), kNameSize);
@@ -238,6 +241,7 @@ int16_t EditItemFrame() {
             RefreshItemDescription();
         }
         if (loop != 1 || event == -3) break;
+        pending = true;
     }
     if (event == -3 && IsEditorWindowName(switchedTo.data())) RunNamed(SELECT_WINDOW, switchedTo.data());
     return event;

@@ -46,6 +46,13 @@ protected:
         ASSERT_EQ(RunPanelEditor(resume.data()), 0);
         ASSERT_EQ(resume.Result(0), 324);
     }
+    static int16_t FieldHeight() {
+        std::vector<uint8_t> select = NameBlock("$tempwin");
+        Call(SELECT_WINDOW, select);
+        Block f({0, 44, 74, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 200);
+        f.SetB(0, 1);
+        return Call(GET_FIELD, f) == 0 ? f.B(static_cast<int>(fb::heightTenths / 2)) : int16_t{-1};
+    }
     static std::pair<int16_t, int16_t> FieldPlace() {
         std::vector<uint8_t> select = NameBlock("$tempwin");
         Call(SELECT_WINDOW, select);
@@ -76,6 +83,16 @@ TEST_F(WorkAreaWindowTest, EnterFramesTheFieldAndArrowKeysMoveIt) {
     EXPECT_EQ(editor::Editor().cursorRow, 3) << "the cursor follows the field";
     EXPECT_EQ(editor::Editor().cursorColumn, 5);
     EXPECT_EQ(editor::Editor().modified, 1);
+}
+
+TEST_F(WorkAreaWindowTest, AnEdgeKeyAfterAMoveResizesTheField) {
+    StartWithField();
+    // Right moves; Ctrl+Down does not fit the move, so the move is kept and
+    // the same key picks the bottom edge of a new frame; the next one moves
+    // that edge down (a lost key would leave the height as it was).
+    Resume("key Enter\nkey Right\nkey Ctrl+Down\nkey Ctrl+Down\nkey Enter\n");
+    EXPECT_EQ(FieldPlace(), std::make_pair(int16_t{2}, int16_t{4}));
+    EXPECT_EQ(FieldHeight(), 15 + 1) << "a tenth taller than the default height";
 }
 
 TEST_F(WorkAreaWindowTest, AMouseDragInsideTheFrameMovesTheFieldByWholeCells) {
