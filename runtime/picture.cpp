@@ -39,7 +39,7 @@ void CopyShort(uint8_t* to, const uint8_t* from, int n) {
 }
 
 // Bytes not written just before: copied in two overlapping pieces of one width.
-void CopyKnown(uint8_t* to, const uint8_t* from, int n) {
+[[gnu::always_inline]] inline void CopyKnown(uint8_t* to, const uint8_t* from, int n) {
     auto two = [&](auto word) {
         constexpr int w = sizeof word;
         std::memcpy(&word, from, w);
