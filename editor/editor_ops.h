@@ -212,7 +212,9 @@ int RebuildRepeatGroupFromRectangle();
 int CollectGroupMembers();                 // the repeat group of the last member that has one
 int CollectRepeatGroupMembers();
 RepeatGroupTexts SaveRepeatGroupTexts();
-int RestoreRepeatGroupTexts(const RepeatGroupTexts& texts);
+// The texts behind the block's member ids; the part D bytes used.
+size_t LayOutRepeatGroupTexts(const RepeatGroupTexts& texts);
+int RestoreRepeatGroupTexts(const RepeatGroupTexts& texts);  // laid out, then SET-REPEAT-GROUP
 int RefreshRepeatGroup(int16_t id, int mode);
 int ReportMoveInGroup();
 

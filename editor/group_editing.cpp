@@ -316,9 +316,8 @@ RepeatGroupTexts SaveRepeatGroupTexts() {
     return t;
 }
 
-int RestoreRepeatGroupTexts(const RepeatGroupTexts& t) {
-    EditorState& e = Editor();
-    std::vector<uint8_t>& b = e.repeatGroupBlock;
+size_t LayOutRepeatGroupTexts(const RepeatGroupTexts& t) {
+    std::vector<uint8_t>& b = Editor().repeatGroupBlock;
     const size_t m = RepeatMemberCount();
     const size_t after = kRepeatPartD + 2 * m, end = kRepeatPartD + kRepeatDSize;
     std::memset(&b[after], 0, end - after);
@@ -335,8 +334,9 @@ int RestoreRepeatGroupTexts(const RepeatGroupTexts& t) {
         // changed member list never reads another member's table.
         std::vector<size_t> from(m, SIZE_MAX);
         size_t total = 4 * m;
+        const size_t known = std::min({t.members.size(), t.texts.size(), t.counts.size(), t.widths.size()});
         for (size_t i = 0; i < m; ++i)
-            for (size_t j = 0; j < t.members.size() && j < t.texts.size(); ++j)
+            for (size_t j = 0; j < known; ++j)
                 if (t.members[j] == RepeatMember(i)) {
                     from[i] = j;
                     total += t.texts[j].size();
@@ -358,6 +358,12 @@ int RestoreRepeatGroupTexts(const RepeatGroupTexts& t) {
     }
     StoreI16(&b[2 + 2 * 3], static_cast<int16_t>(used));
     StoreI16(&b[2 + 2 * 4], static_cast<int16_t>(2 * m));
+    return used;
+}
+
+int RestoreRepeatGroupTexts(const RepeatGroupTexts& t) {
+    std::vector<uint8_t>& b = Editor().repeatGroupBlock;
+    LayOutRepeatGroupTexts(t);
     const int16_t id = RepeatWord(rb::id);
     SelectEditWindow();
     Run(SET_REPEAT_GROUP, b);
