@@ -114,7 +114,7 @@ int WriteGroup(const std::vector<uint8_t>& title) {
     EditorState& e = Editor();
     const size_t members = 2 * GroupMemberCount();
     const size_t t = std::min(title.size(), kGroupDSize - members);
-    std::memcpy(&e.groupBlock[kGroupPartD + members], title.data(), t);
+    if (t) std::memcpy(&e.groupBlock[kGroupPartD + members], title.data(), t);
     StoreI16(&e.groupBlock[2 + 2 * 3], static_cast<int16_t>(members + t));
     StoreI16(&e.groupBlock[2 + 2 * 4], static_cast<int16_t>(members));
     StoreI16(&e.groupBlock[2 + 2 * 5], static_cast<int16_t>(t));
@@ -350,7 +350,7 @@ size_t LayOutRepeatGroupTexts(const RepeatGroupTexts& t) {
                 if (from[i] == SIZE_MAX) continue;
                 StoreI16(&b[after + 2 * i], t.counts[from[i]]);
                 StoreI16(&b[after + 2 * m + 2 * i], t.widths[from[i]]);
-                std::memcpy(&b[at], t.texts[from[i]].data(), t.texts[from[i]].size());
+                if (!t.texts[from[i]].empty()) std::memcpy(&b[at], t.texts[from[i]].data(), t.texts[from[i]].size());
                 at += t.texts[from[i]].size();
             }
             used = (at - kRepeatPartD + 1) & ~size_t{1};

@@ -73,7 +73,7 @@ private:
 
 void PutText(uint8_t* at, size_t width, const uint8_t* text, size_t n) {
     std::memset(at, ' ', width);
-    std::memcpy(at, text, std::min(n, width));
+    if (text && n) std::memcpy(at, text, std::min(n, width));
 }
 void PutDigits(uint8_t* at, int value, int width) { WriteDecimalDigits(value, reinterpret_cast<char*>(at), width); }
 int Digits(const uint8_t* at, int width) { return ParseDigits(reinterpret_cast<const char*>(at), width); }

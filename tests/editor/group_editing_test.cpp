@@ -230,17 +230,20 @@ TEST_F(GroupFixture, DeletingAGroupKeepsItsMembers) {
 class GroupSessionTest : public EditorTest {
 protected:
     void WriteRadioPanel() {
+        WritePanel("RADIOS", {{1, 2, 3, 'r'}, {2, 3, 3, 'r'}, {3, 4, 3, 'r'}, {4, 9, 3, 'e'}});
+    }
+    void WritePanel(const std::string& name, const std::vector<FieldSpec>& fields) {
         MakeLibrary();
         ASSERT_EQ(OpenLib(library_), 0);
         Block window = WindowBlock("APPWIN", 80, 25);
         ASSERT_EQ(Call(OPEN_WINDOW, window), 0);
-        Block panel = PanelBlock("RADIOS", {});
+        Block panel = PanelBlock(name, {});
         panel.SetB(0, 60);
         panel.SetB(1, 20);
         panel.SetB(17, 8);
         panel.SetB(18, 16);
         ASSERT_EQ(Call(SET_PANEL, panel), 0);
-        for (const FieldSpec& f : std::vector<FieldSpec>{{1, 2, 3, 'r'}, {2, 3, 3, 'r'}, {3, 4, 3, 'r'}, {4, 9, 3, 'e'}}) {
+        for (const FieldSpec& f : fields) {
             Block b = FieldBlock(f);
             ASSERT_EQ(Call(SET_FIELD, b), 0);
         }
@@ -248,12 +251,16 @@ protected:
         Call(CLOSE_WINDOW);
         Call(CLOSE_LIBRARY);
     }
-    Block StoredGroup(int16_t id) {
+    // The panel as saved, loaded into a window of the test's.
+    void LoadStored(const std::string& panel) {
         EXPECT_EQ(OpenLib(library_), 0);
         Block window = WindowBlock("READBACK", 80, 25);
         Call(OPEN_WINDOW, window);
-        std::vector<uint8_t> name = NameBlock("RADIOS");
+        std::vector<uint8_t> name = NameBlock(panel);
         EXPECT_EQ(Call(LOAD_PANEL, name), 0);
+    }
+    Block StoredGroup(int16_t id) {
+        LoadStored("RADIOS");
         Block g = GroupBlock(id);
         EXPECT_EQ(Call(GET_GROUP, g), 0);
         return g;
@@ -301,6 +308,45 @@ TEST_F(GroupSessionTest, AGroupMadeOverThreeRadioButtonsIsMovedWithThemAndSaved)
         EXPECT_EQ(FieldNow(f).group, 1) << f;
     }
     EXPECT_EQ(FieldNow(4).row, 9);
+}
+
+TEST_F(GroupSessionTest, ARepeatGroupWidenedOverThreeFieldsTakesThemAndTheirScrollBarAndMovesWithThem) {
+    WritePanel("ROWS", {{1, 2, 2, 'e', 40}, {2, 2, 8, 'e', 40}, {3, 2, 14, 'e', 40}, {4, 3, 4, 'h', 100}});
+    // Made at the cursor (0, 0), 5 columns wide; then moved to row 2, column 2
+    // and widened by 15 columns; saved.
+    std::vector<scripted::Event> events = {Key(27), Command(82), Key(27), Command(82), Key(336), Key(336), Key(333),
+                                           Key(333)};
+    for (int i = 0; i < 15; ++i) events.push_back(Key(372));
+    events.insert(events.end(), {Key(13), Key(27), Command(26)});
+    EditorBlock block("ROWS", "n", {}, {26}, library_);
+    scripted::QueueEvents(events);
+    Dialogs().answers = {'y'};
+    ASSERT_EQ(RunEditor(block), 0);
+    ASSERT_FALSE(AskedTexts().empty());
+    EXPECT_EQ(AskedTexts()[0], "Cursor is not within a repeat group - create a new one?");
+    std::vector<uint8_t> select = NameBlock("$tempwin");
+    ASSERT_EQ(Call(SELECT_WINDOW, select), 0);
+    Block r({0, 44, 4, 500, 0}, 500);
+    r.SetB(0, 1);
+    ASSERT_EQ(Call(GET_REPEAT_GROUP, r), 0);
+    EXPECT_EQ(r.B(3), 200);
+    EXPECT_EQ(Members(r, 21), (std::vector<int16_t>{1, 2, 3}));
+    EXPECT_EQ(r.B(16), 4);
+    EXPECT_EQ(FieldNow(4).column, 2);  // the bar put under the group's first column
+
+    // Moved three rows down with its members and its bar; saved and left.
+    EditorBlock resume("", "", {}, {}, "");
+    scripted::QueueEvents({Key(27), Command(82), Key(336), Key(336), Key(336), Key(13), Key(27), Command(26), Key(27),
+                           Command(28)});
+    ASSERT_EQ(RunEditor(resume), 0);
+    LoadStored("ROWS");
+    Block after({0, 44, 4, 500, 0}, 500);
+    after.SetB(0, 1);
+    ASSERT_EQ(Call(GET_REPEAT_GROUP, after), 0);
+    EXPECT_EQ(after.B(1), 5);
+    EXPECT_EQ(Members(after, 21), (std::vector<int16_t>{1, 2, 3}));
+    for (int16_t f : {1, 2, 3}) EXPECT_EQ(FieldNow(f).row, 5) << f;
+    EXPECT_EQ(FieldNow(4).row, 6);
 }
 
 TEST_F(GroupSessionTest, AMoveCancelledWithEscLeavesTheGroupWhereItWas) {
