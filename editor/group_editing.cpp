@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "editor/editor_ops.h"
+#include "editor/field_options.h"
 #include "runtime/field_record.h"
 #include "runtime/function_codes.h"
 #include "runtime/group_record.h"
@@ -519,15 +520,6 @@ int MoveRepeatGroup() {
 }
 
 namespace {
-// The options dialogs of groups and repeat groups come with the field option
-// dialogs; until then the command goes straight on to the move.
-int GroupOptionsDialog(bool repeat) {
-    NoteNotBuilt(repeat ? "Repeat group options" : "Group options");
-    return repeat ? 316 : 317;
-}
-}  // namespace
-
-namespace {
 // The group (repeat group) under the cursor: its options, then the move on
 // the dialog's move key; none there: the offer of a new one.
 int EditAtCursor(bool repeat) {
@@ -547,7 +539,7 @@ int EditAtCursor(bool repeat) {
     if (repeat) ReadRepeatGroupBlock(static_cast<int16_t>(id));
     else ReadGroupBlock(static_cast<int16_t>(id));
     const int moveKey = repeat ? 316 : 317;
-    const int key = GroupOptionsDialog(repeat);
+    const int key = repeat ? RunRepeatGroupOptions(e.repeatGroupBlock) : RunGroupOptions(e.groupBlock);
     if (key == 13 || key == moveKey) RefreshItemDescription();
     if (key == moveKey && (repeat ? MoveRepeatGroup() : MoveGroup()) == 0) {
         e.cursorRow = repeat ? RepeatWord(rb::row) : GroupWord(gb::row);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/colour_font_editing.h"
 #include "editor/editor_ops.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
@@ -77,7 +78,7 @@ void PutText(uint8_t* at, size_t width, const uint8_t* text, size_t n) {
 }
 void PutDigits(uint8_t* at, int value, int width) { WriteDecimalDigits(value, reinterpret_cast<char*>(at), width); }
 int Digits(const uint8_t* at, int width) { return ParseDigits(reinterpret_cast<const char*>(at), width); }
-size_t Trimmed(const uint8_t* at, size_t width) {
+size_t TrimmedWidth(const uint8_t* at, size_t width) {
     return static_cast<size_t>(TrimmedLength(reinterpret_cast<const char*>(at), static_cast<int>(width)));
 }
 uint8_t YesNo(bool v) { return v ? 'y' : 'n'; }
@@ -96,7 +97,7 @@ int SetPanel() {
 // A piece set from a dialog text, blanks at its end dropped.
 int SetPieceText(int piece, const uint8_t* text, size_t width) {
     std::vector<uint8_t>& b = Editor().panelBlock;
-    const size_t n = Trimmed(text, width);
+    const size_t n = TrimmedWidth(text, width);
     const size_t at = PanelPieceOffset(b, piece), old = TableWord(b, 3 + piece);
     if (ResizePanelPiece(b, n, at, old) != 0) return -1;
     std::memcpy(&b[kPanelD + at], text, n);
@@ -110,9 +111,17 @@ void ShowPiece(int piece, uint8_t* at, size_t width) {
     PutText(at, width, kPanelD + o + n <= b.size() ? &b[kPanelD + o] : nullptr, kPanelD + o + n <= b.size() ? n : 0);
 }
 
-// The colour and font lists come with the colour and font editing.
-void ColourList() { NoteNotBuilt("The colour list"); }
-void FontList() { NoteNotBuilt("The font list"); }
+// The colour list on a colour id, the font list on the panel's font id.
+void ColourList(uint8_t& colour) { ColourListDialog(colour); }
+void FontList() {
+    std::vector<uint8_t>& b = Editor().panelBlock;
+    int16_t font = Word(b, 19);
+    // The list has dialogs of its own: the panel block is kept across them.
+    const std::vector<uint8_t> kept = b;
+    FontListDialog(font);
+    b = kept;
+    SetWord(b, 19, font);
+}
 
 // The entry of a cursor-key slot in "$curkeys" (1-based; 0 not shown).
 constexpr int kCursorKeyEntry[25] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 19, 20, 17, 18, 23, 24, 0, 21, 22, 15, 16};
@@ -293,7 +302,7 @@ int EditPanelAppearance() {
     int16_t key = 0;
     while ((key = d.Show()) != 13 && key != 27) {
         if (key == 316) {
-            ColourList();
+            ColourList(s.colour);
             d.At(162) = YesNo(s.colour != 0);
         } else if (key == 317) {
             FontList();
@@ -302,7 +311,7 @@ int EditPanelAppearance() {
     }
     d.Close();
     if (key == 27) return 0;
-    const size_t captionLength = Trimmed(&d.At(1), 80);
+    const size_t captionLength = TrimmedWidth(&d.At(1), 80);
     SetPieceText(2, &d.At(1), 80);
     SetWord(e.panelBlock, 10, captionLength > 0 ? -1 : 0);
     SetPieceText(1, &d.At(81), 80);
@@ -458,7 +467,7 @@ int EditPanelInputOptions() {
     int16_t key = 0;
     while ((key = d.Show()) != 13 && key != 27) {
         if (key == 316) {
-            ColourList();
+            ColourList(colour);
             d.At(1) = YesNo(colour != 0);
         }
     }
@@ -530,7 +539,7 @@ int EditPanelSupport() {
             CaptureKeyInto(1, &d.At(1), 0);
             d.SetNumeric(1, 1);
         } else if (key == 317) {
-            ColourList();
+            ColourList(colour);
             d.At(93) = YesNo(colour != 0);
         }
     }
@@ -689,7 +698,7 @@ int EditToolbarOptions() {
     d.At(2) = YesNo(font != 0);
     int16_t key = 0;
     while ((key = d.Show()) != 13 && key != 27) {
-        if (key == 316) ColourList();
+        if (key == 316) ColourList(s.colour);
         else if (key == 317) FontList();
         d.At(1) = YesNo(s.colour != 0);
         d.At(2) = YesNo(Word(e.panelBlock, 19) != 0);

@@ -270,11 +270,12 @@ protected:
 TEST_F(GroupSessionTest, AGroupMadeOverThreeRadioButtonsIsMovedWithThemAndSaved) {
     WriteRadioPanel();
     // Group command at the cursor (0, 0): no group there, so a new one,
-    // placed where it is by Enter; the command again on it moves it with the arrows to row 2, column 3 and
-    // makes it three rows high; then Save.
+    // placed where it is by Enter; the command again on it, F3 in its
+    // options, moves it with the arrows to row 2, column 3 and makes it
+    // three rows high; then Save.
     EditorBlock block("RADIOS", "n", {}, {26}, library_);
-    scripted::QueueEvents({Key(27), Command(81), Key(13), Key(27), Command(81), Key(336), Key(336), Key(333), Key(333),
-                           Key(333), Key(401), Key(401), Key(13), Key(27), Command(26)});
+    scripted::QueueEvents({Key(27), Command(81), Key(13), Key(27), Command(81), Key(317), Key(336), Key(336),
+                           Key(333), Key(333), Key(333), Key(401), Key(401), Key(13), Key(27), Command(26)});
     Dialogs().answers = {'y'};
     ASSERT_EQ(RunEditor(block), 0);
     ASSERT_FALSE(AskedTexts().empty());
@@ -297,8 +298,9 @@ TEST_F(GroupSessionTest, AGroupMadeOverThreeRadioButtonsIsMovedWithThemAndSaved)
     // The group at the cursor placed where it is (its members collected), then
     // moved three rows down; saved and left.
     EditorBlock resume("", "", {}, {}, "");
-    scripted::QueueEvents({Key(27), Command(81), Key(13), Key(27), Command(81), Key(336), Key(336), Key(336), Key(13),
-                           Key(27), Command(26), Key(27), Command(28)});
+    // F3 (317) in the group's options dialog is its move.
+    scripted::QueueEvents({Key(27), Command(81), Key(317), Key(13), Key(27), Command(81), Key(317), Key(336), Key(336),
+                           Key(336), Key(13), Key(27), Command(26), Key(27), Command(28)});
     ASSERT_EQ(RunEditor(resume), 0);
     Block stored = StoredGroup(1);
     EXPECT_EQ(stored.B(1), 5);
@@ -312,10 +314,10 @@ TEST_F(GroupSessionTest, AGroupMadeOverThreeRadioButtonsIsMovedWithThemAndSaved)
 
 TEST_F(GroupSessionTest, ARepeatGroupWidenedOverThreeFieldsTakesThemAndTheirScrollBarAndMovesWithThem) {
     WritePanel("ROWS", {{1, 2, 2, 'e', 40}, {2, 2, 8, 'e', 40}, {3, 2, 14, 'e', 40}, {4, 3, 4, 'h', 100}});
-    // Made at the cursor (0, 0), 5 columns wide; then moved to row 2, column 2
+    // Made at the cursor (0, 0), 5 columns wide, placed there; then moved to row 2, column 2
     // and widened by 15 columns; saved.
-    std::vector<scripted::Event> events = {Key(27), Command(82), Key(27), Command(82), Key(336), Key(336), Key(333),
-                                           Key(333)};
+    std::vector<scripted::Event> events = {Key(27), Command(82), Key(13), Key(27), Command(82), Key(316), Key(336),
+                                           Key(336), Key(333), Key(333)};
     for (int i = 0; i < 15; ++i) events.push_back(Key(372));
     events.insert(events.end(), {Key(13), Key(27), Command(26)});
     EditorBlock block("ROWS", "n", {}, {26}, library_);
@@ -336,8 +338,8 @@ TEST_F(GroupSessionTest, ARepeatGroupWidenedOverThreeFieldsTakesThemAndTheirScro
 
     // Moved three rows down with its members and its bar; saved and left.
     EditorBlock resume("", "", {}, {}, "");
-    scripted::QueueEvents({Key(27), Command(82), Key(336), Key(336), Key(336), Key(13), Key(27), Command(26), Key(27),
-                           Command(28)});
+    scripted::QueueEvents({Key(27), Command(82), Key(316), Key(336), Key(336), Key(336), Key(13), Key(27), Command(26),
+                           Key(27), Command(28)});
     ASSERT_EQ(RunEditor(resume), 0);
     LoadStored("ROWS");
     Block after({0, 44, 4, 500, 0}, 500);
@@ -353,7 +355,7 @@ TEST_F(GroupSessionTest, AMoveCancelledWithEscLeavesTheGroupWhereItWas) {
     WriteRadioPanel();
     EditorBlock block("RADIOS", "n", {}, {1026}, library_);
     scripted::QueueEvents(
-        {Key(27), Command(81), Key(13), Key(27), Command(81), Key(336), Key(333), Key(27), Key(27), Command(26)});
+        {Key(27), Command(81), Key(13), Key(27), Command(81), Key(317), Key(336), Key(333), Key(27), Key(27), Command(26)});
     Dialogs().answers = {'y'};
     ASSERT_EQ(RunEditor(block), 0);
     std::vector<uint8_t> select = NameBlock("$tempwin");

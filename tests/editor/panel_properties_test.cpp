@@ -182,6 +182,14 @@ TEST_F(PanelPropertiesTest, ACancelledDialogWritesNothing) {
     EXPECT_EQ(Piece(p, 3)[0], 331);
 }
 
+TEST_F(PanelPropertiesTest, AFieldColourAskedForWithoutOneChosenIsTheStandardPair) {
+    // F2 opens the colour list, Esc leaves it; 'y' typed over the answer.
+    Run({Key(27), Command(102), Key(316), Key(27), Character('y'), Key(13)});
+    const Block p = Stored("ORDERS");
+    EXPECT_EQ(p.bytes[p.CAt() + 17], 2);
+    EXPECT_EQ(p.B(8), 27);  // the key that leaves without checks, as it was
+}
+
 TEST_F(PanelPropertiesTest, ACaptionTypedInTheAppearanceDialogBecomesTheWindowCaption) {
     std::vector<scripted::Event> events = {Key(27), Command(101)};
     for (char c : std::string("Orders")) events.push_back(Character(static_cast<uint8_t>(c)));
