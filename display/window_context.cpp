@@ -578,6 +578,9 @@ LRESULT CALLBACK PanelWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         case WM_SETFOCUS: CreateWindowCaret(hwnd); break;
         case WM_KILLFOCUS: DestroyWindowCaret(hwnd, static_cast<HWND>(wParam)); break;
         case WM_PAINT: PaintPanelWindow(hwnd); return 0;
+        case WM_GETMINMAXINFO:
+            if (AnswerMinMaxInfo(hwnd, reinterpret_cast<MINMAXINFO*>(lParam))) return 0;
+            break;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:
         case WM_CTLCOLORBTN:

@@ -94,5 +94,6 @@ int OnWindowSized(HWND window, WPARAM type, int width, int height);
 int OnWindowMoved(HWND window, int x, int y);
 int RequestWindowSwitch();
 int CloseComboDropDown();
+int AnswerMinMaxInfo(HWND window, MINMAXINFO* info);  // 1 when it filled sizes
 
 }  // namespace kiv

@@ -394,4 +394,26 @@ int ConvertHundredthsToCells(int16_t* width, int16_t* height) {
     return 0;
 }
 
+// The first placement's size (kept in the user data when the window asked
+// for it) is as small as the user may size it; a child stays inside its parent.
+int AnswerMinMaxInfo(HWND window, MINMAXINFO* info) {
+    if (!info) return 0;
+    int filled = 0;
+    const auto data = static_cast<uint32_t>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    const LONG width = data & 0xFFFF, height = data >> 16;
+    if (width && height) {
+        info->ptMinTrackSize = POINT{width, height};
+        filled = 1;
+    }
+    HWND parent = GetParent(window);
+    if (parent && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) {
+        RECT c;
+        GetClientRect(parent, &c);
+        info->ptMaxSize = info->ptMaxTrackSize = POINT{c.right, c.bottom};
+        info->ptMaxPosition = POINT{0, 0};
+        filled = 1;
+    }
+    return filled;
+}
+
 }  // namespace kiv

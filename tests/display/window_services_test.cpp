@@ -146,6 +146,59 @@ TEST_F(WindowServices, MousePointerShapes) {
     }
 }
 
+// The user drags the frame: a window that asked to keep its first size stops
+// there, one that did not shrinks as the system allows.
+TEST_F(WindowServices, DraggingTheFrameStopsAtTheFirstSizeWhenAsked) {
+    for (const uint8_t options : {uint8_t{0x10}, uint8_t{0}}) {
+        SCOPED_TRACE(options);
+        Fresh();
+        Block b = WindowBlock("KEEP", 40, 10);
+        b.C(wc::type) = 'r';
+        b.C(wc::options) = options;
+        Open(b);
+        const HWND h = Handle();
+        ShowWindow(h, SW_SHOWNORMAL);
+        hl::RunUntilIdle();
+        RECT first;
+        GetWindowRect(h, &first);
+        const POINT from{first.right - 1, first.bottom - 1}, to{from.x - 150, from.y - 80};
+        hl::ButtonDown(hl::Button::Left, from);
+        hl::MoveMouse(to);
+        hl::ButtonUp(hl::Button::Left, to);
+        hl::RunUntilIdle();
+        RECT now;
+        GetWindowRect(h, &now);
+        if (options) {
+            EXPECT_EQ(now.right - now.left, first.right - first.left);
+            EXPECT_EQ(now.bottom - now.top, first.bottom - first.top);
+        } else {
+            EXPECT_EQ(now.right - now.left, first.right - first.left - 150) << "the drag reached the window";
+            EXPECT_EQ(now.bottom - now.top, first.bottom - first.top - 80);
+        }
+    }
+}
+
+TEST_F(WindowServices, AChildIsSizedNoLargerThanItsParentsClient) {
+    const int16_t one = Open("ONE", 30, 8);
+    const HWND parent = Handle();
+    Block b = WindowBlock("TWO", 10, 3);
+    b.SetB(1, one);
+    Open(b);
+    MINMAXINFO mm{};
+    mm.ptMinTrackSize = POINT{7, 9};
+    mm.ptMaxPosition = POINT{-4, -4};
+    EXPECT_EQ(SendMessageA(Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mm)), 0);
+    RECT c;
+    GetClientRect(parent, &c);
+    EXPECT_EQ(mm.ptMaxSize.x, c.right);
+    EXPECT_EQ(mm.ptMaxSize.y, c.bottom);
+    EXPECT_EQ(mm.ptMaxTrackSize.x, c.right);
+    EXPECT_EQ(mm.ptMaxTrackSize.y, c.bottom);
+    EXPECT_EQ(mm.ptMaxPosition.x, 0);
+    EXPECT_EQ(mm.ptMaxPosition.y, 0);
+    EXPECT_EQ(mm.ptMinTrackSize.x, 7) << "no first size kept: the minimum is left alone";
+}
+
 TEST_F(WindowServices, HundredthsOfAnInchToCells) {
     Block b = WindowBlock("INCH", 20, 5);
     b.SetB(16, 12);
