@@ -266,6 +266,8 @@ int CreateTabPage(HWND host) {
     MadeWindows().push_back(page);
     RecordB().SetU32(wb::handle, page);
     windowLayer.TargetWindow = page;
+    // A new row of tabs shrinks the display area of the pages made before.
+    if (TabStyle() & 2) FitTabPages(host, area);
     BringWindowToTop(page);
     item.mask = TCIF_PARAM;
     item.lParam = static_cast<LPARAM>(page);

@@ -94,6 +94,7 @@ int OnWindowSized(HWND window, WPARAM type, int width, int height);
 int OnWindowMoved(HWND window, int x, int y);
 int RequestWindowSwitch();
 int CloseComboDropDown();
+int FitTabPages(HWND parent, const RECT& area);  // every page of the parent to the area
 int AnswerMinMaxInfo(HWND window, MINMAXINFO* info);  // 1 when it filled sizes
 
 }  // namespace kiv

@@ -72,6 +72,8 @@ int FitCompanionChild(HWND companion, int width, int height) {
     return 0;
 }
 
+}  // namespace
+
 // Every page of a tab control takes the control's display area.
 int FitTabPages(HWND parent, const RECT& area) {
     for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -82,6 +84,8 @@ int FitTabPages(HWND parent, const RECT& area) {
     }
     return 0;
 }
+
+namespace {
 
 int ResizeTabControl(HWND window, int width, int height) {
     HWND tab = FindTabControl(window, 0);

@@ -310,6 +310,39 @@ TEST_F(PanelWindows, TabPagesShareTheirParentsTabControl) {
     EXPECT_EQ(inner.top, area.top);
 }
 
+// With tabs on several rows a new row lowers the display area: the pages made
+// before move down with it instead of hiding under the tabs.
+TEST_F(PanelWindows, ANewRowOfTabsRefitsEveryPage) {
+    windowLayer.TabStyleDigit = 255;
+    SetConfig("TAB", "2");
+    const int16_t book = Open("BOOK", 24, 12);
+    const HWND host = Handle();
+    std::vector<HWND> pages;
+    for (const char* caption : {"Customer address", "Open orders", "Payment terms"}) {
+        Block b = WindowBlock(std::string("P") + std::to_string(pages.size()), 20, 8, caption);
+        b.SetB(1, book);
+        b.C(wc::type) = 't';
+        Open(b);
+        pages.push_back(Handle());
+    }
+    const HWND tab = FindTabControl(host, 0);
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(GetWindowLongA(tab, GWL_STYLE) & TCS_MULTILINE);
+    ASSERT_GT(SendMessageA(tab, TCM_GETROWCOUNT, 0, 0), 1) << "the captions must not fit on one row";
+    RECT area;
+    GetClientRect(tab, &area);
+    SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        RECT r;
+        GetWindowRect(pages[i], &r);
+        POINT top{r.left, r.top};
+        ScreenToClient(host, &top);
+        EXPECT_EQ(top.y, area.top);
+        EXPECT_EQ(r.bottom - r.top, area.bottom - area.top);
+    }
+}
+
 TEST_F(PanelWindows, TabsThatTakeTheFocusStopTheFieldWalkOfAPage) {
     struct Case {
         const char* tab;  // ?TAB
