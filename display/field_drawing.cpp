@@ -250,9 +250,11 @@ int16_t PlaceTextCaret(const CaretRequest& caret) {
     windowLayer.caretX = windowLayer.caretY = 0;
     windowLayer.caretWindow = window;
     if (!window) return 0;
-    // Accept letters that take no keys leave the focus where it is.
+    // Accept letters that take no keys leave the focus where it is, and so
+    // does a pending focus request: its field takes the focus next.
     const uint8_t accept = CurrentPointers().converse.character.Byte(cc::acceptLetter);
-    const bool keepFocus = (accept && std::strchr("scub", accept)) || windowLayer.tabFocusState == 2;
+    const bool keepFocus = (accept && std::strchr("scub", accept)) || CurrentPointers().PendingField != 0 ||
+                           windowLayer.tabFocusState == 2;
     if (!keepFocus && GetFocus() != window) SetFocus(window);
     int width = 8, height = 1, vertical = RowsToPixels(1) - 1;
     HDC dc = GetDC(window);

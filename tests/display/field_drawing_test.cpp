@@ -389,6 +389,11 @@ TEST_F(FieldDrawing, CaretKeepsTheFocusForAcceptLettersWithoutKeys) {
         PlaceTextCaret(c);
         EXPECT_EQ(GetFocus(), accept ? other : window_);
     }
+    SetFocus(other);
+    CurrentPointers().PendingField = 2;
+    PlaceTextCaret(c);
+    EXPECT_EQ(GetFocus(), other) << "a pending focus request keeps the focus for its field";
+    CurrentPointers().PendingField = 0;
     CurrentPointers().converse.character = ByteView();
     DestroyWindow(other);
 }
