@@ -4,6 +4,7 @@
 // other display files act on, the drawing bracket, and the end of the window
 // layer, which destroys every window it made.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "runtime/display_ops.h"
 #include "runtime/field_display.h"
 #include "runtime/field_record.h"
+#include "runtime/file_layer.h"
 #include "runtime/font_colour_tables.h"
+#include "runtime/library_file.h"
 #include "runtime/national.h"
 #include "runtime/object_store.h"
 #include "runtime/panel_object.h"
@@ -105,6 +108,18 @@ void BuildClassName(char* destination, const char* literal, DWORD pid) {
     destination[11] = 0;
 }
 
+// The panel windows' icon: the application's icon file, found along ?DIR,
+// else the standard one.
+static HICON classIcon = 0;
+
+static HICON LoadClassIcon() {
+    char path[kPathCapacity] = {};
+    std::snprintf(path, sizeof path, "%s", MakeIconFileName("ico").c_str());
+    HICON icon = FileExistsOnPath(path, kSearchDirListGivePath) == kFileFound ? ExtractIconA(Module(), path, 0) : 0;
+    if (icon > 1) return classIcon = icon;  // 1: the file holds no icon
+    return LoadIconA(0, IDI_APPLICATION);
+}
+
 int16_t RegisterWindowClasses() {
     if (windowLayer.RegisteredFlag) return 0;
     windowLayer.RegisteredFlag = 1;
@@ -116,7 +131,7 @@ int16_t RegisterWindowClasses() {
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = PanelWindowProc;
     wc.hInstance = Module();
-    wc.hIcon = LoadIconA(0, IDI_APPLICATION);
+    wc.hIcon = LoadClassIcon();
     wc.hCursor = LoadCursorA(0, IDC_ARROW);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = windowLayer.PanelClass;
@@ -731,6 +746,8 @@ int ShutdownWindowLayer() {
         UnregisterClassA(windowLayer.PanelClass, Module());
         UnregisterClassA(windowLayer.SplitterClass, Module());
         UnregisterClassA(windowLayer.IconClass, Module());
+        if (classIcon) DestroyIcon(classIcon);
+        classIcon = 0;
         windowLayer.RegisteredFlag = 0;
     }
     FreeAllImages();

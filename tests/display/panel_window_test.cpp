@@ -1,7 +1,13 @@
 // Panel windows: the classes of the process, the system window a record gets
 // (frame, owner, size on the cell grid, caption, show mode), and the end of
 // the window layer.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
 #include "runtime/field_define.h"
+#include "runtime/library_file.h"
 #include "tests/display/display_test_support.h"
 #include "tests/runtime/field_test_support.h"
 
@@ -341,6 +347,62 @@ TEST_F(PanelWindows, ANewRowOfTabsRefitsEveryPage) {
         EXPECT_EQ(top.y, area.top);
         EXPECT_EQ(r.bottom - r.top, area.bottom - area.top);
     }
+}
+
+// A 16 x 16 icon file of one colour (4 bits a pixel, no mask).
+std::vector<uint8_t> OneColourIcon() {
+    const size_t image = 40 + 16 * 4 + 8 * 16 + 4 * 16, at = 6 + 16;
+    std::vector<uint8_t> b(at + image, 0);
+    auto put = [&](size_t p, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[p + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put(2, 1, 2);  // icon
+    put(4, 1, 2);  // one image
+    b[6] = b[7] = 16;
+    b[8] = 16;
+    put(10, 1, 2);
+    put(12, 4, 2);
+    put(14, static_cast<uint32_t>(image), 4);
+    put(18, static_cast<uint32_t>(at), 4);
+    put(at, 40, 4);
+    put(at + 4, 16, 4);
+    put(at + 8, 32, 4);
+    put(at + 12, 1, 2);
+    put(at + 14, 4, 2);
+    b[at + 40 + 2] = 0xFF;  // colour 0: red
+    return b;
+}
+
+TEST_F(PanelWindows, WindowsWearTheApplicationsIconFile) {
+    char dir[] = "/tmp/kiv_iconXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::vector<uint8_t> icon = OneColourIcon();
+    std::ofstream(std::string(dir) + "/ORDERS.ico", std::ios::binary)
+        .write(reinterpret_cast<const char*>(icon.data()), static_cast<std::streamsize>(icon.size()));
+    struct Case {
+        const char* base;
+        bool own;
+    } cases[] = {{"ORDERS  ", true}, {"NOICON  ", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        Fresh();
+        config_.clear();
+        SetConfig("DIR", dir);
+        SetIconBaseName(reinterpret_cast<const uint8_t*>(c.base));
+        Open("ONE");
+        const auto shown = static_cast<HICON>(GetClassLongPtrA(Handle(), GCLP_HICON));
+        ASSERT_NE(shown, 0u);
+        EXPECT_EQ(shown != LoadIconA(0, IDI_APPLICATION), c.own);
+        if (c.own) {
+            HDC dc = GetDC(Handle());
+            ASSERT_TRUE(DrawIconEx(dc, 0, 0, shown, 16, 16, 0, 0, DI_NORMAL));
+            EXPECT_EQ(GetPixel(dc, 5, 5), RGB(255, 0, 0));
+            ReleaseDC(Handle(), dc);
+        }
+    }
+    ResetIconBaseName();
+    std::remove((std::string(dir) + "/ORDERS.ico").c_str());
+    rmdir(dir);
 }
 
 TEST_F(PanelWindows, TabsThatTakeTheFocusStopTheFieldWalkOfAPage) {
