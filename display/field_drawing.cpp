@@ -18,7 +18,9 @@
 #include "runtime/input_checks.h"
 #include "runtime/key_translation.h"
 #include "runtime/display_ops.h"
+#include "runtime/field_navigation.h"
 #include "runtime/field_record.h"
+#include "runtime/repeat_group.h"
 #include "runtime/view_geometry.h"
 #include "runtime/window_list.h"
 
@@ -61,6 +63,23 @@ void Edge(HDC dc, HPEN pen, const POINT (&p)[3]) {
     HGDIOBJ before = SelectObject(dc, pen);
     Polyline(dc, p, 3);
     SelectObject(dc, before);
+}
+
+// A repeat group's 3-D frame takes in its one scroll bar; with both bars, or
+// a bar that is gone, it stays round the rows. Only the current group's own
+// frame (same cell) is widened.
+void WidenForScrollBar(RECT& r, int row, int column) {
+    const ByteView g = CurrentPointers().repeatGroup.b;
+    if (g.size() < kRepeatGroupPartBSize) return;
+    if (PanelOriginRow() + g.I16(rb::row) != row || PanelOriginColumn() + g.I16(rb::column) != column) return;
+    const int vertical = g.I16(rb::verticalBarField), horizontal = g.I16(rb::horizontalBarField);
+    if ((vertical != 0) == (horizontal != 0)) return;
+    const FieldView bar = FieldById(vertical ? vertical : horizontal);
+    if (!bar.Exists()) return;
+    if (vertical)
+        r.right = CellX(PanelOriginColumn() + bar.Number(fb::column)) + ColumnTenthsToPixels(bar.Number(fb::widthTenths)) + 2;
+    else
+        r.bottom = CellY(PanelOriginRow() + bar.Number(fb::row)) + RowTenthsToPixels(bar.Number(fb::heightTenths)) + 2;
 }
 
 // A standard pair's pen (9 button highlight/shadow, 5 white/dark grey, 4 black, 8 face).
@@ -361,7 +380,8 @@ int DrawFieldFrame(int16_t row, int16_t column, int16_t width, int16_t height, u
     const int W = ColumnsToPixels(1), H = RowsToPixels(1);
     int dx0 = 0, dy0 = 0, dx1 = 0, dy1 = 0, fixed = 0;
     const int control = GetStandardControlHeight();
-    if (letter == 'R' && level == 2) letter = 'P';
+    const bool groupFrame = letter == 'R' && level == 2;
+    if (groupFrame) letter = 'P';
     if (letter == 'Q' && level == 2) letter = 'd';
     if (letter == 'l') {
         if (height == 0) {
@@ -388,6 +408,7 @@ int DrawFieldFrame(int16_t row, int16_t column, int16_t width, int16_t height, u
     r.bottom = fixed ? r.top + fixed : r.top + RowTenthsToPixels(height) + dy1;
     r.left = CellX(column) + dx0;
     r.right = r.left + ColumnTenthsToPixels(width) + dx1;
+    if (groupFrame) WidenForScrollBar(r, row, column);
     if (erasing) {
         if (windowLayer.TargetWindow) InvalidateRect(windowLayer.TargetWindow, &r, TRUE);
         return 0;

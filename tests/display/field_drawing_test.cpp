@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/field_record.h"
+#include "runtime/repeat_group.h"
 #include "tests/display/drawing_test_support.h"
 #include "tests/runtime/field_test_support.h"
 
@@ -153,6 +154,63 @@ TEST_F(FieldDrawing, FrameOfEachLetter) {
             EXPECT_EQ(Pixel(x, y), p.colour);
         }
         EXPECT_EQ(Pixel((left + right) / 2, y), kBlue);  // no fill colour: the inside stays
+    }
+}
+
+// A 3-D repeat group frame at row 5, column 10, 20 columns by 2 rows takes in
+// its one scroll bar: field 9 at column 31, 2 columns wide (right edge 266),
+// or field 8 at row 7, one row high (bottom 130).
+TEST_F(FieldDrawing, RepeatGroupFrameTakesInItsScrollBar) {
+    test::ListPanel panel;
+    panel.Add(test::FieldBytes().Id(9).At(5, 31).Number(fb::widthTenths, 20).Number(fb::heightTenths, 20).Record());
+    panel.Add(test::FieldBytes().Id(8).At(7, 10).Number(fb::widthTenths, 200).Number(fb::heightTenths, 10).Record());
+    panel.Point();
+    std::array<uint8_t, kRepeatGroupPartBSize> groupB{};
+    std::array<uint8_t, 4> groupC{'R', 0, 0, 0};
+    const ByteView gb(groupB.data(), groupB.size());
+    gb.SetI16(rb::id, 1);
+    gb.SetI16(rb::row, 5);
+    gb.SetI16(rb::column, 10);
+    CurrentPointers().repeatGroup = ElementParts{{}, gb, ByteView(groupC.data(), groupC.size()), {}};
+    const COLORREF hi = GetSysColor(COLOR_BTNHIGHLIGHT);
+    struct Case {
+        const char* what;
+        uint8_t options;
+        int vertical, horizontal, row;
+        int right, bottom;  // the frame's, the lower-right edge one pixel inside
+    };
+    const Case cases[] = {
+        {"vertical bar: to its right edge + 2", 1, 9, 0, 5, 266, 121},
+        {"horizontal bar: to its bottom + 2", 1, 0, 8, 5, 245, 130},
+        {"both bars: as computed", 1, 9, 8, 5, 245, 121},
+        {"no bar", 1, 0, 0, 5, 245, 121},
+        {"a bar field that is gone", 1, 7, 0, 5, 245, 121},
+        {"flat: an 'R' frame stays", 0, 9, 0, 5, 245, 121},
+        {"another item's frame", 1, 9, 0, 4, 245, 105},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear(kBlue);
+        SetOptions(c.options);
+        gb.SetI16(rb::verticalBarField, static_cast<int16_t>(c.vertical));
+        gb.SetI16(rb::horizontalBarField, static_cast<int16_t>(c.horizontal));
+        DrawFieldFrame(static_cast<int16_t>(c.row), 10, 200, 20, 'R', 0, 0);
+        const int top = c.bottom - 49, y = top + 20;
+        if (c.options) {
+            EXPECT_EQ(Pixel(c.right - 1, y), hi);
+            EXPECT_EQ(Pixel(140, c.bottom - 1), hi);
+        } else {
+            EXPECT_EQ(Pixel(c.right - 1, y), kBlack);
+            EXPECT_EQ(Pixel(140, c.bottom - 1), kBlack);
+        }
+        EXPECT_EQ(Pixel(c.right, y), kBlue) << "nothing past the right edge";
+        EXPECT_EQ(Pixel(140, c.bottom), kBlue) << "nothing below the bottom";
+        if (c.right != 245) {
+            EXPECT_EQ(Pixel(244, y), kBlue) << "no edge at the unwidened place";
+        }
+        if (c.bottom == 130) {
+            EXPECT_EQ(Pixel(140, 120), kBlue) << "no edge at the unwidened place";
+        }
     }
 }
 
