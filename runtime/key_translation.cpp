@@ -11,6 +11,8 @@
 #include "runtime/screen_command_hooks.h"
 #include "runtime/window_list.h"
 
+#include <cstring>
+
 namespace kiv {
 
 namespace {
@@ -30,14 +32,23 @@ constexpr uint8_t kDefaultButtonClass = 1;
 int16_t PieceWord(ByteView piece, int i) { return LoadI16(piece.data() + 2 * static_cast<size_t>(i)); }
 int PieceWords(ByteView piece) { return static_cast<int>(piece.size() / 2); }
 
-// Pieces 3, 4 and 5 of the panel's properties, found in one pass: every
-// key goes through all three.
+// Pieces 3, 4 and 5 of the panel's properties. Every key goes through all
+// three, so the last answer is kept: it depends only on where part D is and
+// on the piece sizes in part A, which are compared on each key.
 struct KeyLists {
     ByteView cursor, exits, pairs;
 };
-KeyLists PanelKeyLists() {
-    const CurrentPointerTable& t = CurrentPointers();
-    const ByteView a = t.properties.a, d = t.properties.d;
+constexpr size_t kPieceSizesAt = 8, kPieceSizesLength = 2 * kKeyPairPiece;
+struct KeyListCache {
+    const uint8_t* d = nullptr;
+    size_t dSize = 0;
+    uint8_t sizes[kPieceSizesLength] = {};
+    bool valid = false;
+    KeyLists lists;
+};
+KeyListCache keyListCache;
+
+KeyLists BuildKeyLists(ByteView a, ByteView d) {
     size_t offset = 0;
     ByteView pieces[kKeyPairPiece + 1];
     for (int k = 1; k <= kKeyPairPiece; ++k) {
@@ -46,6 +57,22 @@ KeyLists PanelKeyLists() {
         offset += length;
     }
     return {pieces[kCursorKeyPiece], pieces[kExitKeyPiece], pieces[kKeyPairPiece]};
+}
+
+KeyLists PanelKeyLists() {
+    const CurrentPointerTable& t = CurrentPointers();
+    const ByteView a = t.properties.a, d = t.properties.d;
+    if (a.size() < kPieceSizesAt + kPieceSizesLength) return BuildKeyLists(a, d);
+    KeyListCache& c = keyListCache;
+    const uint8_t* sizes = a.data() + kPieceSizesAt;
+    if (c.valid && c.d == d.data() && c.dSize == d.size() && std::memcmp(c.sizes, sizes, kPieceSizesLength) == 0)
+        return c.lists;
+    c.lists = BuildKeyLists(a, d);
+    c.d = d.data();
+    c.dSize = d.size();
+    std::memcpy(c.sizes, sizes, kPieceSizesLength);
+    c.valid = true;
+    return c.lists;
 }
 
 int ExitKeyFlags(ByteView list, int16_t key) {

@@ -134,6 +134,28 @@ TEST_F(Translation, InsertFlipsTheToggleAndIsTheOneKeyThatDoesNotEndAnEveryKeyCo
     EXPECT_EQ(CurrentPointers().InsertToggle, 0);
 }
 
+// The key lists are kept between keys: a list resized or moved in place
+// must be seen on the next key.
+TEST_F(Translation, KeyListsChangedBetweenKeysAreSeen) {
+    Use({Text(1, 0, 0)}, {9, 315}, {});
+    int16_t key = 315;
+    EXPECT_EQ(Translate(key), 2 | ACT_IN_FIELD);
+    // Same buffers: the cursor list shrinks to Tab, F1 becomes the exit list.
+    StoreI16(&propertiesA[2 * 6], 2);
+    StoreI16(&propertiesA[2 * 7], 2);
+    key = 315;
+    EXPECT_EQ(Translate(key), ACT_EXIT);
+    key = 9;
+    EXPECT_EQ(Translate(key), 1 | ACT_IN_FIELD);
+    // Same sizes, part D elsewhere with other keys.
+    Bytes moved = {0x4F, 0x01, 9, 0};  // 335 (End) as cursor slot 0, Tab as the exit key
+    CurrentPointers().properties.d = ByteView(moved.data(), moved.size());
+    key = 9;
+    EXPECT_EQ(Translate(key), ACT_EXIT);
+    key = 335;
+    EXPECT_EQ(Translate(key), 1 | ACT_IN_FIELD);
+}
+
 TEST_F(Translation, KeyPairsNeverTurnAPrintableKeyIntoAControlCode) {
     Use({Text(1, 0, 0)}, {}, {315}, {5, 65, 315, 27});
     int16_t a = 65, escape = 27;
