@@ -331,7 +331,7 @@ long LayOut(int start, bool data, bool write) {
                 }
                 // Without a display such a field is passed over and keeps its index.
                 if (!data && kLocalBuild && member && (m.Letter(fc::layoutFlags) & kLayoutOwnAreaIndex)) return;
-                if (member) put(m, data ? running : running + 1);
+                if (member) put(m, running);
                 else if (data) put(m, running);
                 running += size(m);
                 if (member) occurrenceLength += size(m);
@@ -342,23 +342,23 @@ long LayOut(int start, bool data, bool write) {
             running += rows * g.columnCount * (data ? occurrenceLength : g.memberCount);
         } else if (group != 0 && !alone) {
             if (done(groupsDone, group)) continue;
-            if (f.Letter(fc::layoutFlags) & ownBit) running = data ? f.Number(word) : f.Number(word) - 1;
+            if (f.Letter(fc::layoutFlags) & ownBit) running = f.Number(word);
             const uint8_t kind = GroupKind(group);
             const bool shared = data && (kind == 'a' || kind == 's');
             const long first = size(f);
             fieldsFrom(at, [&](const FieldView& m) {
                 if (m.Number(fb::groupId) != group || !counts(m) || m.Number(fb::repeatGroupId) != 0) return;
                 if (m.Letter(fc::layoutFlags) & kLayoutOnItsOwn) return;
-                put(m, data ? running : running + 1);
+                put(m, running);
                 if (!shared) running += size(m);
             });
             if (shared) running += first;
         } else if (!data && scrollBar && alone) {
             put(f, 0);
         } else if (f.Letter(fc::layoutFlags) & ownBit) {
-            running = f.Number(word) - (data ? 0 : 1) + size(f);
+            running = f.Number(word) + size(f);
         } else {
-            put(f, data ? running : running + 1);
+            put(f, running);
             running += size(f);
         }
         running = std::max(running, remembered);

@@ -56,6 +56,8 @@ int FindRepeatGroupAtCell(int row, int column);
 
 // The data record's layout from `start`: 0, or -1 (rule 2).
 int AssignDataOffsets(int start);
+// The area positions numbered from `start`, the first field's own: callers
+// pass 1, since position 0 means a field without an area byte.
 int AssignAreaIndexes(int start);
 
 }  // namespace kiv

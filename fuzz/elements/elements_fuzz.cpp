@@ -129,7 +129,7 @@ void WorkOnPanel(Input& in) {
     kiv::FindGroupAtCell(in.Byte() % 30, in.Byte() % 80, in.Byte() % 3);
     kiv::FindRepeatGroupAtCell(in.Byte() % 30, in.Byte() % 80);
     kiv::AssignDataOffsets(0);
-    kiv::AssignAreaIndexes(0);
+    kiv::AssignAreaIndexes(1);
     for (int i = 0; i < 4; ++i) {
         Bytes s = CallerBlock(in, 5, 3);
         switch (in.Byte() % 3) {

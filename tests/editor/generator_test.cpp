@@ -125,6 +125,30 @@ TEST_F(TemplatePasses, FieldLoopOrdersAndDropsEqualOffsets) {
     EXPECT_EQ(Run("$019\n$023\n$008\n" + loop), "R1 0\nMID 0\nLAST 0\n");
 }
 
+TEST_F(TemplatePasses, ControlValuePositionsStartAtOneAndGapsCountTheFreeOnes) {
+    // Positions index the program's control-value area from its first byte,
+    // so the first field takes 1; B keeps its own 6, leaving 2-5 free.
+    Add(1, 1, 1, "X", "A");
+    FieldView b = Add(2, 2, 1, "X", "B");
+    b.SetLetter(fc::layoutFlags, kLayoutOwnAreaIndex);
+    b.SetNumber(fb::areaIndex, 6);
+    Add(3, 3, 1, "X", "C");
+    EXPECT_EQ(Run("$018\n$009 $026N20(2) $024\n$008\n$003\n"), "A 1 0\nB 6 4\nC 7 0\n7\n");
+}
+
+TEST_F(TemplatePasses, TheToolbarsDataAndPositionsFollowThePanels) {
+    Add(1, 1, 1, "X", "A");
+    Add(2, 2, 1, "X(3)", "B");
+    test::Block toolbar = test::PanelBlock("GENTBAR", {0, 0});
+    ASSERT_EQ(test::Call(SET_PANEL, toolbar), 0);
+    Add(5, 1, 1, "X(2)", "SAVE");
+    panel_.SetC(57, "GENTBAR ");
+    ASSERT_EQ(test::Call(SET_PANEL, panel_), 0);
+    // The panel holds positions 1-2 and bytes 0-3; the toolbar goes on from there.
+    EXPECT_EQ(Run("$060\n$019\n$009 $026N20(2) $026N14(2)\n$008\n$061\n$019\n$009 $026N20(2)\n$008\n"),
+              "SAVE 3 4\nA 1\nB 2\n");
+}
+
 TEST_F(TemplatePasses, SectionFilesAreNumberedLikeAStackAndRemoved) {
     Add(1, 1, 1, "X", "A");
     AddStatic(1, 5, 1, "Hi");

@@ -201,7 +201,7 @@ TEST_F(ViewGeometry, DataOffsetsAndAreaIndexesFollowGroupsAndRepeatGroups) {
     EXPECT_EQ(PanelWord(6), 303 - 10);
     EXPECT_EQ(CurrentPointers().repeatGroupSection.I16(2 + 10 + rb::occurrenceDataLength), 20);
 
-    ASSERT_EQ(AssignAreaIndexes(0), 0);
+    ASSERT_EQ(AssignAreaIndexes(1), 0);
     struct AreaCase {
         int id, index;
     } areas[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {7, 7}, {8, 8}, {9, 9}};
@@ -217,7 +217,7 @@ TEST_F(ViewGeometry, AnOwnAreaIndexInARepeatGroupIsKeptWithoutADisplay) {
     for (int id : {1, 2, 3}) FieldById(id).SetNumber(fb::repeatGroupId, 1);
     AddRepeatGroup(1, 5, 3, 1, {1, 2, 3});
     SelectPanel(CurrentPanelObject());
-    ASSERT_EQ(AssignAreaIndexes(0), 0);
+    ASSERT_EQ(AssignAreaIndexes(1), 0);
     EXPECT_EQ(Area(1), 1);
     EXPECT_EQ(Area(2), kLocalBuild ? 50 : 2);
     EXPECT_EQ(Area(3), kLocalBuild ? 2 : 3);
