@@ -621,10 +621,12 @@ int16_t SelectWindowByName(const uint8_t* name) {
     if (found == 2) {
         MoveToFront(CurrentWindowRecord());
         SelectWindowRecord(NextWindowRecord(nullptr));
-        uint8_t panel[kNameSize];
-        CurrentPointers().window.c.CopyOut(wc::panel, panel, kNameSize);
-        if (panel[0]) SelectPanelByName(panel);
     }
+    // The newest window too: a window switch may have left another
+    // window's panel current.
+    uint8_t panel[kNameSize];
+    CurrentPointers().window.c.CopyOut(wc::panel, panel, kNameSize);
+    if (panel[0]) SelectPanelByName(panel);
     if (CurrentPointers().window.c.Byte(wc::show) != kNoSystemWindow) SelectWindowHandle();
     return RC_OK;
 }

@@ -401,11 +401,10 @@ TEST_F(DisplayAndConverse, OpeningAWindowNeedsAPanelName) {
 namespace kiv {
 namespace {
 
-class WindowSwitch : public test::RuntimeTest {};
-
-TEST_F(WindowSwitch, InputGoingToAnotherWindowEndsTheConverseThere) {
+class WindowSwitch : public test::RuntimeTest {
+protected:
     // A window with a panel of one field; its number.
-    auto window = [](const char* name, const char* panel, int field, int row) {
+    static int16_t window(const char* name, const char* panel, int field, int row) {
         test::Block w = test::WindowBlock(name, 40, 10);
         EXPECT_EQ(test::Call(OPEN_WINDOW, w), 0);
         test::Block p = test::PanelBlock(panel, {0, 0, 0, 2});
@@ -414,7 +413,16 @@ TEST_F(WindowSwitch, InputGoingToAnotherWindowEndsTheConverseThere) {
         test::Bytes f = Text(field, row, 2, "F" + std::to_string(field), 8, 0).Block();
         EXPECT_EQ(test::Call(SET_FIELD, f), 0);
         return CurrentWindowNumber();
-    };
+    }
+    static std::string CurrentPanelName() {
+        uint8_t* panel = CurrentPanelObject();
+        if (!panel) return "";
+        const ByteView name = PanelObjectView(panel).Name();
+        return std::string(reinterpret_cast<const char*>(name.data()), name.size());
+    }
+};
+
+TEST_F(WindowSwitch, InputGoingToAnotherWindowEndsTheConverseThere) {
     const int16_t firstNumber = window("FIRST", "ORDER", 1, 1);
     const int16_t secondNumber = window("SECOND", "OTHER", 4, 2);
     ASSERT_NE(firstNumber, secondNumber);
@@ -437,6 +445,38 @@ TEST_F(WindowSwitch, InputGoingToAnotherWindowEndsTheConverseThere) {
     ASSERT_EQ(test::Call(CONVERSE, b.bytes.data()), 0);
     EXPECT_EQ(b.W(cv::keyCode), kF1);
     EXPECT_EQ(b.W(cv::cursorFieldId), 4);
+}
+
+// The switch selects an older window without moving it to the front; going
+// back to the newest window must bring back that window's panel too.
+TEST_F(WindowSwitch, SelectingTheNewestWindowAfterASwitchTakesItsOwnPanel) {
+    const int16_t firstNumber = window("FIRST", "ORDER", 1, 1);
+    const int16_t secondNumber = window("SECOND", "OTHER", 4, 2);
+    ASSERT_EQ(CurrentPanelName(), "OTHER   ");
+
+    scripted::QueueEvent(scripted::Event{.pendingField = 1, .switchWindow = firstNumber});
+    ConverseBlock b;
+    std::memcpy(&b.C(cc::panelName), "OTHER   ", 8);
+    b.C(cc::switchLetter) = 'y';
+    ASSERT_EQ(test::Call(CONVERSE, b.bytes.data()), 0);
+    ASSERT_EQ(b.W(cv::keyCode), WINDOW_SWITCH_EVENT);
+    ASSERT_EQ(CurrentWindowNumber(), firstNumber);
+    ASSERT_EQ(CurrentPanelName(), "ORDER   ");
+    ASSERT_EQ(FindWindowRecord(test::Name8("SECOND").data()), 1) << "the switch kept the order";
+
+    auto second = test::NameBlock("SECOND");
+    ASSERT_EQ(test::Call(SELECT_WINDOW, second), 0);
+    EXPECT_EQ(CurrentWindowNumber(), secondNumber);
+    EXPECT_EQ(CurrentPanelName(), "OTHER   ");
+    // What the program sends next goes to that window's panel.
+    test::Bytes field = Text(4, 2, 2, "F4", 8, 0).Block();
+    EXPECT_EQ(test::Call(GET_FIELD, field), 0);
+    test::Bytes elsewhere = Text(1, 1, 2, "F1", 8, 0).Block();
+    EXPECT_EQ(test::Call(GET_FIELD, elsewhere), 1) << "field 1 is the other window's";
+
+    auto first = test::NameBlock("FIRST");
+    ASSERT_EQ(test::Call(ACTIVATE_WINDOW, first), 0);
+    EXPECT_EQ(CurrentPanelName(), "ORDER   ");
 }
 
 TEST_F(WindowSwitch, TheTrackingLetterStartsAndEndsMouseTracking) {
