@@ -3,8 +3,12 @@
 // item's offset and every field-id constant are what the runtime has. The
 // program then loads the panel through dm6local, binds the generated record,
 // converses with accept letter 'n' and reads every plain field's value back:
-// each is its item's bytes, and the record is left as it was.
+// each is its item's bytes, and the record is left as it was. Last, every
+// field's generated control-value position is held against GET-FIELD.
+#include <algorithm>
+#include <climits>
 #include <filesystem>
+#include <map>
 
 #include "runtime/library_file.h"
 #include "runtime/view_geometry.h"
@@ -25,6 +29,13 @@ protected:
     void SetUp() override {
         GeneratorTest::SetUp();
         std::filesystem::copy_file(DEFAULT_TEMPLATE, "kiv.cbx");
+        // Each field's id and generated control-value position, in pairs
+        // ended by id 0, for the program to hold against GET-FIELD.
+        std::ofstream("kiv.cbx", std::ios::app | std::ios::binary)
+            << "       01  GENPAN-POSITIONS.\n$018\n"
+               "           05  FILLER PIC S9(4) COMP-5 VALUE $017.\n"
+               "           05  FILLER PIC S9(4) COMP-5 VALUE $026N20(2).\n$008\n"
+               "           05  FILLER PIC S9(4) COMP-5 VALUE 0.\n";
     }
     // Generates the copybook, compiles a program that shows each probe and
     // compares; the offsets are read from the runtime after the generation.
@@ -55,6 +66,7 @@ protected:
         program << "           MOVE GENPAN-DATA-LENGTH TO SHOWN DISPLAY SHOWN\n";
         probes.push_back({"GENPAN-DATA-LENGTH", PanelWord(6)});
         Converse(program, offsetsOf, probes);
+        Positions(program);
         program << "           STOP RUN.\n";
         std::string text = program.str();
         text.replace(text.find("       PROCEDURE"), 0, kConverseItems);
@@ -69,14 +81,61 @@ protected:
         char line[64];
         while (fgets(line, sizeof line, p)) shown.push_back(std::stoi(line));
         pclose(p);
+        ASSERT_GE(shown.size(), probes.size()) << copybook;
+        const std::vector<int> positions(shown.begin() + static_cast<long>(probes.size()), shown.end());
+        shown.resize(probes.size());
         for (const Probe& probe : probes) expected.push_back(probe.expected);
         EXPECT_EQ(shown, expected) << copybook;
+        CheckPositions(positions, copybook);
+    }
+
+    // For each generated pair: the id, GET-FIELD's result, the generated
+    // position and the area index the loaded panel's field reports.
+    static void Positions(std::ostringstream& program) {
+        program << "           PERFORM VARYING OFS FROM 1 BY 4\n"
+                << "                   UNTIL OFS > LENGTH OF GENPAN-POSITIONS\n"
+                << "               MOVE GENPAN-POSITIONS(OFS:4) TO POS-PAIR\n"
+                << "               IF POS-ID = 0\n                   EXIT PERFORM\n               END-IF\n"
+                << "               INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE\n"
+                << "               MOVE POS-ID TO KIV-FLD-ID\n"
+                << "               SET KIV-GET-FIELD TO TRUE\n"
+                << "               CALL \"dm6local\" USING KIV-CODE-BLOCK KIV-FIELD-BLOCK\n"
+                << "               MOVE POS-ID TO SHOWN DISPLAY SHOWN\n"
+                << "               MOVE KIV-FLD-RESULT TO SHOWN DISPLAY SHOWN\n"
+                << "               MOVE POS-AREA TO SHOWN DISPLAY SHOWN\n"
+                << "               MOVE KIV-FLD-AREA-INDEX TO SHOWN DISPLAY SHOWN\n"
+                << "           END-PERFORM\n";
+    }
+
+    // Every field holding a control-value byte has its pair, the generated
+    // position is the one the runtime reports, and the first byte is used.
+    void CheckPositions(const std::vector<int>& shown, const std::string& copybook) {
+        ASSERT_EQ(shown.size() % 4, 0u) << copybook;
+        std::map<int, int> generated, runtime, held;
+        for (size_t i = 0; i < shown.size(); i += 4) {
+            EXPECT_EQ(shown[i + 1], 0) << "GET-FIELD of field " << shown[i];
+            generated[shown[i]] = shown[i + 2];
+            runtime[shown[i]] = shown[i + 3];
+        }
+        SelectPanelByName(test::Name8(kPanel).data());
+        for (size_t offset = 0, step; (step = SelectFieldAtOffset(offset)) != 0; offset += step) {
+            const FieldView f = CurrentField();
+            if (!f.IsOccurrence() && f.Number(fb::areaIndex) != 0) held[f.Id()] = f.Number(fb::areaIndex);
+        }
+        EXPECT_FALSE(held.empty());
+        EXPECT_EQ(generated, runtime) << copybook;
+        EXPECT_EQ(generated, held) << copybook;
+        int first = INT_MAX;
+        for (auto [id, position] : generated) first = std::min(first, position);
+        EXPECT_EQ(first, 1) << copybook;
     }
 
     static constexpr const char* kConverseItems =
         "       COPY KIVCALL.\n       COPY KIVLIB.\n       COPY KIVCONV.\n       COPY KIVFIELD.\n"
         "       01  I PIC 9(5) COMP-5.\n       01  OFS PIC 9(5) COMP-5.\n       01  LEN PIC 9(5) COMP-5.\n"
-        "       01  SAVED PIC X(4000).\n";
+        "       01  SAVED PIC X(4000).\n"
+        "       01  POS-PAIR.\n           05  POS-ID PIC S9(4) COMP-5.\n"
+        "           05  POS-AREA PIC S9(4) COMP-5.\n";
 
     // The panel written to genpan.pan; the program fills the record with
     // bytes that differ from place to place, converses, and shows each
