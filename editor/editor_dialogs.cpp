@@ -350,7 +350,7 @@ int ChooseImageFieldFile() {
     const size_t first = t.find(',');
     std::string head, tail;
     if (first == std::string::npos) {
-        head = ",";
+        head.push_back(',');
     } else {
         head = t.substr(0, first + 1);
         const size_t second = t.find(',', first + 1);

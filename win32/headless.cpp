@@ -145,7 +145,7 @@ void Play(const ScriptStep& s) {
         break;
     }
     case ScriptStep::ChooseColour: {
-        DialogAnswer a{DialogAnswer::Colour};
+        DialogAnswer a{DialogAnswer::Colour, {}};
         a.colour = s.colour;
         QueueDialogAnswer(a);
         break;
@@ -477,7 +477,7 @@ void QueueFontChoice(const FontChoice& f) {
 }
 
 void QueueColourChoice(COLORREF colour) {
-    DialogAnswer a{DialogAnswer::Colour};
+    DialogAnswer a{DialogAnswer::Colour, {}};
     a.colour = colour;
     QueueDialogAnswer(a);
 }

@@ -61,7 +61,7 @@ TEST_F(Kernel, LibrariesAreFoundByTheNamingRule) {
         ASSERT_NE(m, 0u) << c.name;
         FARPROC f = GetProcAddress(m, "Probe");
         ASSERT_NE(f, nullptr) << c.name;
-        EXPECT_EQ(reinterpret_cast<Fn>(f)(), c.answer) << c.name;
+        EXPECT_EQ(reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(f))(), c.answer) << c.name;
         EXPECT_EQ(GetProcAddress(m, "NoSuchEntry"), nullptr);
         EXPECT_EQ(GetProcAddress(m, MAKEINTRESOURCEA(1)), nullptr);
         char path[512];

@@ -249,7 +249,7 @@ TEST_F(MenuTest, MenuBarPixels) {
         int n = 0;
         for (int y = top; y < top + h; ++y)
             for (int x = x0; x < x1; ++x)
-                if (img.At(x, y) == ((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c))) ++n;
+                if (img.At(x, y) == static_cast<uint32_t>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c))) ++n;
         return n;
     };
     w32::headless::Image img = w32::headless::CaptureWindow(w);

@@ -194,7 +194,7 @@ LRESULT AddDirectory(HWND hwnd, UINT attributes, const char* spec) {
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (pattern.empty()) pattern = "*";
+    if (pattern.empty()) pattern.push_back('*');
     struct stat ds;
     if (stat(dir.c_str(), &ds) != 0 || !S_ISDIR(ds.st_mode)) return LB_ERR;
     DIR* d = opendir(dir.c_str());

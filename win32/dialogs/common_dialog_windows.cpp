@@ -227,7 +227,7 @@ DialogAnswer ShowColourDialogWindow(HWND owner, COLORREF initial) {
                 MessageBeep(0);
                 return false;
             }
-        answer = DialogAnswer{DialogAnswer::Colour};
+        answer = DialogAnswer{DialogAnswer::Colour, {}};
         answer.colour = RGB(static_cast<BYTE>(v[0]), static_cast<BYTE>(v[1]), static_cast<BYTE>(v[2]));
         return true;
     };
