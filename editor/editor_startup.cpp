@@ -123,6 +123,14 @@ int SetUserLibrary(std::string& path, const std::string& name, int mode) {
         path = TrimmedPath(name);
         return 0;
     }
+    // The same library again (a resumed call): closing it would also close
+    // the handle the calling program may hold on it.
+    if (!path.empty() && TrimmedPath(path) == TrimmedPath(name)) {
+        const int result = OpenUserLibrary(mode & 2);
+        if (result != 0) path.clear();
+        OpenEditorLibrary();
+        return result;
+    }
     if (!path.empty()) {
         OpenUserLibrary(0);
         CloseCurrentLibrary();

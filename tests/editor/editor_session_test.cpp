@@ -388,6 +388,21 @@ TEST_F(EditorSessionTest, ASaveThatTheLibraryRefusesSaysSoAndKeepsTheWork) {
     EXPECT_EQ(std::filesystem::file_size(library_), before);
 }
 
+TEST_F(EditorSessionTest, AResumedCallOnTheSameLibraryLeavesTheProgramsReadOnlyHandle) {
+    MakeLibrary();
+    ASSERT_EQ(OpenLib(library_, "r "), 0);
+    EditorBlock first("ORDERS", "nn", {}, {}, library_);
+    ASSERT_EQ(RunEditor(first), 0);
+    EditorBlock again("ORDERS", "nn", {}, {}, library_);
+    ASSERT_EQ(RunEditor(again), 0);
+    EXPECT_EQ(editor::Editor().userPath, library_);
+    // Still the program's read-only handle, not one reopened for writing.
+    ASSERT_EQ(OpenLib(library_, "r "), 0);
+    const uint8_t data[4] = {1, 2, 3, 4};
+    EXPECT_EQ(WriteMember(Name8("PROBE").data(), data, sizeof data), kMemberRefused);
+    EXPECT_FALSE(LibraryHolds(library_, "PROBE"));
+}
+
 TEST_F(EditorSessionTest, ExitWithUnsavedWorkAsksAndCancelKeepsTheEditorOpen) {
     MakeLibrary();
     EditorBlock block("ORDERS", "n", {}, {}, library_);
