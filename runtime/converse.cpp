@@ -87,7 +87,9 @@ void NoteFieldLeft(int action) {
     if (!f.Exists()) return;
     const uint8_t kind = f.Letter(fc::controlKind);
     const int letter = ActionLetter(action);
-    if ((kind == 'p' || kind == 'i') && !(action & ACT_FIELD_LEFT) && letter != 'k') return;
+    // A window switch notes the button it came from, only with a display.
+    const bool switched = !kLocalBuild && letter == 'k';
+    if ((kind == 'p' || kind == 'i') && !(action & ACT_FIELD_LEFT) && !switched) return;
     SetWord(cv::lastFieldId, f.BaseId());
     SetWord(cv::lastFieldNumber, FindInFieldSequence(f.Id()) + 1);
     SetWord(cv::lastTabPosition, FindInTabOrder(f.Id()) + 1);

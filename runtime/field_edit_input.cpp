@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/build.h"
 #include "runtime/converse.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
@@ -97,6 +98,8 @@ uint8_t EditModeLetter(const FieldView& f) {
 }
 
 uint8_t CaseConverted(const FieldView& f, uint8_t c) {
+    // Without a display the case is set only when the value is checked.
+    if constexpr (kLocalBuild) return c;
     const uint8_t option = f.Letter(fc::caseOption);
     if (option == 'u' && c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
     if (option == 'l' && c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c + 32);
@@ -428,6 +431,14 @@ int EditInNativeControl(bool keepSelection) {
     }
     std::memcpy(shown, text, sizeof shown);
     ExchangeControlHandle(0);  // the selection calls work on this field's control
+    // Without a display the field's own colour carries its input colour
+    // while the input lasts.
+    const uint8_t inputColour = kLocalBuild ? GetFieldColour(f.Letter(fc::activeColour)) : 0;
+    const uint8_t ownColour = f.Letter(fc::colourId);
+    if (inputColour != 0) {
+        f.SetLetter(fc::colourId, inputColour);
+        RepaintFieldControl();
+    }
     if (keepSelection) {
         SelectControlText(Word(cv::firstOccurrence), Word(cv::textOffset));
     } else if (kind == 'e' && !freeText) {
@@ -465,6 +476,10 @@ int EditInNativeControl(bool keepSelection) {
             break;
         }
         FocusFieldControl();
+    }
+    if (inputColour != 0) {
+        const KeepCurrentField keep;
+        if (SelectFieldById(f.Id()) == 0) CurrentField().SetLetter(fc::colourId, ownColour);
     }
     action = MarkExitFlags(action, modified);
     if (modified && !freeText && !protectedField && ActionLetter(action) != kKeptInputLetter && CurrentField().Exists() &&
@@ -514,11 +529,9 @@ int ConverseField(bool keepSelection) {
     case 'i': action = ConverseImageField(); break;
     case 'e':
     case 'o':
-        if (GetDisplayKind() == 4) {
-            action = EditFieldInput();
-            break;
-        }
-        action = EditInNativeControl(keepSelection);
+        // Both builds answer a display kind: without a display the control
+        // calls reach their substitutes, as with one.
+        action = GetDisplayKind() != 0 ? EditInNativeControl(keepSelection) : EditFieldInput();
         break;
     default: action = EditFieldInput(); break;
     }

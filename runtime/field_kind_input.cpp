@@ -20,6 +20,7 @@ namespace kiv {
 namespace {
 
 constexpr int kDefaultButtonWord = 11;
+constexpr uint8_t kXControlImage = 5;  // image kind of an X control
 
 int16_t Key() { return CurrentPointers().converse.numeric.I16(0); }
 void SetKey(int16_t k) { CurrentPointers().converse.numeric.SetI16(0, k); }
@@ -296,13 +297,21 @@ int ConverseScrollBar() {
 
 int ConverseImageField() {
     const FieldView f = CurrentField();
-    const bool frame = f.Letter(fc::editMode) != 'n';
-    FocusCurrentWindow();
+    // X controls (image kind 5) and windowed images take the keyboard
+    // themselves; the build without a display treats them as plain images
+    // and leaves the space bar alone.
+    const bool xControl = !kLocalBuild && f.Letter(fc::dataClass) == kXControlImage;
+    const bool windowed = !kLocalBuild && f.Letter(fc::subKind) == 'w';
+    const bool control = xControl || windowed;
+    const bool frame = windowed || (!control && f.Letter(fc::editMode) != 'n');
+    if (control) FocusFieldControl();
+    else FocusCurrentWindow();
     if (frame) ToggleSelectionFrame();
     int action = 0;
-    do action = WaitWithButtonKey(f, true);
+    do action = WaitWithButtonKey(f, !kLocalBuild);
     while (!Ends(action));
     if (!(action & ACT_EXIT)) action = MarkExitFlags(action, false);
+    if (control) EndControlInput();
     if (frame) ToggleSelectionFrame();
     return action;
 }

@@ -1,5 +1,7 @@
 #include "runtime/key_translation.h"
 
+#include "runtime/build.h"
+#include "runtime/companion_window.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_navigation.h"
@@ -189,7 +191,14 @@ bool MouseTrackingOnHere() {
 bool CellCursorMode() { return CurrentPointers().window.c.Byte(wc::cellCursor) != 0; }
 void SetCellCursorMode(bool on) { CurrentPointers().window.c.SetByte(wc::cellCursor, on ? 1 : 0); }
 
-int MenuCommandFlags() { return IsMenuCommandChecked() ? ACT_NO_CHECK : 0; }
+int MenuCommandFlags() {
+    // The menu lives on the companion when the window has one; the build
+    // without a display asks the current window's menu.
+    if constexpr (!kLocalBuild) UseOwnerWindow(1);
+    const int checked = IsMenuCommandChecked();
+    if constexpr (!kLocalBuild) UseOwnerWindow(0);
+    return checked ? ACT_NO_CHECK : 0;
+}
 
 int FindPushButtonForKey(int16_t* key) {
     const int16_t mode = CurrentPointers().TrackingMode;
@@ -320,7 +329,10 @@ int TranslateKey(int16_t* key) {
         }
     }
 
-    switch (*key) {
+    // The build without a display has no rows for clicks and focus requests:
+    // they go to the cursor-key slots like any other key.
+    const bool pointerRow = !kLocalBuild || (*key != POINTER_EVENT && *key != FOCUS_REQUEST_EVENT);
+    switch (pointerRow ? *key : 0) {
     case CONTROL_NOTIFY_EVENT: action = 's' | ACT_EXIT; break;
     case RIGHT_CLICK_EVENT:
     case RIGHT_DOUBLE_CLICK_EVENT: action = 'q' | ACT_EXIT; break;
@@ -358,7 +370,7 @@ int TranslateKey(int16_t* key) {
     }
     }
 
-    if (t.converse.character.Byte(kAcceptLetter) == '1' && ActionLetter(action) != 12) {
+    if (t.converse.character.Byte(kAcceptLetter) == '1' && (kLocalBuild || ActionLetter(action) != 12)) {
         action |= ACT_EXIT;
     } else if (!(action & ACT_EXIT)) {
         const int exit = ExitKeyWith(lists.exits, *key, 0);

@@ -262,6 +262,7 @@ TEST_F(Converse, CellModeClampsTheCursorToThePanel) {
 }
 
 TEST_F(Converse, AFieldRequestIsTakenOnceEvenWhereNoFieldTakesIt) {
+    if (kLocalBuild) GTEST_SKIP() << "a click has no row in the key translation without a display";
     // A click that asks for a field the panel lacks, in cell mode and in
     // field mode: the request is not answered again and again.
     for (bool fields : {false, true}) {

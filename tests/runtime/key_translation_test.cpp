@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/build.h"
 #include "runtime/config.h"
 #include "runtime/current_pointers.h"
 #include "runtime/field_navigation.h"
@@ -125,7 +126,8 @@ TEST_F(Translation, InsertFlipsTheToggleAndIsTheOneKeyThatDoesNotEndAnEveryKeyCo
     Use({Text(1, 0, 0)}, kSlots);
     character[102] = '1';
     int16_t insert = 338, right = 333, letter = 'a';
-    EXPECT_EQ(Translate(insert), 12 | ACT_IN_FIELD);
+    // Without a display the insert key ends such a converse too.
+    EXPECT_EQ(Translate(insert), 12 | ACT_IN_FIELD | (kLocalBuild ? ACT_EXIT : 0));
     EXPECT_EQ(CurrentPointers().InsertToggle, 1);
     EXPECT_EQ(Translate(right), 2 | ACT_IN_FIELD | ACT_EXIT);
     EXPECT_EQ(Translate(letter), ACT_EXIT);
@@ -208,7 +210,8 @@ TEST_F(Translation, TheLaterOfTwoFieldsWithOneMnemonicIsTaken) {
     panel.propertiesC[66] = 0x40;
     Point();
     n = 'n';
-    EXPECT_EQ(Translate(n), 'e' | ACT_FIELD_MOVE);
+    // Without a display the click it becomes has no row: the field is only asked for.
+    EXPECT_EQ(Translate(n), kLocalBuild ? 0 : 'e' | ACT_FIELD_MOVE);
     EXPECT_EQ(n, POINTER_EVENT);
     EXPECT_EQ(CurrentPointers().PendingField, 2);
     EXPECT_EQ(CurrentPointers().PendingEvent, 13);
@@ -216,11 +219,13 @@ TEST_F(Translation, TheLaterOfTwoFieldsWithOneMnemonicIsTaken) {
 
 TEST_F(Translation, EventsTranslateByTheirTable) {
     Use({Text(1, 0, 0)});
+    constexpr int kSame = -1;
     struct Case {
         int16_t key;
         int16_t pending;
         int action;
         int16_t keyAfter;
+        int localAction = kSame;  // without a display, when it differs
     } cases[] = {
         {CONTROL_NOTIFY_EVENT, 0, 's' | ACT_EXIT, CONTROL_NOTIFY_EVENT},
         {RIGHT_CLICK_EVENT, 0, 'q' | ACT_EXIT, RIGHT_CLICK_EVENT},
@@ -231,17 +236,20 @@ TEST_F(Translation, EventsTranslateByTheirTable) {
         {WINDOW_SWITCH_EVENT, 0, 'k' | ACT_EXIT, WINDOW_SWITCH_EVENT},
         {TIMEOUT_EVENT, 0, ACT_EXIT, TIMEOUT_EVENT},
         {CLOSE_EVENT, 0, ACT_EXIT | ACT_NO_CHECK, CLOSE_EVENT},
-        {POINTER_EVENT, 1, 'e' | ACT_FIELD_MOVE, POINTER_EVENT},
-        {POINTER_EVENT, -1, 'e' | ACT_FIELD_MOVE | ACT_NO_CHECK, POINTER_EVENT},
-        {FOCUS_REQUEST_EVENT, 0, 'f' | ACT_IN_FIELD, FOCUS_REQUEST_EVENT},
+        // The build without a display has no rows for clicks and focus requests.
+        {POINTER_EVENT, 1, 'e' | ACT_FIELD_MOVE, POINTER_EVENT, 0},
+        {POINTER_EVENT, -1, 'e' | ACT_FIELD_MOVE | ACT_NO_CHECK, POINTER_EVENT, 0},
+        {FOCUS_REQUEST_EVENT, 0, 'f' | ACT_IN_FIELD, FOCUS_REQUEST_EVENT, 0},
+        {FOCUS_REQUEST_EVENT, 2, 'e' | ACT_FIELD_MOVE, FOCUS_REQUEST_EVENT, 0},
         {REGION_CLICK_EVENT, 0, 0, REGION_CLICK_EVENT},
     };
     for (const Case& c : cases) {
         CurrentPointers().PendingField = c.pending;
         int16_t key = c.key;
-        EXPECT_EQ(Translate(key), c.action) << "event " << c.key;
+        const bool local = kLocalBuild && c.localAction != kSame;
+        EXPECT_EQ(Translate(key), local ? c.localAction : c.action) << "event " << c.key;
         EXPECT_EQ(key, c.keyAfter) << "event " << c.key;
-        if (c.pending < 0) { EXPECT_EQ(CurrentPointers().PendingField, -c.pending); }
+        if (c.pending < 0) { EXPECT_EQ(CurrentPointers().PendingField, local ? c.pending : -c.pending); }
     }
     // Clicks end the converse when the block asks for it.
     character[100] = 'o';
@@ -259,12 +267,13 @@ TEST_F(Translation, AClickOnARadioButtonIsAControlChangeAndOnASelectFieldAnExit)
     ASSERT_EQ(SelectFieldById(1), 0);
     CurrentPointers().PointerX = 8;  // column 1, row 0 in cells of 8 x 16
     CurrentPointers().PointerY = 4;
+    // Without a display a click has no row: only the space bar selects.
     int16_t click = POINTER_EVENT;
-    EXPECT_EQ(Translate(click), 'g' | ACT_IN_FIELD);
-    EXPECT_EQ(click, CONTROL_CHANGE_EVENT);
+    EXPECT_EQ(Translate(click), kLocalBuild ? 0 : 'g' | ACT_IN_FIELD);
+    EXPECT_EQ(click, kLocalBuild ? POINTER_EVENT : CONTROL_CHANGE_EVENT);
     CurrentPointers().PointerY = 40;  // row 2: outside the radio button
     click = POINTER_EVENT;
-    EXPECT_EQ(Translate(click), 'f' | ACT_IN_FIELD);
+    EXPECT_EQ(Translate(click), kLocalBuild ? 0 : 'f' | ACT_IN_FIELD);
     ASSERT_EQ(SelectFieldById(2), 0);
     int16_t space = ' ';
     EXPECT_EQ(Translate(space), ACT_EXIT);

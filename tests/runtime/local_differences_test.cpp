@@ -2,12 +2,22 @@
 // checked in both builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "runtime/build.h"
+#include "runtime/converse.h"
+#include "runtime/key_translation.h"
 #include "runtime/field_display.h"
 #include "runtime/field_record.h"
 #include "runtime/window_list.h"
 #include "tests/runtime/field_test_support.h"
+#include "tests/runtime/converse_support.h"
 #include "tests/runtime/panel_test_support.h"
+#include "tests/runtime/repeat_group_support.h"
+#include "tests/support/scripted_display.h"
 
 namespace kiv {
 namespace {
@@ -54,6 +64,109 @@ TEST_F(LocalDifferences, AMenuOnlyWindowIsShownAsAnyOtherWithoutADisplay) {
     // KIV only gives the window its menu again; the display-less build shows it.
     EXPECT_EQ(scripted::CallsNamed({"ShowWindowMenu"}).size(), kLocalBuild ? 0u : 1u);
     EXPECT_EQ(scripted::CallsNamed({"ShowCurrentWindow"}).size(), kLocalBuild ? 1u : 0u);
+}
+
+// The converse rows: one panel of the given fields whose exit key is F1,
+// conversed from its first field.
+class LocalConverse : public test::RuntimeTest {
+protected:
+    void MakePanel(const std::vector<test::FieldBytes>& fields) {
+        const std::string d = test::Words(test::keys::kCursorKeys) + test::Words({test::keys::kF1});
+        test::Block panel = test::PanelBlock(
+            "FORM", {0, 0, static_cast<int16_t>(2 * test::keys::kCursorKeys.size()), 2});
+        panel.SetB(0, 40);
+        panel.SetB(1, 10);
+        panel.SetB(6, 20);
+        panel.SetD(0, d);
+        ASSERT_EQ(test::Call(SET_PANEL, panel), 0);
+        for (const test::FieldBytes& f : fields) {
+            test::Bytes b = f.Block();
+            ASSERT_EQ(test::Call(SET_FIELD, b), 0);
+        }
+        data_.assign(20, ' ');
+        test::Call(BIND_DATA_AREA, reinterpret_cast<uint8_t*>(data_.data()));
+        scripted::Reset();
+    }
+    test::ConverseBlock Converse(uint8_t switchLetter = 0) {
+        test::ConverseBlock b;
+        std::memcpy(&b.C(cc::panelName), "FORM    ", 8);
+        b.C(cc::switchLetter) = switchLetter;
+        EXPECT_EQ(test::Call(CONVERSE, b.bytes.data()), 0);
+        return b;
+    }
+    std::string Data(size_t n) const { return std::string(data_.begin(), data_.begin() + static_cast<long>(n)); }
+    std::vector<char> data_;
+};
+
+TEST_F(LocalConverse, TypedLettersAreCaseConvertedAsTypedOnlyWithADisplay) {
+    MakePanel({test::Text(1, 1, 2, "NAME", 6, 0).Letter(fc::caseOption, 'u')});
+    scripted::QueueEvents({scripted::Character('a'), scripted::Character('b'), scripted::Key(test::keys::kF1)});
+    Converse();
+    std::vector<std::string> drawn;
+    for (const auto& shown : test::ShownTexts()) drawn.push_back(shown.second);
+    const std::string typing = kLocalBuild ? "ab    " : "AB    ";
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), typing), drawn.end());
+    // The check on leaving converts the value in both builds.
+    EXPECT_EQ(Data(6), "AB    ");
+}
+
+TEST_F(LocalConverse, AWindowSwitchNotesThePushButtonLeftOnlyWithADisplay) {
+    test::Block other = test::WindowBlock("OTHER", 40, 10);
+    ASSERT_EQ(test::Call(OPEN_WINDOW, other), 0);
+    const int16_t away = CurrentWindowNumber();
+    test::Block main = test::WindowBlock("MAIN", 40, 10);
+    ASSERT_EQ(test::Call(OPEN_WINDOW, main), 0);
+    MakePanel({test::Text(1, 1, 2, "OK", 6, 0).Letter(fc::controlKind, 'p').Number(fb::buttonKey, test::keys::kF1)});
+    scripted::Event toOther;
+    toOther.switchWindow = away;
+    scripted::QueueEvent(toOther);
+    const test::ConverseBlock b = Converse('y');
+    EXPECT_EQ(b.W(cv::keyCode), WINDOW_SWITCH_EVENT);
+    EXPECT_EQ(b.W(cv::lastFieldId), kLocalBuild ? 0 : 1);
+    EXPECT_EQ(b.CText(cc::lastFieldName, 2), kLocalBuild ? "  " : "OK");
+}
+
+TEST_F(LocalConverse, XControlsAndWindowedImagesTakeTheKeyboardOnlyWithADisplay) {
+    struct Case {
+        const char* what;
+        uint8_t imageKind, subKind;
+        std::vector<std::string> kiv;  // with the space bar standing for the button key
+    } cases[] = {
+        {"a plain image", 0, 0,
+         {"FocusCurrentWindow", "ToggleSelectionFrame", "ToggleSelectionFrame"}},
+        {"an X control", 5, 0, {"FocusFieldControl", "EndControlInput"}},
+        {"a windowed image", 0, 'w',
+         {"FocusFieldControl", "ToggleSelectionFrame", "EndControlInput", "ToggleSelectionFrame"}},
+    };
+    const std::vector<std::string> plain = cases[0].kiv;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakePanel({test::Text(1, 1, 2, "PICTURE", 8, 0)
+                       .Letter(fc::controlKind, 'i')
+                       .Letter(fc::dataClass, c.imageKind)
+                       .Letter(fc::subKind, c.subKind)
+                       .Number(fb::buttonKey, test::keys::kF1)});
+        scripted::QueueEvent(scripted::Character(' '));
+        const test::ConverseBlock b = Converse();
+        // Without a display every image is a plain one and the space bar is no button key.
+        EXPECT_EQ(b.W(cv::keyCode), kLocalBuild ? TIMEOUT_EVENT : test::keys::kF1);
+        EXPECT_EQ(scripted::CallsNamed({"FocusCurrentWindow", "FocusFieldControl", "ToggleSelectionFrame",
+                                        "EndControlInput"}),
+                  kLocalBuild ? plain : c.kiv);
+    }
+}
+
+TEST_F(LocalConverse, AnEditControlCarriesItsInputColourInItsOwnColourOnlyWithoutADisplay) {
+    MakePanel({test::Text(1, 1, 2, "NAME", 6, 0)
+                   .Letter(fc::controlKind, 'e')
+                   .Letter(fc::colourId, 3)
+                   .Letter(fc::activeColour, 7)});
+    scripted::QueueEvent(scripted::Key(test::keys::kF1));
+    Converse();
+    const std::vector<std::string> repaints = scripted::CallsNamed({"RepaintFieldControl"});
+    EXPECT_EQ(std::count(repaints.begin(), repaints.end(), "RepaintFieldControl(7)"), kLocalBuild ? 1 : 0);
+    ASSERT_EQ(SelectFieldById(1), 0);
+    EXPECT_EQ(CurrentField().Letter(fc::colourId), 3);  // its own colour again
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "runtime/build.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
+#include "runtime/field_record.h"
 #include "runtime/object_store.h"
 #include "runtime/runtime_clock.h"
 #include "runtime/session.h"
@@ -313,7 +314,8 @@ int ScrollWindowCells(int16_t oldRow, int16_t oldColumn) {
 }
 int DestroyFieldControl() { return Call("DestroyFieldControl").Done(); }
 int StopPanelMedia(int16_t flag) { return Call("StopPanelMedia").N(flag).Done(); }
-int RepaintFieldControl() { return Call("RepaintFieldControl").Done(); }
+// The control is painted in the field's own colour: recorded with it.
+int RepaintFieldControl() { return Call("RepaintFieldControl").N(CurrentField().Letter(fc::colourId)).Done(); }
 int UpdateCurrentWindow() { return Call("UpdateCurrentWindow").Done(); }
 int SetStatusBarText(int16_t rule, const uint8_t* text, int length) {
     return Call("SetStatusBarText").N(rule).T(text, length).Done();
