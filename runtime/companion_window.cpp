@@ -23,6 +23,7 @@ constexpr size_t kMaxOwnerCopy = 400;
 constexpr const char* kCompanionName = "$par0000";
 constexpr uint8_t kStatusBarOption = 0x20;
 constexpr size_t kPanelHelpKeyWord = 7;
+constexpr int16_t kKeyHelpRequest = 999;
 
 struct CompanionState {
     int16_t ownerNumber = 0;  // remembered by UseOwnerWindow(1)
@@ -256,6 +257,18 @@ int ConverseCompanionPanel(const uint8_t* ownerName, uint8_t switchOption) {
     const ByteView numeric(&block[kResultWordSize + kTable], kNumeric);
     const ByteView character(&block[kResultWordSize + kTable + kNumeric], kCharacter);
     character.SetByte(cc::switchLetter, 'y');
+    // The cell cursor starts at the companion's corner; the build without a
+    // display leaves the two words as the owner's converse left them.
+    if constexpr (!kLocalBuild) t.CursorRow = t.CursorColumn = 0;
+    if (CurrentWindowRecord() && WindowC().Byte(wc::panel) > ' ') {
+        // The start field is chosen first: it decides the cell cursor flag.
+        uint8_t panel[kNameLength];
+        WindowC().CopyOut(wc::panel, panel, kNameLength);
+        const ConverseEntries outer = t.converse;
+        SetConverseBlockParts(block.data());
+        if (SelectPanelByName(panel) == 0) ChooseStartField(0, 1);
+        t.converse = outer;
+    }
     if (WindowC().Byte(wc::cellCursor) != 0) character.SetByte(cc::acceptLetter, 'k');
 
     auto activateOwner = [&] {
@@ -299,6 +312,8 @@ int ConverseCompanionPanel(const uint8_t* ownerName, uint8_t switchOption) {
         const FieldView f = FieldById(callerWord(cv::cursorFieldId));
         if (CurrentPanelObject() && f.Exists() && f.Number(fb::buttonKey) == command && command != 0) answer = kCompanionFieldHelp;
         else if (CurrentPanelObject() && command != 0 && command == PanelWord(kPanelHelpKeyWord)) answer = kCompanionPanelHelp;
+        // The help request key goes on with the owner once its help is shown.
+        else if (command == kKeyHelpRequest && ShowHelp(1, ByteView()) != 0) answer = 0;
     }
     return answer;
 }

@@ -13,6 +13,7 @@
 #include "runtime/converse.h"
 #include "runtime/key_translation.h"
 #include "runtime/menu_object.h"
+#include "runtime/panel_object.h"
 #include "tests/runtime/converse_support.h"
 #include "tests/runtime/panel_test_support.h"
 #include "tests/support/scripted_display.h"
@@ -291,6 +292,114 @@ TEST_F(CompanionConverse, TheOwnersHelpKeyPressedInTheCompanionShowsTheOwnersHel
     const test::ConverseBlock b = Converse(0);
     EXPECT_EQ(scripted::CallsNamed({"ShowHelp"}).size(), 1u);
     EXPECT_EQ(b.W(cv::commandValue), kF5);
+}
+
+// The help request key pressed in the companion: the owner's converse goes
+// on when the help could be shown, else it ends with the key.
+TEST_F(CompanionConverse, TheHelpRequestKeyGoesOnOnlyWhenHelpWasShown) {
+    constexpr int16_t kKeyHelpRequest = 999;
+    // The button sends the key, which is an exit key of the companion panel.
+    SelectWindowByNumber(companion_);
+    ASSERT_EQ(SelectPanelByName(test::Name8("BUTTONS").data()), 0);
+    PanelPropertiesPiece(4).SetI16(2, kKeyHelpRequest);
+    ASSERT_EQ(SelectFieldById(4), 0);
+    CurrentField().SetNumber(fb::buttonKey, kKeyHelpRequest);
+    struct Case {
+        int helpShown;
+        int16_t key, command;  // the owner's converse ends with these
+    } cases[] = {{0, COMPANION_KEY_EVENT, kKeyHelpRequest}, {1, kF1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.helpShown);
+        scripted::Reset();
+        scripted::SetAnswer("ShowHelp", c.helpShown);
+        scripted::QueueEvents({SwitchToCompanion(), scripted::Key(kKeyEnter), scripted::Key(kF1)});
+        const test::ConverseBlock b = Converse(0);
+        // Without a display the companion's keys go back to the owner, whose
+        // own exit key ends it; no help is asked for.
+        EXPECT_EQ(b.W(cv::keyCode), kLocalBuild ? kF1 : c.key);
+        EXPECT_EQ(b.W(cv::commandValue), kLocalBuild ? 0 : c.command);
+        EXPECT_EQ(scripted::CallsNamed({"ShowHelp"}).size(), kLocalBuild ? 0u : 1u);
+    }
+}
+
+// The companion's converse starts its cell cursor at the corner; without a
+// display the two words stay as they were.
+TEST_F(CompanionConverse, TheCompanionConverseStartsTheCellCursorAtTheCorner) {
+    // A companion panel without fields takes the cell cursor.
+    SelectWindowByNumber(owner_);
+    Block empty = test::PanelBlock("EMPTY", {0, 0});
+    empty.SetB(0, 40);
+    empty.SetB(1, 1);
+    ASSERT_EQ(Call(SET_PANEL, empty), 0);
+    SelectWindowByNumber(owner_);
+    Block byName = test::WindowBlock("MAIN", 40, 0);
+    byName.SetC(wc::panel, "EMPTY   ");
+    ASSERT_EQ(Call(RESIZE_COMPANION, byName), 0);
+    SelectWindowByNumber(owner_);
+    ASSERT_EQ(SelectPanelByName(test::Name8("ORDER").data()), 0);
+    scripted::Reset();
+    test::ConverseBlock caller;
+    SetConverseBlockParts(caller.bytes.data());
+    SelectWindowByNumber(companion_);
+    CurrentPointers().CursorRow = 7;
+    CurrentPointers().CursorColumn = 9;
+    const uint8_t* owner = reinterpret_cast<const uint8_t*>("MAIN    ");
+    ConverseCompanionPanel(owner, 0);
+    EXPECT_EQ(CurrentPointers().CursorRow, kLocalBuild ? 7 : 0);
+    EXPECT_EQ(CurrentPointers().CursorColumn, kLocalBuild ? 9 : 0);
+    // Chosen before the converse, the cell cursor makes it wait for any key.
+    EXPECT_FALSE(scripted::CallsNamed({"WaitForEvent"}).empty());
+}
+
+// A menu command's option item is found on the companion, which carries the
+// owner's menu; without a display only the current window's menu is asked.
+TEST_F(Companions, AnOptionItemOnTheCompanionsMenuLeavesWithoutChecking) {
+    OpenOwner();
+    SelectWindowByNumber(owner_);
+    Block menu({0, 2, 18, 22, 6, 2, 14, 4, 10}, 22);
+    menu.SetB(0, 1);
+    menu.SetC(0, "MENU    ");
+    const size_t at = menu.DAt();
+    StoreI16(&menu.bytes[at], 4);  // item 4, an option item
+    menu.bytes[at + 6] = 'o';
+    ASSERT_EQ(Call(SET_MENU, menu), 0);
+    SelectWindowByNumber(owner_);
+    CurrentPointers().CommandId = 4;
+    int16_t key = MENU_EVENT;
+    EXPECT_EQ(TranslateKey(&key), 'l' | ACT_EXIT | (kLocalBuild ? 0 : ACT_NO_CHECK));
+    EXPECT_EQ(CurrentName(), "MAIN    ");  // the owner stays current
+}
+
+// REFRESH-WINDOW marks the companion's panel for a full paint and shows the
+// companion. (Without a display the named panel is not selected first; the
+// activation of the companion selects it in both builds.)
+TEST_F(CompanionConverse, RefreshMarksTheCompanionsPanelForAFullPaint) {
+    auto fullPaint = [this](int16_t window, const char* name) {
+        SelectWindowByNumber(window);
+        EXPECT_EQ(SelectPanelByName(test::Name8(name).data()), 0);
+        return CurrentPointers().properties.c.Byte(kFullPaintFlag);
+    };
+    auto clear = [] { CurrentPointers().properties.c.SetByte(kFullPaintFlag, 0); };
+    fullPaint(owner_, "ORDER");
+    clear();
+    fullPaint(companion_, "BUTTONS");
+    clear();
+    CurrentPointers().window.c.SetByte(wc::paint, 1);
+    SelectWindowByNumber(owner_);
+    ASSERT_EQ(SelectPanelByName(test::Name8("ORDER").data()), 0);
+    scripted::Reset();
+    ASSERT_EQ(Call(REFRESH_WINDOW), 0);
+    EXPECT_EQ(CurrentName(), "MAIN    ");
+    EXPECT_EQ(scripted::CallsNamed({"ShowCurrentWindow"}).size(), 1u);
+    EXPECT_EQ(fullPaint(companion_, "BUTTONS"), 1);
+    EXPECT_EQ(CurrentPointers().window.c.Byte(wc::paint), 0);
+    EXPECT_EQ(fullPaint(owner_, "ORDER"), 0);
+    // Painted once: a second refresh leaves the flag alone.
+    fullPaint(companion_, "BUTTONS");
+    clear();
+    SelectWindowByNumber(owner_);
+    ASSERT_EQ(Call(REFRESH_WINDOW), 0);
+    EXPECT_EQ(fullPaint(companion_, "BUTTONS"), 0);
 }
 
 TEST_F(CompanionConverse, WithoutSwitchesInputGoingToAnotherWindowStaysWithTheOwner) {
