@@ -37,14 +37,17 @@ uint8_t* EditorDialog::State() { return state_ ? &bytes_[kDataPart + data_] : nu
 int16_t EditorDialog::Key() const { return LoadI16(&bytes_[kNumericPart]); }
 int16_t EditorDialog::LastTab() const { return LoadI16(&bytes_[kNumericPart + 2 * cv::tabPosition]); }
 int16_t EditorDialog::LastField() const { return LoadI16(&bytes_[kNumericPart + 2 * cv::endField]); }
+int16_t EditorDialog::LastFieldNumber() const { return LoadI16(&bytes_[kNumericPart + 2 * (cv::endField + 1)]); }
 void EditorDialog::StartAt(int16_t fieldId) { StoreI16(&bytes_[kNumericPart + 2 * cv::startField], fieldId); }
 
 int16_t EditorDialog::Show() {
     // A dialog that cannot be shown, or that no one answers, is cancelled.
-    if (Run(DISPLAY_AND_CONVERSE, bytes_) != 0) return 27;
-    bytes_[kLetterPart] = 0;
-    const int16_t key = Key();
-    return key == -1 ? 27 : key;
+    for (int timeouts = 0; timeouts < 50; ++timeouts) {
+        if (Run(DISPLAY_AND_CONVERSE, bytes_) != 0) return 27;
+        bytes_[kLetterPart] = 0;
+        if (const int16_t key = Key(); key != -1) return key;
+    }
+    return 27;
 }
 
 void EditorDialog::Close() { CloseEditorWindow(); }

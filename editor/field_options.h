@@ -31,15 +31,19 @@ namespace kiv::editor {
 
 class EditorDialog {
 public:
-    EditorDialog(const char* panel, size_t dataLength, size_t stateLength);
+    EditorDialog(const char* panel, size_t dataLength, size_t stateLength = 0);
     uint8_t* Data();
     uint8_t* State();  // null without a state area
+    uint8_t& At(size_t character) { return Data()[character - 1]; }  // 1-based, as the panels count
     size_t DataLength() const { return data_; }
     int16_t Key() const;
     int16_t LastTab() const;
     int16_t LastField() const;
+    int16_t LastFieldNumber() const;
     void StartAt(int16_t fieldId);
-    int16_t Show();  // the exit key; 27 when the dialog cannot be shown
+    // The exit key; 27 when the dialog cannot be shown. A timeout is no
+    // answer: the dialog is shown again, and cancelled after 50 in a row.
+    int16_t Show();
     void Close();    // the dialog's window
     std::vector<uint8_t>& Bytes() { return bytes_; }
 

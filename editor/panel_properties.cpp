@@ -7,6 +7,7 @@
 
 #include "editor/colour_font_editing.h"
 #include "editor/editor_ops.h"
+#include "editor/field_options.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_define.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr size_t kPanelB = 2 + 24, kPanelC = kPanelB + 40, kPanelD = kPanelC + 76;
 constexpr size_t kWindowB = 2 + 10, kWindowC = kWindowB + 42;
-constexpr size_t kDialogData = 2 + 20 + 40 + 106 + 6 + 2;
 
 size_t TableWord(const std::vector<uint8_t>& b, int w) { return ClampSize(LoadI16(&b[2 + 2 * static_cast<size_t>(w)])); }
 void SetTableWord(std::vector<uint8_t>& b, int w, size_t v) { StoreI16(&b[2 + 2 * static_cast<size_t>(w)], static_cast<int16_t>(v)); }
@@ -37,40 +37,11 @@ int16_t Scale(int value, int from, int to) {
     return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
 }
 
-// One dialog: the editor dialog block, its data record and state area.
-class Dialog {
-public:
-    Dialog(const char* panel, size_t data, size_t state = 0) : data_(data) {
-        ClearBlock(block_, kDialogData + data + state);
-        SetTable(block_, {20, 40, 106, 6, 2, static_cast<int16_t>(data), 0, static_cast<int16_t>(state)});
-        std::memcpy(&block_[2 + 20 + 40], MakeName(panel).data(), kNameSize);
-        block_[kDialogData - 2] = 'y';  // the first display opens its window
-        std::memset(Data(), ' ', data);
-    }
-    uint8_t* Data() { return &block_[kDialogData]; }
-    uint8_t* State() { return &block_[kDialogData + data_]; }
-    uint8_t& At(size_t character) { return Data()[character - 1]; }  // 1-based
-    int16_t Numeric(int w) const { return LoadI16(&block_[2 + 20 + 2 * static_cast<size_t>(w)]); }
-    void SetNumeric(int w, int16_t v) { StoreI16(&block_[2 + 20 + 2 * static_cast<size_t>(w)], v); }
-    // One display; a dialog that cannot be shown, or that nothing answers, is cancelled.
-    int16_t Show() {
-        if (Run(DISPLAY_AND_CONVERSE, block_) != 0) return 27;
-        block_[kDialogData - 2] = 0;
-        const int16_t key = Numeric(0);
-        if (key == -1 && ++idle_ >= 50) return 27;
-        if (key != -1) idle_ = 0;
-        return key;
-    }
-    void Close() {
-        CloseEditorWindow();
-        MakeEditWindowCurrent();
-    }
-
-private:
-    std::vector<uint8_t> block_;
-    size_t data_;
-    int idle_ = 0;
-};
+// A dialog closed gives the edit window back.
+void Close(EditorDialog& d) {
+    d.Close();
+    MakeEditWindowCurrent();
+}
 
 void PutText(uint8_t* at, size_t width, const uint8_t* text, size_t n) {
     std::memset(at, ' ', width);
@@ -290,7 +261,7 @@ int EditPanelAppearance() {
     ReadPanelBlock();
     const int16_t font = Word(e.panelBlock, 19);
     const uint8_t flags30 = Letter(30), flags66 = Letter(66);
-    Dialog d("$appears", 200);
+    EditorDialog d("$appears", 200);
     ShowPiece(2, &d.At(1), 80);
     ShowPiece(1, &d.At(81), 80);
     d.At(161) = ShowLetter(Letter(74));
@@ -309,7 +280,7 @@ int EditPanelAppearance() {
             d.At(163) = YesNo(Word(e.panelBlock, 19) != 0);
         }
     }
-    d.Close();
+    Close(d);
     if (key == 27) return 0;
     const size_t captionLength = TrimmedWidth(&d.At(1), 80);
     SetPieceText(2, &d.At(1), 80);
@@ -374,7 +345,7 @@ int EditPanelSizing() {
     ReadPanelBlock();
     const int cw0 = s.cellWidth, ch0 = s.cellHeight;
     const int16_t vw0 = Word(e.panelBlock, 14), vh0 = Word(e.panelBlock, 15);
-    Dialog d("$sizing ", 200, 100);
+    EditorDialog d("$sizing ", 200, 100);
     PutDigits(&d.At(1), s.cellWidth, 2);
     PutDigits(&d.At(3), s.cellHeight, 2);
     const bool fromFont = Letter(28) != 0;
@@ -391,8 +362,8 @@ int EditPanelSizing() {
     if (d.At(32) == 'B') st[6] = st[7] = 'g';
     int16_t key = 0;
     while ((key = d.Show()) != 13 && key != 27)
-        if (key == -2) SizingControlChange(d.Data(), st, d.Numeric(5));
-    d.Close();
+        if (key == -2) SizingControlChange(d.Data(), st, d.LastField());
+    Close(d);
     if (key == 27) return 0;
 
     s.cellWidth = static_cast<int16_t>(Digits(&d.At(1), 2));
@@ -458,7 +429,7 @@ int EditPanelInputOptions() {
     EditTargetState& s = e.Target();
     PlaceCursorQuietly();
     ReadPanelBlock();
-    Dialog d("$inptpan", 100);
+    EditorDialog d("$inptpan", 100);
     uint8_t colour = Letter(17);
     d.At(1) = YesNo(colour != 0);
     PutDigits(&d.At(2), Word(e.panelBlock, 8), 3);
@@ -471,7 +442,7 @@ int EditPanelInputOptions() {
             d.At(1) = YesNo(colour != 0);
         }
     }
-    d.Close();
+    Close(d);
     if (key == 27) return 0;
     Letter(17) = d.At(1) == 'n' ? 0 : colour == 0 ? 2 : colour;
     SetWord(e.panelBlock, 8, Digits(&d.At(2), 3));
@@ -486,10 +457,10 @@ int EditPanelNumericOptions() {
     PlaceCursorQuietly();
     ReadPanelBlock();
     static constexpr size_t bytes[5] = {22, 21, 23, 26, 24};
-    Dialog d("$numeric", 100);
+    EditorDialog d("$numeric", 100);
     for (size_t i = 0; i < 5; ++i) d.At(i + 1) = ShowLetter(Letter(bytes[i]));
     const int16_t key = d.Show();
-    d.Close();
+    Close(d);
     if (key == 27) return 0;
     for (size_t i = 0; i < 5; ++i) Letter(bytes[i]) = StoreLetter(d.At(i + 1));
     (void)e;
@@ -501,13 +472,13 @@ int EditCursorControl() {
     EditorState& e = Editor();
     PlaceCursorQuietly();
     ReadPanelBlock();
-    Dialog d("$cursctr", 100);
+    EditorDialog d("$cursctr", 100);
     d.At(1) = ShowLetter(e.Target().optionE);
     d.At(2) = ShowLetter(Letter(20));
     d.At(3) = ShowLetter(Letter(18));
     d.At(4) = ShowLetter(Letter(25));
     const int16_t key = d.Show();
-    d.Close();
+    Close(d);
     if (key == 27) return 0;
     e.Target().optionE = StoreLetter(d.At(1));
     Letter(20) = StoreLetter(d.At(2));
@@ -522,7 +493,7 @@ int EditPanelSupport() {
     EditTargetState& s = e.Target();
     PlaceCursorQuietly();
     ReadPanelBlock();
-    Dialog d("$support", 200);
+    EditorDialog d("$support", 200);
     PutDigits(&d.At(1), s.optionA, 3);
     std::memcpy(&d.At(4), &Letter(40), 8);
     for (size_t i = 0; i < 8; ++i)
@@ -535,15 +506,15 @@ int EditPanelSupport() {
     ShowPiece(6, &d.At(95), 80);
     int16_t key = 0;
     while ((key = d.Show()) != 13 && key != 27) {
-        if (key == 316 && d.Numeric(5) == 1) {
+        if (key == 316 && d.LastField() == 1) {
             CaptureKeyInto(1, &d.At(1), 0);
-            d.SetNumeric(1, 1);
+            d.StartAt(1);
         } else if (key == 317) {
             ColourList(colour);
             d.At(93) = YesNo(colour != 0);
         }
     }
-    d.Close();
+    Close(d);
     if (key == 27) return 0;
     s.optionA = static_cast<int16_t>(Digits(&d.At(1), 3));
     std::memcpy(&Letter(40), &d.At(4), 8);
@@ -561,7 +532,7 @@ int EditExitKeys() {
     PlaceCursorQuietly();
     ReadPanelBlock();
     std::vector<uint8_t>& b = e.panelBlock;
-    Dialog d("$ctrkeys", 1000);
+    EditorDialog d("$ctrkeys", 1000);
     const size_t at = PanelPieceOffset(b, 4), n = std::min<size_t>(TableWord(b, 7) / 2, 100);
     for (size_t i = 0; i < n && kPanelD + at + 2 * i + 2 <= b.size(); ++i) {
         const int16_t k = LoadI16(&b[kPanelD + at + 2 * i]);
@@ -571,18 +542,18 @@ int EditExitKeys() {
     int16_t key = 0;
     while ((key = d.Show()) != 13 && key != 27) {
         // The dialog's fields go in pairs: entry k's digits are field 2k + 1, its mark 2k + 2.
-        const int field = d.Numeric(5);
+        const int field = d.LastField();
         if (field < 1 || field > 200) continue;
         const size_t entry = static_cast<size_t>(field - 1) / 2;
         if (key == 316) {
             CaptureKeyInto(static_cast<int16_t>(2 * entry + 1), &d.At(4 * entry + 1), 0);
-            d.SetNumeric(1, static_cast<int16_t>(2 * entry + 1));
+            d.StartAt(static_cast<int16_t>(2 * entry + 1));
         } else if (key == 317) {
             uint8_t& mark = d.At(4 * entry + 4);
             mark = d.At(4 * entry + 1) < ' ' ? ' ' : mark == 'x' ? ' ' : 'x';
         }
     }
-    d.Close();
+    Close(d);
     if (key == 27) return 0;
     size_t count = 0;
     for (size_t i = 0; i < 100; ++i) {
@@ -607,18 +578,18 @@ int EditExitKeys() {
 int EditCursorKeys() {
     EditTargetState& s = Editor().Target();
     PlaceCursorQuietly();
-    Dialog d("$curkeys", 100);
+    EditorDialog d("$curkeys", 100);
     for (int slot = 0; slot < 25; ++slot)
         if (const int entry = kCursorKeyEntry[slot]) PutDigits(&d.At(3 * static_cast<size_t>(entry - 1) + 1), s.cursorKeys[slot], 3);
     int16_t key = 0;
     while ((key = d.Show()) != 13 && key != 27) {
-        const int entry = d.Numeric(6);
+        const int entry = d.LastFieldNumber();
         if (key == 316 && entry >= 1 && entry <= 24) {
-            CaptureKeyInto(d.Numeric(5), &d.At(3 * static_cast<size_t>(entry - 1) + 1), 0);
-            d.SetNumeric(1, d.Numeric(5));
+            CaptureKeyInto(d.LastField(), &d.At(3 * static_cast<size_t>(entry - 1) + 1), 0);
+            d.StartAt(d.LastField());
         }
     }
-    d.Close();
+    Close(d);
     if (key == 27) return 0;
     for (int slot = 0; slot < 25; ++slot)
         if (const int entry = kCursorKeyEntry[slot])
@@ -629,10 +600,10 @@ int EditCursorKeys() {
 int EditPanelDataOptions() {
     PlaceCursorQuietly();
     ReadPanelBlock();
-    Dialog d("$pandata", 100);
+    EditorDialog d("$pandata", 100);
     d.At(1) = Letter(39) == 0 ? 'y' : Letter(39);
     const int16_t key = d.Show();
-    d.Close();
+    Close(d);
     if (key == 27) return 0;
     Letter(39) = d.At(1) == 'y' || d.At(1) == ' ' ? 0 : d.At(1);
     SetPanel();
@@ -654,11 +625,11 @@ int EditTextOptions() {
     EditTargetState& s = e.Target();
     PlaceCursorQuietly();
     ReadPanelBlock();
-    Dialog d("$textopt", 100);
+    EditorDialog d("$textopt", 100);
     auto byteOf = [&](int where) -> uint8_t { return where == 0 ? Letter(48) : where == 1 ? s.optionC : where == 2 ? Letter(30) : Letter(66); };
     for (size_t i = 0; i < 14; ++i) d.At(i + 1) = YesNo(byteOf(kTextOptionBits[i].where) & kTextOptionBits[i].bit);
     const int16_t key = d.Show();
-    d.Close();
+    Close(d);
     if (key == 27) return 0;
     const bool bit8 = Letter(30) & 8;
     for (size_t i = 0; i < 14; ++i) {
@@ -693,7 +664,7 @@ int EditToolbarOptions() {
     PlaceCursorQuietly();
     ReadPanelBlock();
     const int16_t font = Word(e.panelBlock, 19);
-    Dialog d("$tbaropt", 200);
+    EditorDialog d("$tbaropt", 200);
     d.At(1) = YesNo(s.colour != 0);
     d.At(2) = YesNo(font != 0);
     int16_t key = 0;
@@ -703,7 +674,7 @@ int EditToolbarOptions() {
         d.At(1) = YesNo(s.colour != 0);
         d.At(2) = YesNo(Word(e.panelBlock, 19) != 0);
     }
-    d.Close();
+    Close(d);
     if (key == 27) return 0;
     if (d.At(1) == 'n') s.colour = 0;
     if (d.At(2) == 'n') SetWord(e.panelBlock, 19, 0);

@@ -182,6 +182,23 @@ TEST_F(PanelPropertiesTest, ACancelledDialogWritesNothing) {
     EXPECT_EQ(Piece(p, 3)[0], 331);
 }
 
+TEST_F(PanelPropertiesTest, ATimeoutIsNoAnswerToADialog) {
+    // A letter typed, then the accept timer: the dialog stays open for the key that ends it.
+    struct Case {
+        int16_t key;
+        uint8_t stored;
+    } cases[] = {{27, 0}, {13, 'x'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        library_ = dir_.path() + "/timeout" + std::to_string(c.key) + ".pan";
+        Run({Key(27), Command(103), Character('x'), scripted::TimeOut(1000), Key(c.key)});
+        Block p = Stored("ORDERS");
+        EXPECT_EQ(p.C(22), c.stored);
+        Call(CLOSE_WINDOW);
+        Call(CLOSE_LIBRARY);
+    }
+}
+
 TEST_F(PanelPropertiesTest, AFieldColourAskedForWithoutOneChosenIsTheStandardPair) {
     // F2 opens the colour list, Esc leaves it; 'y' typed over the answer.
     Run({Key(27), Command(102), Key(316), Key(27), Character('y'), Key(13)});
