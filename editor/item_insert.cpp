@@ -221,12 +221,6 @@ int CreateGroupAt(int mode, int16_t key) {
         const bool switched = ConverseWord(cv::eventCode) == -3;
         Name other{};
         std::memcpy(other.data(), ConversePanel(), kNameSize);
-        if (switched) {
-            // The switch left the other window's panel current; selecting the
-            // edit window while it is the newest would keep that panel.
-            RunNamed(SELECT_WINDOW, MakeName("$mscrwin").data());
-            RunNamed(ACTIVATE_WINDOW, e.editWindow.data());
-        }
         RunNamed(SELECT_WINDOW, e.editWindow.data());
         if (group) DeleteGroupById(id);
         else DeleteRepeatGroupById(id);
