@@ -18,26 +18,13 @@
            05  CALL-RESULT             PIC S9(4) COMP-5.
        PROCEDURE DIVISION.
            MOVE "kiv" TO WS-ENTRY
-           MOVE "./shop.pan" TO KIV-LIB-FILE-NAME
-           SET KIV-LIB-READ-WRITE TO TRUE
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-LIBRARY-BLOCK
-           SET KIV-CREATE-LIBRARY TO TRUE
-           MOVE "CREATE-LIBRARY" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
-           SET KIV-CLOSE-LIBRARY TO TRUE
-           MOVE "CLOSE-LIBRARY" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           MOVE "./shop.pan" TO KIV-EDT-LIBRARY-NAME
+           PERFORM CREATE-EDITED-LIBRARY
 
       *> Made, saved as ITEMS, a new panel, ITEMS opened, tried, left.
-           MOVE "./shop.pan" TO KIV-EDT-LIBRARY-NAME
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-EDITOR-BLOCK
-           SET KIV-RUN-EDITOR TO TRUE
            MOVE "RUN-EDITOR" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
-           MOVE "the menu id of Exit" TO WS-LABEL
-           MOVE KIV-EDT-MENU-ID TO WS-GOT
-           MOVE 28 TO WS-WANT
-           PERFORM CHECK-VALUE
+           PERFORM RUN-THE-EDITOR
+           PERFORM EXPECT-EXIT
            PERFORM LOAD-ITEMS
            MOVE "LOAD-PANEL of the saved panel" TO WS-LABEL
            MOVE 0 TO WS-WANT
@@ -47,10 +34,8 @@
       *> library no longer holds it (a new panel would delete nothing).
            INITIALIZE KIV-EDITOR-BLOCK ALL TO VALUE
            MOVE "./shop.pan" TO KIV-EDT-LIBRARY-NAME
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-EDITOR-BLOCK
-           SET KIV-RUN-EDITOR TO TRUE
            MOVE "RUN-EDITOR on a new panel" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM RUN-THE-EDITOR
            PERFORM LOAD-ITEMS
            MOVE "LOAD-PANEL of the deleted panel" TO WS-LABEL
            MOVE 1 TO WS-WANT
@@ -62,10 +47,7 @@
            STOP RUN.
 
        LOAD-ITEMS.
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-LIBRARY-BLOCK
-           SET KIV-OPEN-LIBRARY TO TRUE
-           MOVE "OPEN-LIBRARY" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM OPEN-EDITED-LIBRARY
            MOVE "ITEMS" TO KIV-NAME
            SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-NAME-BLOCK
            SET KIV-LOAD-PANEL TO TRUE
@@ -82,3 +64,4 @@
 
        COPY TESTCALL.
        COPY TESTCHK.
+       COPY TESTEDIT.

@@ -20,43 +20,23 @@
            05  CALL-RESULT             PIC S9(4) COMP-5.
        PROCEDURE DIVISION.
            MOVE "kiv" TO WS-ENTRY
-           MOVE "./orders.pan" TO KIV-LIB-FILE-NAME
-           SET KIV-LIB-READ-WRITE TO TRUE
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-LIBRARY-BLOCK
-           SET KIV-CREATE-LIBRARY TO TRUE
-           MOVE "CREATE-LIBRARY" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
-           SET KIV-CLOSE-LIBRARY TO TRUE
-           MOVE "CLOSE-LIBRARY" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           MOVE "./orders.pan" TO KIV-EDT-LIBRARY-NAME
+           PERFORM CREATE-EDITED-LIBRARY
 
       *> Esc, Alt+T (insert a text item), Ctrl+S, Ctrl+Q.
-           MOVE "./orders.pan" TO KIV-EDT-LIBRARY-NAME
            MOVE "ORDERS" TO KIV-EDT-PANEL-NAME
            SET KIV-EDT-NO-SAVE-QUESTION TO TRUE
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-EDITOR-BLOCK
-           SET KIV-RUN-EDITOR TO TRUE
            MOVE "RUN-EDITOR" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM RUN-THE-EDITOR
            MOVE "the event that ended the editing" TO WS-LABEL
            MOVE KIV-EDT-EVENT TO WS-GOT
            MOVE -6 TO WS-WANT
            PERFORM CHECK-VALUE
-           MOVE "the menu id of Exit" TO WS-LABEL
-           MOVE KIV-EDT-MENU-ID TO WS-GOT
-           MOVE 28 TO WS-WANT
-           PERFORM CHECK-VALUE
+           PERFORM EXPECT-EXIT
 
       *> The saved panel, read with the runtime's own calls.
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-LIBRARY-BLOCK
-           SET KIV-OPEN-LIBRARY TO TRUE
-           MOVE "OPEN-LIBRARY" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
            MOVE "ORDERS" TO KIV-NAME
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-NAME-BLOCK
-           SET KIV-LOAD-PANEL TO TRUE
-           MOVE "LOAD-PANEL of the saved panel" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM LOAD-SAVED-PANEL
            INITIALIZE KIV-STATIC-BLOCK ALL TO VALUE
            SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-STATIC-BLOCK
            SET KIV-GET-STATIC-ITEM TO TRUE
@@ -78,10 +58,8 @@
            MOVE 26 TO KIV-EDT-MENU-IDS(1)
            MOVE "./orders.pan" TO KIV-EDT-LIBRARY-NAME
            MOVE "ORDERS" TO KIV-EDT-PANEL-NAME
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-EDITOR-BLOCK
-           SET KIV-RUN-EDITOR TO TRUE
            MOVE "RUN-EDITOR with Save listed" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM RUN-THE-EDITOR
            MOVE "the early return's event" TO WS-LABEL
            MOVE KIV-EDT-EVENT TO WS-GOT
            MOVE -6 TO WS-WANT
@@ -98,7 +76,7 @@
            MOVE 0 TO KIV-EDT-EVENT KIV-EDT-MENU-ID
            MOVE 0 TO KIV-EDT-MENU-IDS(1)
            MOVE "RUN-EDITOR resumed" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM RUN-THE-EDITOR
            MOVE "the resumed editing's end" TO WS-LABEL
            MOVE KIV-EDT-MENU-ID TO WS-GOT
            MOVE 28 TO WS-WANT
@@ -108,16 +86,10 @@
            INITIALIZE KIV-EDITOR-BLOCK ALL TO VALUE
            MOVE "./orders.pan" TO KIV-EDT-LIBRARY-NAME
            MOVE "RUN-EDITOR on a new panel" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-LIBRARY-BLOCK
-           SET KIV-OPEN-LIBRARY TO TRUE
-           MOVE "OPEN-LIBRARY again" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM RUN-THE-EDITOR
+      *> The panel named on saving.
            MOVE "INVOICE" TO KIV-NAME
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-NAME-BLOCK
-           SET KIV-LOAD-PANEL TO TRUE
-           MOVE "LOAD-PANEL of the panel named on saving" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM LOAD-SAVED-PANEL
 
            IF WS-FAILURES = 0
                DISPLAY "the editor saved the panel and resumed"
@@ -126,3 +98,4 @@
 
        COPY TESTCALL.
        COPY TESTCHK.
+       COPY TESTEDIT.
