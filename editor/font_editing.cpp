@@ -27,9 +27,12 @@ std::vector<uint8_t> fontBlock;
 // Rule 2: the definition the preview font was made for.
 std::vector<uint8_t> previewDefinition;
 
+// The cell size and everything from the pitch on: the handle between is not
+// part of what a font is defined by.
 std::vector<uint8_t> Definition() {
-    std::vector<uint8_t> d(fontBlock.begin() + kCellWidth, fontBlock.begin() + kHandle);
-    d.insert(d.end(), fontBlock.begin() + kPitch, fontBlock.end());
+    std::vector<uint8_t> d(kHandle - kCellWidth + fontBlock.size() - kPitch);
+    std::copy(fontBlock.begin() + kPitch, fontBlock.end(),
+              std::copy(fontBlock.begin() + kCellWidth, fontBlock.begin() + kHandle, d.begin()));
     return d;
 }
 
