@@ -144,6 +144,9 @@ int LoadEditedPanel(bool undoReload = false);
 int BuildDefaultPanel();
 int AskSaveWork();                         // 0 go on, 27 stay
 int SavePanel(int saveAs);                 // 0, 27 cancelled, -1 the write failed
+// The current panel's COBOL data record and control-value positions as a
+// save lays them out; a toolbar's follow its panel's.
+void LayOutSavedRecord(int dataStart, int areaStart);
 int AskNewPanelName(Name& out, int saving);
 int WritePanelToLibrary(const Name& name, bool asNew);
 int DeletePanelCommand();

@@ -445,6 +445,11 @@ int WritePanelToLibrary(const Name& name, bool asNew) {
     return 0;
 }
 
+void LayOutSavedRecord(int dataStart, int areaStart) {
+    AssignDataOffsets(dataStart);
+    AssignAreaIndexes(areaStart);
+}
+
 int SavePanel(int saveAs) {
     EditorState& e = Editor();
     PlaceCursorQuietly();
@@ -484,8 +489,7 @@ int SavePanel(int saveAs) {
     }
     // The COBOL data record laid out from the start; the toolbar's follows it.
     SelectEditedPanel();
-    AssignDataOffsets(0);
-    AssignAreaIndexes(1);
+    LayOutSavedRecord(0, 1);
     PanelBlockFor(e.editPanel);
     Run(GET_PANEL, e.panelBlock);
     const int16_t areas = PanelWord(5), dataLength = PanelWord(6);
@@ -499,8 +503,7 @@ int SavePanel(int saveAs) {
     if (toolbar) {
         SwitchEditTarget('t', 0);
         SelectEditedPanel();
-        AssignDataOffsets(dataLength);
-        AssignAreaIndexes(areas + 1);
+        LayOutSavedRecord(dataLength, areas + 1);
         PanelBlockFor(e.editPanel);
         Run(GET_PANEL, e.panelBlock);
         const int toolbarWritten = WritePanelToLibrary(toolbarName, newToolbar);

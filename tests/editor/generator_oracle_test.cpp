@@ -4,12 +4,16 @@
 // program then loads the panel through dm6local, binds the generated record,
 // converses with accept letter 'n' and reads every plain field's value back:
 // each is its item's bytes, and the record is left as it was. Last, every
-// field's generated control-value position is held against GET-FIELD.
+// field's generated control-value position is held against GET-FIELD. The
+// panel is laid out and written as the editor's save does before the
+// generator lays it out again, so that what the program reads back is the
+// save's numbering and not the generator's own.
 #include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <map>
 
+#include "editor/editor_ops.h"
 #include "runtime/library_file.h"
 #include "runtime/view_geometry.h"
 #include "tests/editor/generator_support.h"
@@ -29,25 +33,34 @@ protected:
     void SetUp() override {
         GeneratorTest::SetUp();
         std::filesystem::copy_file(DEFAULT_TEMPLATE, "kiv.cbx");
-        // Each field's id and generated control-value position, in pairs
-        // ended by id 0, for the program to hold against GET-FIELD.
-        std::ofstream("kiv.cbx", std::ios::app | std::ios::binary)
-            << "       01  GENPAN-POSITIONS.\n$018\n"
-               "           05  FILLER PIC S9(4) COMP-5 VALUE $017.\n"
-               "           05  FILLER PIC S9(4) COMP-5 VALUE $026N20(2).\n$008\n"
-               "           05  FILLER PIC S9(4) COMP-5 VALUE 0.\n";
     }
-    // Generates the copybook, compiles a program that shows each probe and
-    // compares; the offsets are read from the runtime after the generation.
+    // The bytes each field's format stores, as the editor sets them when the
+    // format is typed; the generator works them out again on its own.
+    void StoredLengths(std::initializer_list<std::pair<int, int>> lengths) {
+        for (auto [id, length] : lengths) FieldById(id).SetNumber(fb::dataLength, static_cast<int16_t>(length));
+    }
+    // Lays the panel out as a save does and writes it to genpan.pan, takes
+    // the offsets from there, generates the copybook, compiles a program
+    // that shows each probe and compares. positionsOf names the items of
+    // the positions table: every field with a control-value position.
     void Check(const std::vector<std::pair<std::string, int>>& offsetsOf,
-               const std::vector<std::pair<std::string, int>>& idsOf) {
+               const std::vector<std::pair<std::string, int>>& idsOf,
+               const std::vector<std::pair<std::string, int>>& positionsOf) {
+        SelectPanelByName(test::Name8(kPanel).data());
+        editor::LayOutSavedRecord(0, 1);
+        ASSERT_EQ(CreateLib("genpan.pan"), 0);
+        SelectPanelByName(test::Name8(kPanel).data());
+        ASSERT_EQ(test::Call(WRITE_PANEL), 0);
+        CloseAllLibraries();  // written with "w ", which no other process may share
+        SelectPanelByName(test::Name8(kPanel).data());
+        std::vector<Probe> probes;
+        probes.push_back({"LENGTH OF GENPAN-DATA", PanelWord(6)});
+        for (auto [item, id] : offsetsOf) probes.push_back({item, FieldById(id).Number(fb::dataOffset)});
+        const std::map<int, int> saved = SavedPositions();
+        for (auto [item, id] : offsetsOf) savedLength_[id] = FieldById(id).Number(fb::dataLength);
         ASSERT_EQ(Generate(), 0);
         const std::string copybook = test::ReadFileText("GENPAN.cpy");
         ASSERT_NE(copybook, "<missing>");
-        std::vector<Probe> probes;
-        SelectPanelByName(test::Name8(kPanel).data());
-        probes.push_back({"LENGTH OF GENPAN-DATA", PanelWord(6)});
-        for (auto [item, id] : offsetsOf) probes.push_back({item, FieldById(id).Number(fb::dataOffset)});
         std::ostringstream program;
         program << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. ORACLE.\n       DATA DIVISION.\n"
                 << "       WORKING-STORAGE SECTION.\n       COPY \"GENPAN.cpy\".\n"
@@ -64,9 +77,9 @@ protected:
             probes.push_back({item, id});
         }
         program << "           MOVE GENPAN-DATA-LENGTH TO SHOWN DISPLAY SHOWN\n";
-        probes.push_back({"GENPAN-DATA-LENGTH", PanelWord(6)});
+        probes.push_back({"GENPAN-DATA-LENGTH", probes[0].expected});
         Converse(program, offsetsOf, probes);
-        Positions(program);
+        Positions(program, positionsOf, probes);
         program << "           STOP RUN.\n";
         std::string text = program.str();
         text.replace(text.find("       PROCEDURE"), 0, kConverseItems);
@@ -86,67 +99,66 @@ protected:
         shown.resize(probes.size());
         for (const Probe& probe : probes) expected.push_back(probe.expected);
         EXPECT_EQ(shown, expected) << copybook;
-        CheckPositions(positions, copybook);
+        CheckPositions(positions, positionsOf, saved, copybook);
     }
 
-    // For each generated pair: the id, GET-FIELD's result, the generated
-    // position and the area index the loaded panel's field reports.
-    static void Positions(std::ostringstream& program) {
-        program << "           PERFORM VARYING OFS FROM 1 BY 4\n"
-                << "                   UNTIL OFS > LENGTH OF GENPAN-POSITIONS\n"
-                << "               MOVE GENPAN-POSITIONS(OFS:4) TO POS-PAIR\n"
-                << "               IF POS-ID = 0\n                   EXIT PERFORM\n               END-IF\n"
-                << "               INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE\n"
-                << "               MOVE POS-ID TO KIV-FLD-ID\n"
-                << "               SET KIV-GET-FIELD TO TRUE\n"
-                << "               CALL \"dm6local\" USING KIV-CODE-BLOCK KIV-FIELD-BLOCK\n"
-                << "               MOVE POS-ID TO SHOWN DISPLAY SHOWN\n"
-                << "               MOVE KIV-FLD-RESULT TO SHOWN DISPLAY SHOWN\n"
-                << "               MOVE POS-AREA TO SHOWN DISPLAY SHOWN\n"
-                << "               MOVE KIV-FLD-AREA-INDEX TO SHOWN DISPLAY SHOWN\n"
-                << "           END-PERFORM\n";
-    }
-
-    // Every field holding a control-value byte has its pair, the generated
-    // position is the one the runtime reports, and the first byte is used.
-    void CheckPositions(const std::vector<int>& shown, const std::string& copybook) {
-        ASSERT_EQ(shown.size() % 4, 0u) << copybook;
-        std::map<int, int> generated, runtime, held;
-        for (size_t i = 0; i < shown.size(); i += 4) {
-            EXPECT_EQ(shown[i + 1], 0) << "GET-FIELD of field " << shown[i];
-            generated[shown[i]] = shown[i + 2];
-            runtime[shown[i]] = shown[i + 3];
-        }
-        SelectPanelByName(test::Name8(kPanel).data());
+    // The saved area index of every field that holds a control-value byte.
+    static std::map<int, int> SavedPositions() {
+        std::map<int, int> held;
         for (size_t offset = 0, step; (step = SelectFieldAtOffset(offset)) != 0; offset += step) {
             const FieldView f = CurrentField();
             if (!f.IsOccurrence() && f.Number(fb::areaIndex) != 0) held[f.Id()] = f.Number(fb::areaIndex);
         }
-        EXPECT_FALSE(held.empty());
+        return held;
+    }
+
+    // The table holds one item a field; for each item GET-FIELD's result,
+    // the generated position and the area index of the loaded panel.
+    static void Positions(std::ostringstream& program, const std::vector<std::pair<std::string, int>>& positionsOf,
+                          std::vector<Probe>& probes) {
+        program << "           COMPUTE SHOWN = LENGTH OF GENPAN-POSITIONS / 2 DISPLAY SHOWN\n";
+        probes.push_back({"items of GENPAN-POSITIONS", static_cast<int>(positionsOf.size())});
+        for (auto [item, id] : positionsOf)
+            program << "           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE\n"
+                    << "           MOVE " << id << " TO KIV-FLD-ID\n"
+                    << "           SET KIV-GET-FIELD TO TRUE\n"
+                    << "           CALL \"dm6local\" USING KIV-CODE-BLOCK KIV-FIELD-BLOCK\n"
+                    << "           MOVE KIV-FLD-RESULT TO SHOWN DISPLAY SHOWN\n"
+                    << "           MOVE " << item << " TO SHOWN DISPLAY SHOWN\n"
+                    << "           MOVE KIV-FLD-AREA-INDEX TO SHOWN DISPLAY SHOWN\n";
+    }
+
+    // The listed fields are the ones the save numbered, each generated
+    // position is the one the saved panel reports, and the first is 1.
+    static void CheckPositions(const std::vector<int>& shown, const std::vector<std::pair<std::string, int>>& positionsOf,
+                               const std::map<int, int>& saved, const std::string& copybook) {
+        ASSERT_EQ(shown.size(), 3 * positionsOf.size()) << copybook;
+        std::map<int, int> generated, runtime;
+        for (size_t i = 0; i < positionsOf.size(); ++i) {
+            EXPECT_EQ(shown[3 * i], 0) << "GET-FIELD of " << positionsOf[i].first;
+            generated[positionsOf[i].second] = shown[3 * i + 1];
+            runtime[positionsOf[i].second] = shown[3 * i + 2];
+        }
+        EXPECT_FALSE(saved.empty());
+        EXPECT_EQ(runtime, saved) << copybook;
         EXPECT_EQ(generated, runtime) << copybook;
-        EXPECT_EQ(generated, held) << copybook;
         int first = INT_MAX;
         for (auto [id, position] : generated) first = std::min(first, position);
         EXPECT_EQ(first, 1) << copybook;
     }
 
+    std::map<int, int> savedLength_;  // data lengths as saved, by field id
     static constexpr const char* kConverseItems =
         "       COPY KIVCALL.\n       COPY KIVLIB.\n       COPY KIVCONV.\n       COPY KIVFIELD.\n"
         "       01  I PIC 9(5) COMP-5.\n       01  OFS PIC 9(5) COMP-5.\n       01  LEN PIC 9(5) COMP-5.\n"
-        "       01  SAVED PIC X(4000).\n"
-        "       01  POS-PAIR.\n           05  POS-ID PIC S9(4) COMP-5.\n"
-        "           05  POS-AREA PIC S9(4) COMP-5.\n";
+        "       01  SAVED PIC X(4000).\n";
 
-    // The panel written to genpan.pan; the program fills the record with
+    // The panel from genpan.pan; the program fills the record with
     // bytes that differ from place to place, converses, and shows each
     // answer, 1 for a record left as it was, and for each plain field its
     // item's length and 1 when the field's value is the item's bytes.
     void Converse(std::ostringstream& program, const std::vector<std::pair<std::string, int>>& offsetsOf,
                   std::vector<Probe>& probes) {
-        ASSERT_EQ(CreateLib("genpan.pan"), 0);
-        SelectPanelByName(test::Name8(kPanel).data());
-        ASSERT_EQ(test::Call(WRITE_PANEL), 0);
-        CloseAllLibraries();  // written with "w ", which no other process may share
         auto call = [&](const char* code, const char* block, const char* result) {
             program << "           SET KIV-" << code << " TO TRUE\n"
                     << "           CALL \"dm6local\" USING KIV-CODE-BLOCK " << block << "\n"
@@ -186,7 +198,7 @@ protected:
             program << "           MOVE LEN TO SHOWN DISPLAY SHOWN\n"
                     << "           IF KIV-FLD-TEXTS(1:LEN) = GENPAN-DATA(OFS:LEN)\n"
                     << "               DISPLAY 1\n           ELSE\n               DISPLAY 0\n           END-IF\n";
-            probes.push_back({item + " length", f.Number(fb::dataLength)});
+            probes.push_back({item + " length", savedLength_[id]});
             probes.push_back({item + " value", 1});
         }
     }
@@ -202,9 +214,14 @@ TEST_F(CopybookOracle, FieldsOfEveryPictureKind) {
     Add(7, 4, 1, "X", "");  // no name: FIELD-ID-7
     Add(8, 4, 5, "Z(5)9", "COUNT OF", 'n');  // a blank inside: COUNT-OF
     Add(9, 5, 1, "X(3)", "PUSH", 0, 'p');  // push buttons have no data
+    StoredLengths({{1, 12}, {2, 5}, {3, 6}, {4, 8}, {5, 2}, {6, 6}, {7, 1}, {8, 6}});
     Check({{"GENPAN-CUSTOMER-NAME", 1}, {"GENPAN-BALANCE", 2}, {"GENPAN-PRICE", 3}, {"GENPAN-ORDER-DATE", 4},
            {"GENPAN-RATE", 5}, {"GENPAN-DELTA", 6}, {"GENPAN-FIELD-ID-7", 7}, {"GENPAN-COUNT-OF", 8}},
-          {{"GENPAN-ID-CUSTOMER-NAME", 1}, {"GENPAN-ID-FIELD-ID-7", 7}, {"GENPAN-ID-PUSH", 9}});
+          {{"GENPAN-ID-CUSTOMER-NAME", 1}, {"GENPAN-ID-FIELD-ID-7", 7}, {"GENPAN-ID-PUSH", 9}},
+          // A push button has no data but a control value.
+          {{"GENPAN-POS-CUSTOMER-NAME", 1}, {"GENPAN-POS-BALANCE", 2}, {"GENPAN-POS-PRICE", 3},
+           {"GENPAN-POS-ORDER-DATE", 4}, {"GENPAN-POS-RATE", 5}, {"GENPAN-POS-DELTA", 6},
+           {"GENPAN-POS-FIELD-ID-7", 7}, {"GENPAN-POS-COUNT-OF", 8}, {"GENPAN-POS-PUSH", 9}});
 }
 
 TEST_F(CopybookOracle, RadioAndCheckGroups) {
@@ -216,6 +233,7 @@ TEST_F(CopybookOracle, RadioAndCheckGroups) {
     Add(6, 4, 1, "9(3)", "QTY", 'n');
     for (int id : {2, 3}) FieldById(id).SetNumber(fb::groupId, 1);
     for (int id : {4, 5}) FieldById(id).SetNumber(fb::groupId, 2);
+    StoredLengths({{1, 4}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 3}});
     for (auto [id, kind] : {std::pair<int, uint8_t>{1, 'a'}, {2, 'c'}}) {
         std::vector<uint8_t> g = NewElement({12, 14, 48, 0, 0, 0});
         const ElementRecord e(ByteView(g.data(), g.size()));
@@ -224,7 +242,10 @@ TEST_F(CopybookOracle, RadioAndCheckGroups) {
         AddElement(kGroupSection, g);
     }
     Check({{"GENPAN-CODE", 1}, {"GENPAN-PAY-CASH", 2}, {"GENPAN-GIFT-WRAP", 4}, {"GENPAN-EXPRESS", 5}, {"GENPAN-QTY", 6}},
-          {{"GENPAN-ID-PAY-CARD", 3}, {"GENPAN-ID-QTY", 6}});
+          {{"GENPAN-ID-PAY-CARD", 3}, {"GENPAN-ID-QTY", 6}},
+          // Radio buttons share their data item but each has its control value.
+          {{"GENPAN-POS-CODE", 1}, {"GENPAN-POS-PAY-CASH", 2}, {"GENPAN-POS-PAY-CARD", 3},
+           {"GENPAN-POS-GIFT-WRAP", 4}, {"GENPAN-POS-EXPRESS", 5}, {"GENPAN-POS-QTY", 6}});
     EXPECT_EQ(FieldById(3).Number(fb::dataOffset), FieldById(2).Number(fb::dataOffset));
 }
 
@@ -236,6 +257,7 @@ TEST_F(CopybookOracle, RepeatGroupWithOccurs) {
     AddOccurrence(13, 11, 2, 4, 10);
     Add(14, 9, 1, "9(5)", "TOTAL", 'n');
     for (int id : {10, 11}) FieldById(id).SetNumber(fb::repeatGroupId, 1);
+    StoredLengths({{1, 6}, {10, 3}, {11, 7}, {14, 5}});
     std::vector<uint8_t> r = NewElement({10, 44, 4, 4, 4});
     const ElementRecord re(ByteView(r.data(), r.size()));
     re.PartB().SetI16(rb::id, 1);
@@ -247,7 +269,9 @@ TEST_F(CopybookOracle, RepeatGroupWithOccurs) {
     re.PartD().SetI16(2, 11);
     AddElement(kRepeatGroupSection, r);
     Check({{"GENPAN-TITLE", 1}, {"GENPAN-LINE-NO(1)", 10}, {"GENPAN-ITEM(1)", 11}, {"GENPAN-LINE-NO(2)", 12}, {"GENPAN-ITEM(2)", 13}, {"GENPAN-TOTAL", 14}},
-          {{"GENPAN-ID-LINE-NO", 10}, {"GENPAN-ID-TOTAL", 14}});
+          {{"GENPAN-ID-LINE-NO", 10}, {"GENPAN-ID-TOTAL", 14}},
+          // A repeat group's later occurrences are numbered from its members'.
+          {{"GENPAN-POS-TITLE", 1}, {"GENPAN-POS-LINE-NO", 10}, {"GENPAN-POS-ITEM", 11}, {"GENPAN-POS-TOTAL", 14}});
 }
 
 }  // namespace

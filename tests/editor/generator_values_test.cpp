@@ -199,6 +199,32 @@ TEST_F(ValueMarkers, FontRecordOfTheCurrentItem) {
     EXPECT_EQ(Run(line + "\n"), "");  // outside the loops: nothing, the line dropped
 }
 
+TEST_F(ValueMarkers, MenuRecordOfThePanelsMenu) {
+    const std::string line = "$054N0(2) $054C0(8) $054L8(N)\n";
+    EXPECT_EQ(Run(line), "");  // no menu: nothing, the line dropped
+    // Two items of 22 bytes: id, parent, key; type, state; data, a 10-character label.
+    constexpr int16_t kItem = 22;
+    test::Block menu({0, 2, 18, 2 * kItem, 6, 2, 14, 4, 10}, 2 * kItem);
+    menu.SetB(0, 2);
+    menu.SetC(0, "GENMENU ");
+    const std::pair<int16_t, std::string> items[] = {{31, "File"}, {32, "Save"}};
+    for (size_t i = 0; i < 2; ++i) {
+        uint8_t* at = &menu.bytes[menu.DAt() + kItem * i];
+        StoreI16(at, items[i].first);
+        StoreI16(at + 2, static_cast<int16_t>(i == 0 ? 0 : 31));
+        at[6] = 'i';
+        std::string label = items[i].second;
+        label.resize(10, ' ');
+        std::memcpy(at + 12, label.data(), 10);
+    }
+    ASSERT_EQ(Call(SET_MENU, menu), 0);
+    // The count, the name, the item layout; the first item's id and label by
+    // their pieces, the second item's id and parent past the first piece.
+    EXPECT_EQ(Run(line), "2 GENMENU 6\n");
+    EXPECT_EQ(Run("$054VA0(N) $054VC4(10) $054VA22(N) $054VA24(N) $054VB0(1)\n"), "31 File 32 31 i\n");
+    EXPECT_EQ(Run("$054VA9000(N)\n"), "");  // beyond the items: nothing
+}
+
 TEST_F(ValueMarkers, DecimalCommaInNumbersAndInitialValues) {
     SetPanelLetter(31, 1);
     SetPanelLetter(32, 1);
