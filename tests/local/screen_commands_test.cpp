@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/panel_object.h"
+#include "tests/runtime/converse_support.h"
 #include "tests/runtime/field_test_support.h"
 #include "tests/runtime/repeat_group_support.h"
 #include "tests/local/screen_test_support.h"
@@ -379,6 +380,29 @@ protected:
         panel.SetB(3, column);
         ASSERT_EQ(Call(SET_PANEL, panel), 0);
     }
+    // A new session of the interpreter and the runtime, with these screen flags.
+    void Restart(const char* qsv) {
+        Fresh();
+        ResetScreenCommandsForTests();
+        ResetScreenServicesForTests();
+        config_.clear();
+        SetConfig("QSV", qsv);
+    }
+    // "FORM": 40 x 5 cells, a 10-byte record, the cursor-key and exit-key pieces.
+    void SetForm(const std::string& cursorKeys, const std::string& exitKeys) {
+        Block panel = PanelBlock("FORM", {0, 0, static_cast<int16_t>(cursorKeys.size()),
+                                          static_cast<int16_t>(exitKeys.size())});
+        panel.SetB(0, 40);
+        panel.SetB(1, 5);
+        panel.SetB(6, 10);
+        panel.SetD(0, cursorKeys + exitKeys);
+        ASSERT_EQ(Call(SET_PANEL, panel), 0);
+    }
+    // A text field of `width` at (row, 2) whose value is at `offset` of the record.
+    void SetTextField(int id, int row, int width, int offset, const std::string& name = "") {
+        Bytes field = Text(id, row, 2, name, width, offset).Block();
+        ASSERT_EQ(Call(SET_FIELD, field), 0);
+    }
     std::vector<std::string> ClosedPanels() const {
         std::vector<std::string> names;
         for (const Request& r : TheRecorder().requests)
@@ -459,25 +483,8 @@ TEST_F(LiveScreen, CursorAndWindowInformationDescribeThePanel) {
 
 TEST_F(LiveScreen, TheHostKeyListEndsTheConverseAndTheFieldValueGoesBothWays) {
     // The panel's own exit key is F1 alone.
-    Block panel = PanelBlock("FORM", {0, 0, 0, 2});
-    panel.SetB(0, 40);
-    panel.SetB(1, 5);
-    panel.SetB(6, 10);
-    panel.SetD(0, std::string("\x3B\x01", 2));
-    ASSERT_EQ(Call(SET_PANEL, panel), 0);
-    Bytes field = FieldBytes()
-                      .Id(1)
-                      .At(1, 2)
-                      .Name("CUSTOMER")
-                      .Number(fb::widthChars, 10)
-                      .Number(fb::widthTenths, 100)
-                      .Number(fb::heightTenths, 10)
-                      .Number(fb::dataLength, 10)
-                      .Number(fb::tabPosition, 1)
-                      .Letter(fc::layoutFlags, kLayoutOwnDataOffset | kLayoutDataLength)
-                      .Piece(1, "X(10)")
-                      .Block();
-    ASSERT_EQ(Call(SET_FIELD, field), 0);
+    SetForm("", std::string("\x3B\x01", 2));
+    SetTextField(1, 1, 10, 0, "CUSTOMER");
     Host host;
     host.Text(sd::screenName, "FORM");
     uint8_t* data = host.Text(sd::data, "Smith     ");
@@ -760,6 +767,112 @@ TEST_F(LiveScreen, WithTheAreasSwitchedOffTheFieldKeepsTheHostsValue) {
         char form = 0;
         const ByteView kept = GetFieldValue(&form);
         EXPECT_EQ(std::string(kept.data(), kept.data() + kept.size()), c.kept);
+    }
+}
+
+}  // namespace
+}  // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+// The window a saved level opened for a panel gets a virtual area when the
+// panel comes back into it from the library: from the host's size, from the
+// panel's extent, or under the auto-virtual flag.
+TEST_F(LiveScreen, AWindowOpenedForItsPanelGetsAVirtualAreaWhenThePanelComesBack) {
+    struct Case {
+        const char* what;
+        const char* qsv;
+        int16_t columns, rows, row;         // the panel
+        std::vector<int16_t> virtualSize;   // the host's, {rows, columns}, or none
+        int16_t wantColumns, wantRows;      // the window's virtual area afterwards
+        const char* logged;
+    } cases[] = {
+        {"the host's size from the panel's place", "y", 40, 10, 2, {30, 90}, 90, 32, "virtual"},
+        {"a panel reaching past the window", "y", 40, 10, 2, {}, 40, 20, nullptr},
+        {"auto-virtual for a tall panel", "ynnny", 40, 26, 0, {}, 79, 26, "auto-virtual"},
+        {"no flag, a tall panel that fits", "y", 40, 26, 0, {}, 40, 26, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart(c.qsv);
+        std::remove("qsv.dbg");
+        ASSERT_EQ(CreateLib("screens.pan"), 0);
+        SetPanel("BIG", c.columns, c.rows, c.row, 0);
+        ASSERT_EQ(Call(WRITE_PANEL), 0);
+        ASSERT_EQ(DropPanelObject(Name8("BIG").data()), 0);
+        CloseAllWindows();  // the host starts with no window
+        Host host;
+        host.Text(sd::screenName, "BIG ");
+        if (!c.virtualSize.empty()) host.Words(sd::virtualSize, c.virtualSize);
+        // A saved level opens the window for the panel; the panel is cleared
+        // from it and shown there again.
+        ASSERT_EQ(host.Run("sav"), 0);
+        ASSERT_EQ(host.Run("pr "), 0);
+        ASSERT_EQ(SelectWindowByName(Name8("BIG").data()), 0);
+        const int16_t before = CurrentPointers().window.b.I16(wb::virtualColumns);
+        ASSERT_EQ(host.Run("clp"), 0);
+        Requests().clear();
+        ASSERT_EQ(host.Run("pr "), 0);
+        ASSERT_EQ(SelectWindowByName(Name8("BIG").data()), 0);
+        EXPECT_EQ(CurrentPointers().window.b.I16(wb::virtualColumns), c.wantColumns);
+        EXPECT_EQ(CurrentPointers().window.b.I16(wb::virtualRows), c.wantRows);
+        const bool changed = c.wantColumns != before || c.wantRows != c.rows;
+        int placed = 0;
+        for (const Request& r : Requests())
+            if (r.code == CONTROL_HOST_SCREEN && LoadI16(&r.bytes[4]) == CTL_PLACE_WINDOW) ++placed;
+        EXPECT_EQ(placed, changed ? 1 : 0);
+        const std::string log = ReadFile("qsv.dbg");
+        if (c.logged) { EXPECT_NE(log.find(std::string(c.logged) + "\r\n"), std::string::npos) << log; }
+        else { EXPECT_EQ(log.find("virtual"), std::string::npos) << log; }
+    }
+}
+
+// Under the keep-field flag a display-only button with the key 401 keeps the
+// cursor field for the next display, which selects it again (or clears the
+// pending event when it is current anyway); the host's field value goes there.
+TEST_F(LiveScreen, TheKeepFieldFlagBringsTheCursorFieldBackForTheNextDisplay) {
+    struct Case {
+        const char* what;
+        const char* qsv;
+        bool tabFirst;       // the first converse ends on the second field
+        size_t valueAt;      // where the next display puts the host's value
+        int clearEvents;
+    } cases[] = {
+        {"the second field comes back", "nnnnnnnny", true, 5, 0},
+        {"the start field is kept anyway", "nnnnnnnny", false, 0, 1},
+        {"without the flag the start field takes it", "n", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart(c.qsv);
+        // Tab in its cursor-key slot; F1 the exit key, so that input is taken.
+        SetForm(std::string("\0\0\0\0\0\0\0\0\x09\0", 10), std::string("\x3B\x01", 2));
+        for (int id : {1, 2}) SetTextField(id, id, 5, 5 * (id - 1));
+        Host host;
+        host.Text(sd::screenName, "FORM");
+        uint8_t* data = host.Text(sd::data, std::string(10, ' '));
+        host.Set(sd::exitKey, 2);
+        // The first converse ends on a display-only button with the key 401.
+        int conversed = 0;
+        TheRecorder().respond = [&conversed](int16_t code, uint8_t* block, size_t) {
+            if (code != CONVERSE || conversed++ != 0) return;
+            StoreI16(block + 8, -8);
+            StoreI16(block + 8 + 2 * 9, 401);
+        };
+        if (c.tabFirst) scripted::QueueEvent(scripted::Key(9));
+        ASSERT_EQ(host.Run("co "), 0);
+        EXPECT_EQ(host.Word(sd::exitKey), -8);
+        Requests().clear();
+        host.Text(sd::fieldData, "HELLO");
+        ASSERT_EQ(host.Run("co "), 0);
+        std::string want(10, ' ');
+        want.replace(c.valueAt, 5, "HELLO");
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(data), 10), want);
+        int cleared = 0;
+        for (const Request& r : Requests())
+            if (r.code == CONTROL_HOST_SCREEN && LoadI16(&r.bytes[4]) == CTL_CLEAR_EVENT) ++cleared;
+        EXPECT_EQ(cleared, c.clearEvents);
     }
 }
 
