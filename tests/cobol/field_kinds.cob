@@ -4,7 +4,8 @@
       *> and dm6local, each field's control value is read back; then in
       *> dm6local, which has no display to answer, a converse started on
       *> each field ends at once as a time-out and leaves the record as
-      *> it was.
+      *> it was, and the edit control, whose input colour stands in its
+      *> own colour while it takes input there, has its own colour back.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. FIELD-KINDS.
        DATA DIVISION.
@@ -84,6 +85,7 @@
                            UNTIL WS-FIELD > 10
                        PERFORM CONVERSE-TO-TIME-OUT
                    END-PERFORM
+                   PERFORM READ-CITY-COLOUR
       *> The cursor went to CASH, and the radio group selected it.
                    MOVE "Y" TO WK-VALUE(5)
                    PERFORM VARYING WS-FIELD FROM 5 BY 1
@@ -161,6 +163,10 @@
                    MOVE 5 TO KIV-FLD-FORMAT-LENGTH
                              KIV-FLD-TEXTS-SIZE
                    MOVE "X(10)" TO KIV-FLD-TEXTS(1:5)
+                   IF WK-KIND(WS-FIELD) = "e"
+                       MOVE 3 TO KIV-FLD-COLOUR-ID
+                       MOVE 7 TO KIV-FLD-ACTIVE-COLOUR
+                   END-IF
                WHEN "p"
                    MOVE 315 TO KIV-FLD-BUTTON-KEY
                    MOVE 2 TO KIV-FLD-CAPTION-LENGTH
@@ -224,6 +230,18 @@
            MOVE KINDS-DATA TO WS-TEXT-GOT
            MOVE KINDS-KEPT TO WS-TEXT-WANT
            PERFORM CHECK-TEXT.
+
+       READ-CITY-COLOUR.
+           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FIELD-BLOCK
+           MOVE 2 TO KIV-FLD-ID
+           SET KIV-GET-FIELD TO TRUE
+           MOVE "GET-FIELD CITY" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           MOVE "CITY's own colour after its input" TO WS-LABEL
+           MOVE KIV-FLD-COLOUR-ID TO WS-GOT
+           MOVE 3 TO WS-WANT
+           PERFORM CHECK-VALUE.
 
        COPY TESTCALL.
 

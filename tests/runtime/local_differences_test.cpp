@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "runtime/key_translation.h"
 #include "runtime/field_display.h"
 #include "runtime/field_record.h"
+#include "runtime/help_popup.h"
 #include "runtime/window_list.h"
 #include "tests/runtime/field_test_support.h"
 #include "tests/runtime/converse_support.h"
@@ -64,6 +66,32 @@ TEST_F(LocalDifferences, AMenuOnlyWindowIsShownAsAnyOtherWithoutADisplay) {
     // KIV only gives the window its menu again; the display-less build shows it.
     EXPECT_EQ(scripted::CallsNamed({"ShowWindowMenu"}).size(), kLocalBuild ? 0u : 1u);
     EXPECT_EQ(scripted::CallsNamed({"ShowCurrentWindow"}).size(), kLocalBuild ? 1u : 0u);
+}
+
+// The windows the runtime opens for itself carry the older, shorter part C
+// without a display: 170 bytes with part C of 36 (KIV: 172 and 38).
+TEST_F(LocalDifferences, TheRuntimesOwnWindowRecordsAreShorterWithoutADisplay) {
+    ASSERT_EQ(CreateLib("forms.pan"), 0);
+    test::Block panel = test::PanelBlock("FORM", {});
+    ASSERT_EQ(test::Call(SET_PANEL, panel), 0);
+    ASSERT_EQ(test::Call(WRITE_PANEL), 0);
+    struct Case {
+        const char* what;
+        std::function<int()> open;
+    } cases[] = {
+        {"the default window", [] { return EnsureDefaultWindow(test::Name8("DEFAULT").data(), 0); }},
+        {"the help window", [] { return BuildHelpWindow(test::Name8("$HELP").data()); }},
+        {"a panel's own window", [] { return OpenPanelWindow(test::Name8("FORM").data(), nullptr, 0, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseAllWindows();
+        ASSERT_EQ(c.open(), 0);
+        const uint8_t* record = CurrentWindowRecord();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(LoadU16(record), kLocalBuild ? 170 : 172);
+        EXPECT_EQ(LoadI16(record + 6), kLocalBuild ? 36 : 38);
+    }
 }
 
 // The converse rows: one panel of the given fields whose exit key is F1,
