@@ -20,6 +20,7 @@
 #include "runtime/picture.h"
 #include "runtime/repeat_group_rows.h"
 #include "runtime/view_geometry.h"
+#include "runtime/word_wrap.h"
 
 namespace kiv {
 
@@ -53,6 +54,10 @@ struct EditState {
     int cursor = 0;
     bool modified = false, typed = false, clearFirst = false, insert = false, locked = false;
     bool protectedField = false, autoSkip = false, drawn = false, aligned = false;
+    // Word wrap: a deletion to carry out at the top of the next pass, and a
+    // backspace at a row's start that hands its deletion to the row above.
+    bool wrap = false, deletionAbove = false;
+    int pendingDeletion = 0;
 
     bool Literal(int p) const { return IsLiteralOf(field, p); }
     int Trimmed() const {
@@ -163,6 +168,75 @@ void PlaceEditCaret(const EditState& s) {
                        s.cursor, f.Number(fb::widthTenths));
 }
 
+// The field's value as the edit buffer shows it.
+void LoadValueText(const PictureField& edited, uint8_t* text, int width) {
+    char form = 0;
+    const ByteView value = GetFieldValue(&form);
+    std::vector<uint8_t> copy(value.data(), value.data() + value.size());
+    std::memset(text, ' ', static_cast<size_t>(width));
+    EditValueForDisplay(edited, copy.data(), static_cast<int>(copy.size()), form, ByteView(text, static_cast<size_t>(width)));
+}
+
+// A backspace at the start of a word-wrap row deletes the last character of
+// the row above: the member and the row that is to take it.
+struct RowAboveDeletion {
+    int member = 0, row = -1;
+};
+RowAboveDeletion rowAboveDeletion;
+
+void StoreEditText(EditState& s) { StoreFieldInput(ByteView(s.text, static_cast<size_t>(s.width))); }
+
+// A deletion at the cursor; in a word-wrap field the rows below close up.
+void DeleteAndPullUp(EditState& s, const PictureField& edited, bool toEnd) {
+    s.Delete(s.cursor, toEnd);
+    s.modified = true;
+    if (!s.wrap) return;
+    StoreEditText(s);
+    PullWordsUp();
+    LoadValueText(edited, s.text, s.width);
+}
+
+// Enter in a word-wrap field: the text from the cursor goes to a new row
+// below and a hard line end marks where this row ends. False on the last row.
+bool SplitEditRow(EditState& s, const PictureField& edited) {
+    StoreEditText(s);
+    const int at = s.cursor;
+    if (!SplitRowAtCursor(&s.cursor)) return false;
+    LoadValueText(edited, s.text, s.width);
+    s.text[at] = kHardLineEnd;
+    s.modified = true;
+    return true;
+}
+
+// Insert mode in a full word-wrap row: its last word goes down first. When
+// the cursor was in that word it follows it, and the key is typed there.
+bool WrapBeforeInsert(EditState& s, const PictureField& edited, int16_t key) {
+    if (s.text[s.width - 1] == ' ') return false;
+    StoreEditText(s);
+    int moved = 0;
+    if (WrapLastWord(&moved) != 1 || moved <= 0) return false;
+    LoadValueText(edited, s.text, s.width);
+    const int start = s.width - moved;
+    if (s.cursor < start) return false;
+    s.cursor -= start;
+    CurrentPointers().PendingEvent = key;
+    s.modified = true;
+    return true;
+}
+
+// Typed on a word-wrap row's last position: the last word goes down and the
+// cursor follows it on the row below (to 0 when nothing moved). False on the
+// last row, where the cursor stays.
+bool WrapAtRowEnd(EditState& s, const PictureField& edited) {
+    StoreEditText(s);
+    int moved = 0;
+    WrapLastWord(&moved);
+    if (moved < 0) return false;
+    LoadValueText(edited, s.text, s.width);
+    s.cursor = moved;
+    return true;
+}
+
 }  // namespace
 
 bool IsPictureLiteral(int position) { return IsLiteralOf(CurrentField(), position); }
@@ -245,20 +319,16 @@ int EditFieldInput() {
     s.width = std::clamp(GetFieldWidth(picture), 1, kEditBufferSize);
     std::memset(s.text, ' ', sizeof s.text);
     const bool suspendedBlank = f.Letter(fc::required) == 'y' && f.Letter(fc::blankWhenZero) == 'y';
+    // A required field shows its zeros while it is edited.
+    PictureField edited = picture;
+    if (suspendedBlank) edited.blankWhenZero = 0;
     // The text kept when a window switch left the field refused comes back.
     if (RestoreSavedInput(ByteView(s.text, kEditBufferSize)) == 1) {
         s.modified = true;
         std::replace(s.text, s.text + kEditBufferSize, uint8_t{0}, uint8_t{' '});
         if (f.Letter(fc::controlKind) == 0) LeftJustifyText(s.text, s.width);
     } else {
-        char form = 0;
-        const ByteView value = GetFieldValue(&form);
-        std::vector<uint8_t> copy(value.data(), value.data() + value.size());
-        // A required field shows its zeros while it is edited.
-        PictureField edited = picture;
-        if (suspendedBlank) edited.blankWhenZero = 0;
-        EditValueForDisplay(edited, copy.data(), static_cast<int>(copy.size()), form,
-                            ByteView(s.text, static_cast<size_t>(s.width)));
+        LoadValueText(edited, s.text, s.width);
     }
     const uint8_t state = GetFieldInputState();
     s.protectedField = state == 'p';
@@ -279,6 +349,15 @@ int EditFieldInput() {
     s.cursor = s.locked    ? 0
                : s.aligned ? std::min(s.Trimmed(), s.width - 1)
                            : std::clamp(t.CursorColumn - f.Number(fb::column), 0, s.width - 1);
+    // Word wrap needs the row and the buffer to be one width.
+    s.wrap = !s.locked && WrapRowWidth() == s.width;
+    const int wrapRow = s.wrap ? CurrentWrapRow() : -1;
+    if (s.wrap && rowAboveDeletion.member == f.BaseId() && rowAboveDeletion.row == wrapRow) {
+        // The last character of this row is the one deleted.
+        s.cursor = std::max(s.Trimmed() - 1, 0);
+        s.pendingDeletion = 1;
+    }
+    rowAboveDeletion = {};
     FocusCurrentWindow();
 
     int action = 0;
@@ -288,6 +367,11 @@ int EditFieldInput() {
     if (!s.locked && StepOverLiterals(s, 1)) action = kAutoSkipAction;
     while (!done) {
         if (action != kAutoSkipAction) {
+            if (s.pendingDeletion != 0) {
+                DeleteAndPullUp(s, edited, s.pendingDeletion == 2);
+                s.pendingDeletion = 0;
+            }
+            s.deletionAbove = false;
             PaintEditText(true);
             PlaceEditCaret(s);
             action = WaitAndTranslate();
@@ -302,7 +386,16 @@ int EditFieldInput() {
             s.clearFirst = false;
             switch (ActionLetter(action)) {
             case 10:
-                if (!s.protectedField && s.cursor > 0) {
+                if (s.wrap && !s.protectedField) {
+                    // Nothing lies before the first row's start.
+                    if (s.cursor > 0) {
+                        --s.cursor;
+                        s.pendingDeletion = 1;
+                    } else if (HasRowAbove()) {
+                        action = ACT_FIELD_MOVE | 1;
+                        s.deletionAbove = true;
+                    }
+                } else if (!s.protectedField && s.cursor > 0) {
                     const int before = s.InputAt(s.cursor - 1, -1);
                     if (before >= 0) {
                         s.cursor = before;
@@ -315,20 +408,21 @@ int EditFieldInput() {
                 if (!s.locked && s.cursor > 0) {
                     const int before = s.InputAt(s.cursor - 1, -1);
                     if (before >= 0) s.cursor = before;
+                } else if (s.wrap && HasRowAbove()) {
+                    action = ACT_FIELD_MOVE | 1;
                 }
                 break;
             case 2:
                 if (!s.locked && s.cursor < (s.aligned ? std::min(s.Trimmed(), s.width - 1) : s.width - 1)) {
                     const int after = s.InputAt(s.cursor + 1, 1);
                     if (after >= 0) s.cursor = after;
+                } else if (s.wrap && HasRowBelow()) {
+                    action = ACT_FIELD_MOVE | 2;
                 }
                 break;
             case 9:
             case 11:
-                if (!s.protectedField) {
-                    s.Delete(s.cursor, ActionLetter(action) == 11);
-                    s.modified = true;
-                }
+                if (!s.protectedField) DeleteAndPullUp(s, edited, ActionLetter(action) == 11);
                 break;
             case 12: s.insert = !s.insert; break;
             case 13: s.cursor = s.locked ? 0 : std::max(s.InputAt(0, 1), 0); break;
@@ -346,15 +440,28 @@ int EditFieldInput() {
             default: break;
             }
         }
+        // Enter in a word-wrap field is typed: it splits the row.
+        const bool wrapEnter = s.wrap && !s.protectedField && key == kKeyEnter && !(action & ACT_IN_FIELD);
+        if (wrapEnter) action &= ~(ACT_FIELD_MOVE | ACT_EXIT);
         if (action & (ACT_FIELD_MOVE | ACT_EXIT)) {
             done = LeaveField(s, &action);
             continue;
         }
-        if ((action & ACT_IN_FIELD) || s.protectedField || s.locked || key < 32 || key > 255) continue;
+        if ((action & ACT_IN_FIELD) || s.protectedField || s.locked || ((key < 32 || key > 255) && !wrapEnter))
+            continue;
 
         // A typed character.
         s.typed = true;
-        if (s.cursor >= s.width || CheckInputCharacter(static_cast<uint8_t>(key), s.cursor) == 0) continue;
+        if (s.cursor >= s.width || (!wrapEnter && CheckInputCharacter(static_cast<uint8_t>(key), s.cursor) == 0))
+            continue;
+        // Typing on after a hard line end at the end of the text goes on with the line.
+        if (s.wrap && s.cursor > 0 && s.text[s.cursor - 1] == kHardLineEnd && s.Trimmed() == s.cursor)
+            s.text[s.cursor - 1] = ' ';
+        if (wrapEnter) {
+            s.clearFirst = false;
+            if (SplitEditRow(s, edited)) action = kAutoSkipAction;
+            continue;
+        }
         if (s.clearFirst) {
             s.clearFirst = false;
             const uint8_t* point = f.Letter(fc::dataClass) == 'n' && key == DecimalCharacter() &&
@@ -370,18 +477,24 @@ int EditFieldInput() {
             }
         } else {
             BlankDateYearPart(s);
+            if (s.insert && s.wrap && WrapBeforeInsert(s, edited, key)) {
+                action = kAutoSkipAction;
+                continue;
+            }
             if (s.insert) s.OpenSpace(s.cursor);
         }
         s.text[s.cursor] = CaseConverted(f, static_cast<uint8_t>(key));
         s.modified = true;
         if (s.cursor == s.width - 1) {
-            if (s.autoSkip) action = kAutoSkipAction;
+            if (s.autoSkip && (!s.wrap || WrapAtRowEnd(s, edited))) action = kAutoSkipAction;
             continue;
         }
         ++s.cursor;
         if (StepOverLiterals(s, 1)) action = kAutoSkipAction;
     }
 
+    if (s.deletionAbove && (action & ACT_FIELD_MOVE) && ActionLetter(action) == 1)
+        rowAboveDeletion = {f.BaseId(), wrapRow - 1};
     action = MarkExitFlags(action, s.modified);
     // Text kept for a window switch was refused: it waits for the user's return, unstored.
     const bool kept = ActionLetter(action) == kKeptInputLetter;

@@ -240,9 +240,10 @@ int ProcessFieldKey(int first) {
     int carry = 0;
     if ((first && Word(kCursorOccurrence) != 0) || (tabbing == 0 && t.PendingField == 0)) {
         const FieldView f = CurrentField();
-        const int id = f.Id(), column = f.Number(fb::column);
-        if (FindFieldInRepeatGroup(id, f.BaseId(), std::max(GroupWord(rb::currentOccurrence), 1), 0) == 0 && first &&
-            CurrentField().Id() == id)
+        const int id = f.Id(), base = f.BaseId(), column = f.Number(fb::column);
+        // The caller's column holds in whichever row of the member it names.
+        if (FindFieldInRepeatGroup(id, base, std::max(GroupWord(rb::currentOccurrence), 1), 0) == 0 && first &&
+            CurrentField().BaseId() == base)
             carry = std::max(t.CursorColumn - column, 0);
     }
     SetWord(kCursorFieldId, CurrentId());

@@ -199,14 +199,6 @@ bool ReadReferences(const BindBlock& b, uint64_t refs[3]) {
     return true;
 }
 
-// The row of the held rows an occurrence lies in, or -1 (rule 2).
-long HeldIndex(ByteView slot, int occurrenceIndex) {
-    const long first = slot.I16(kFirstHeld), rows = slot.I16(kRowsHeld);
-    if (first < 0) return -1;
-    const long k = static_cast<long>(Group().I16(rb::firstOccurrence)) + occurrenceIndex - first;
-    return k >= 0 && k < rows ? k : -1;
-}
-
 // The occurrence index (0-based, from the group's first visible row) of the current field.
 int OccurrenceIndex(const FieldView& f) { return std::max<int>(f.Number(fb::occurrence), 1) - 1; }
 
@@ -734,28 +726,28 @@ int TransferRepeatGroupRows() {
     return 0;
 }
 
-ByteView GetOccurrenceData() {
-    const FieldView f = CurrentField();
-    if (!f.Exists() || (CurrentPointers().RuntimeMode & 1)) return ByteView();
+namespace {
+
+// The data of field f in occurrence k, counted from the group's first row
+// (the group selected); empty when that row is not held.
+ByteView OccurrenceDataAt(const FieldView& f, long k) {
     const size_t length = ClampSize(f.Number(fb::dataLength));
-    const int group = f.Number(fb::repeatGroupId);
     const ByteView data = BoundDataArea();
-    if (group == 0 || IsScrollBarKind(f.Letter(fc::controlKind)))
-        return data.Sub(ClampSize(f.Number(fb::dataOffset)), length);
-    if (SelectRepeatGroup(group) != 0) return ByteView();
     const long width = static_cast<long>(RowWidth());
     const int s = RepeatGroupSlot();
     if (s == 0) {
-        const long at = f.Number(fb::dataOffset) + width * Group().I16(rb::firstOccurrence);
+        const long at = f.Number(fb::dataOffset) + width * (k - OccurrenceIndex(f));
         return at < 0 ? ByteView() : data.Sub(static_cast<size_t>(at), length);
     }
     const ByteView slot = SlotBytes(s);
-    const long row = HeldIndex(slot, OccurrenceIndex(f));
+    const long first = slot.I16(kFirstHeld), held = slot.I16(kRowsHeld);
+    // Rule 2: only rows that are held.
+    const long row = first < 0 || k < first || k - first >= held ? -1 : k - first;
     const long inRow = OffsetInOccurrence(f);
     if (row < 0 || inRow < 0 || inRow + static_cast<long>(length) > width) return ByteView();
     const uint64_t ref = Ref(slot, kDataRef);
     if (ref == kHostScreen) {
-        uint8_t* cell = GetExtendedScrollCell(static_cast<int16_t>(Group().I16(rb::firstOccurrence) + OccurrenceIndex(f)));
+        uint8_t* cell = GetExtendedScrollCell(static_cast<int16_t>(k));
         return cell ? ByteView(cell + inRow, length) : ByteView();
     }
     if (ref == 0) {
@@ -770,6 +762,29 @@ ByteView GetOccurrenceData() {
     }
     uint8_t* buffer = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(ref));
     return ByteView(buffer + row * width + inRow, length);
+}
+
+}  // namespace
+
+ByteView GetOccurrenceData() {
+    const FieldView f = CurrentField();
+    if (!f.Exists() || (CurrentPointers().RuntimeMode & 1)) return ByteView();
+    const size_t length = ClampSize(f.Number(fb::dataLength));
+    const int group = f.Number(fb::repeatGroupId);
+    if (group == 0 || IsScrollBarKind(f.Letter(fc::controlKind)))
+        return BoundDataArea().Sub(ClampSize(f.Number(fb::dataOffset)), length);
+    if (SelectRepeatGroup(group) != 0) return ByteView();
+    return OccurrenceDataAt(f, static_cast<long>(Group().I16(rb::firstOccurrence)) + OccurrenceIndex(f));
+}
+
+ByteView GetOccurrenceRowData(int row) {
+    const FieldView f = CurrentField();
+    if (!f.Exists() || (CurrentPointers().RuntimeMode & 1) || row < 0) return ByteView();
+    const int group = f.Number(fb::repeatGroupId);
+    if (group == 0 || IsScrollBarKind(f.Letter(fc::controlKind)) || SelectRepeatGroup(group) != 0) return ByteView();
+    const ByteView b = Group();
+    if (row >= std::max<int>(b.I16(rb::columnCount), 1) * static_cast<long>(b.I16(rb::rowCount))) return ByteView();
+    return OccurrenceDataAt(f, row);
 }
 
 namespace {

@@ -97,6 +97,9 @@ void ReloadRepeatGroupRows();
 // group's first visible row): the data, cut to the field's data length and
 // to what is held; empty when there is none.
 ByteView GetOccurrenceData();
+// The same member's data in another row of its group, counted from the
+// group's first row (0-based, absolute); empty when that row is not held.
+ByteView GetOccurrenceRowData(int row);
 // The colour ('a') or state ('t') byte of the current field's occurrence
 // (occurrence -1: the field's own) from the area byte given for a field
 // outside repeat groups; 0 when there is none.

@@ -75,7 +75,10 @@
            05  KIV-RPG-LETTERS.
       *> A frame letter ("l" a line) draws a frame round the group.
                10  KIV-RPG-FRAME       PIC X VALUE LOW-VALUE.
-      *> "v" Tab runs through the visible rows, "a" through all.
+      *> "v" Tab runs through the visible rows, "a" through all; "w"
+      *> as "a", and a text member's rows wrap words: a word typed past
+      *> a row's end goes on to the next row, Enter ends a line with
+      *> the hard line end X"B6", a deletion pulls words up again.
                10  KIV-RPG-TABBING     PIC X VALUE LOW-VALUE.
                10  KIV-RPG-SPACING-FLAGS
                                        USAGE BINARY-CHAR UNSIGNED
