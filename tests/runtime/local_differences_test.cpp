@@ -73,6 +73,7 @@ TEST_F(LocalDifferences, AMenuOnlyWindowIsShownAsAnyOtherWithoutADisplay) {
 TEST_F(LocalDifferences, TheRuntimesOwnWindowRecordsAreShorterWithoutADisplay) {
     ASSERT_EQ(CreateLib("forms.pan"), 0);
     test::Block panel = test::PanelBlock("FORM", {});
+    panel.C(67) = 0x30;  // the panel's state bits for its window
     ASSERT_EQ(test::Call(SET_PANEL, panel), 0);
     ASSERT_EQ(test::Call(WRITE_PANEL), 0);
     struct Case {
@@ -91,6 +92,30 @@ TEST_F(LocalDifferences, TheRuntimesOwnWindowRecordsAreShorterWithoutADisplay) {
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(LoadU16(record), kLocalBuild ? 170 : 172);
         EXPECT_EQ(LoadI16(record + 6), kLocalBuild ? 36 : 38);
+    }
+    // Only the longer record has the byte for the panel's state bits.
+    if (!kLocalBuild) { EXPECT_EQ(CurrentPointers().window.c.Byte(wc::stateBits), 3); }
+    EXPECT_EQ(CurrentPointers().window.c.size(), kLocalBuild ? 36u : 38u);
+}
+
+// A window record changed by SET-WINDOW gets no show step for the letter
+// 'x' without a display ('y' with one), on either side of the change.
+TEST_F(LocalDifferences, TheShowLetterThatSkipsTheShowStepIsXWithoutADisplay) {
+    struct Case {
+        uint8_t was, now;
+        bool kiv, dm6;  // the show mode applied
+    } cases[] = {{0, 'x', true, false}, {'x', 'a', true, false}, {0, 'n', true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(c.was ? c.was : '0')) + "->" + static_cast<char>(c.now));
+        CloseAllWindows();
+        test::Block open = test::WindowBlock("MAIN", 40, 10);
+        open.C(wc::show) = c.was;
+        ASSERT_EQ(test::Call(OPEN_WINDOW, open), 0);
+        scripted::Reset();
+        test::Block change = test::WindowBlock("MAIN", 40, 10);
+        change.C(wc::show) = c.now;
+        ASSERT_EQ(test::Call(SET_WINDOW, change), 0);
+        EXPECT_EQ(scripted::CallsNamed({"ApplyShowMode"}).size(), (kLocalBuild ? c.dm6 : c.kiv) ? 1u : 0u);
     }
 }
 
