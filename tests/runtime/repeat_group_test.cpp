@@ -6,9 +6,11 @@
 // library round trip.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "runtime/build.h"
 #include "runtime/field_record.h"
 #include "runtime/panel_object.h"
 #include "runtime/repeat_group.h"
@@ -82,6 +84,22 @@ TEST_F(RepeatGroups, RowSpacingAndColumnsPlaceTheOccurrences) {
             if (o.base == 1) cells.push_back({o.row, o.column});
         EXPECT_EQ(cells, c.firstMemberCells);
     }
+}
+
+// Without a display the record's part C is the older one of 2 bytes: the
+// frame and tabbing letters stay, the blank-rows flag is not kept.
+TEST_F(RepeatGroups, APartCOfFourBytesIsStoredWithTwoWithoutADisplay) {
+    RepeatGroupBlock g = Group();
+    const uint8_t partC[4] = {'3', 'v', 1, 0};
+    std::memcpy(&g.bytes[g.CAt()], partC, 4);
+    ASSERT_EQ(Call(SET_REPEAT_GROUP, g), 0);
+    ASSERT_EQ(SelectRepeatGroup(1), 0);
+    EXPECT_EQ(CurrentPointers().repeatGroup.c.size(), kLocalBuild ? 2u : 4u);
+    RepeatGroupBlock back(1, 0, 0, {}, 0);
+    ASSERT_EQ(Call(GET_REPEAT_GROUP, back), 0);
+    EXPECT_EQ(back.bytes[back.CAt()], '3');
+    EXPECT_EQ(back.bytes[back.CAt() + 1], 'v');
+    EXPECT_EQ(back.bytes[back.CAt() + 2], kLocalBuild ? 0 : 1);
 }
 
 TEST_F(RepeatGroups, GetFollowsTheCallersMemberCountInsideItsPartD) {
