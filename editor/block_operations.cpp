@@ -614,7 +614,11 @@ int16_t PasteField(ScratchRecord& r) {
     RunNamed(SELECT_WINDOW, Editor().editWindow.data());
     if (Run(SET_FIELD, r.block) != 0) return 0;
     // A new field's id is the one the runtime gave it: it is the current field now.
-    return b.I16(fb::fieldId) != 0 ? b.I16(fb::fieldId) : CurrentField().Id();
+    const int16_t id = b.I16(fb::fieldId) != 0 ? b.I16(fb::fieldId) : CurrentField().Id();
+    // A button's key ends the converse only from the panel's exit-key list.
+    const uint8_t kind = CompositeBlock(r.block.data()).PartC().Byte(fc::controlKind);
+    if ((kind == 'p' || kind == 'i') && b.I16(fb::buttonKey) != 0) AddButtonKeyToExitKeys(b.I16(fb::buttonKey));
+    return id;
 }
 
 bool GroupExists(uint8_t kind, int16_t id) {

@@ -313,6 +313,47 @@ TEST_F(BlockEditingTest, CutThreeItemsAndPasteThemIntoAnotherPanel) {
         if (i.kind == 'f') { EXPECT_TRUE(ids.insert(i.id).second) << Show(twice); }
 }
 
+TEST_F(BlockEditingTest, APastedButtonOrImageHasItsKeyInTheExitKeys) {
+    struct Case {
+        int16_t insertKey, buttonKey;
+        bool listed;
+    } cases[] = {{504, 400, true}, {509, 401, true}, {503, 402, false}};  // push button, image, edit control
+    int16_t row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.insertKey);
+        row = static_cast<int16_t>(row + 4);
+        InsertAt(row, 2, c.insertKey);
+        const int id = Items().back().id;
+        std::vector<uint8_t> field(2 + 26 + 44 + 74 + 200, 0);
+        const int16_t table[4] = {26, 44, 74, 200};
+        for (int i = 0; i < 4; ++i) StoreI16(&field[2 + 2 * static_cast<size_t>(i)], table[i]);
+        StoreI16(&field[28 + fb::fieldId], static_cast<int16_t>(id));
+        ASSERT_EQ(Call(GET_FIELD, field), 0);
+        // A key given without the editor's format entry, which would list it.
+        StoreI16(&field[28 + fb::buttonKey], c.buttonKey);
+        ASSERT_EQ(Call(SET_FIELD, field), 0);
+        auto listed = [&] {
+            editor::ReadPanelBlock();
+            const std::vector<uint8_t>& p = editor::Editor().panelBlock;
+            const size_t at = 2 + 24 + 40 + 76 + editor::PanelPieceOffset(p, 4);
+            int count = 0;
+            for (size_t i = 0; i + 1 < static_cast<size_t>(LoadI16(&p[2 + 2 * 7])); i += 2)
+                count += LoadI16(&p[at + i]) == c.buttonKey;
+            return count;
+        };
+        ASSERT_EQ(listed(), 0);
+        editor::SetBlockSelection({0, row, 20, 2});
+        ASSERT_EQ(editor::RunBlockCommand(162), 0);
+        for (int paste = 0; paste < 2; ++paste) {
+            editor::Editor().cursorRow = static_cast<int16_t>(row + 1);
+            editor::Editor().cursorColumn = static_cast<int16_t>(30 + 20 * paste);
+            ASSERT_EQ(editor::RunBlockCommand(163), 0);
+        }
+        EXPECT_EQ(Items().size(), static_cast<size_t>(3 * row / 4)) << Show(Items());
+        EXPECT_EQ(listed(), c.listed ? 1 : 0);  // once, however often it is pasted
+    }
+}
+
 TEST_F(BlockEditingTest, CopyKeepsTheItemsAndDeleteRemovesOnlyTheBlock) {
     InsertAt(2, 2, 503);
     InsertAt(2, 30, 503);
