@@ -153,6 +153,10 @@ int DeletePanelCommand();
 int ChoosePanelFromList(Name& out);        // 13 chosen, 27 cancelled
 // A panel member's title (at most 20 characters) from its first bytes.
 std::string OpenListTitle(ByteView member);
+struct StoredNames {
+    Name menu, toolbar;  // zero when not set
+};
+StoredNames StoredMemberNames(ByteView member);
 int LoadPanelForTrial(const Name& name);   // the LOAD-PANEL answer
 int TryPanel();
 int SizePanelWindow();

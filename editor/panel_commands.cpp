@@ -243,6 +243,24 @@ std::string OpenListTitle(ByteView data) {
     return title;
 }
 
+// The menu and toolbar names a stored panel's properties carry, read only
+// inside the bytes given; a name the bytes do not hold whole stays blank.
+StoredNames StoredMemberNames(ByteView data) {
+    StoredNames names{};
+    const size_t element = 20, partA = element + 2;
+    if (data.size() < partA + 6) return names;
+    const size_t a = ClampSize(data.I16(partA)), b = ClampSize(data.I16(partA + 2)), c = ClampSize(data.I16(partA + 4));
+    const size_t at = partA + a + b;
+    if (a < 6) return names;
+    auto take = [&](size_t offset, Name& name) {
+        if (offset + kNameSize <= c && at + offset + kNameSize <= data.size() && data.Byte(at + offset) > ' ')
+            std::memcpy(name.data(), data.data() + at + offset, kNameSize);
+    };
+    take(8, names.menu);
+    take(kToolbarName, names.toolbar);
+    return names;
+}
+
 int BuildDefaultPanel() {
     EditorState& e = Editor();
     PanelBlockFor(e.editPanel);
@@ -470,6 +488,20 @@ int SavePanel(int saveAs) {
         return -1;
     };
     Name menu = PanelMenuName();
+    const bool toolbar = e.toolbarHeight > 0;
+    Name toolbarName = e.toolbarPanel;
+    // A menu bar or toolbar made again since the panel was stored keeps the
+    // member names it had, so that no member is left behind nameless.
+    if (!newInLibrary && (e.panelHasMenuBar || toolbar) && OpenUserLibrary(0) == 0) {
+        std::vector<uint8_t> stored(1000, 0);
+        const size_t n = std::min<size_t>(ReadMemberData(name.data(), ByteView(stored.data(), stored.size()), 1000),
+                                          stored.size());
+        OpenEditorLibrary();
+        const StoredNames kept = StoredMemberNames(ByteView(stored.data(), n));
+        if (e.panelHasMenuBar && kept.menu[0] > ' ') menu = kept.menu;
+        if (toolbar && kept.toolbar[0] > ' ') toolbarName = kept.toolbar;
+        SelectEditedPanel();
+    }
     if (e.panelHasMenuBar) {
         // A menu name of its own in the user's library; a saved panel keeps its.
         if (menu[0] <= ' ' || SameName(menu.data(), MakeName("$menu000").data()) || newInLibrary)
@@ -479,8 +511,6 @@ int SavePanel(int saveAs) {
         SelectEditedPanel();
         if (written != 0) return refused("The menu could not be written to the library");
     }
-    const bool toolbar = e.toolbarHeight > 0;
-    Name toolbarName = e.toolbarPanel;
     const bool newToolbar = SameName(toolbarName.data(), MakeName("$tbar000").data()) || newInLibrary;
     if (toolbar && newToolbar) {
         toolbarName = NextFreeName("$tbar");
@@ -506,7 +536,9 @@ int SavePanel(int saveAs) {
         LayOutSavedRecord(dataLength, areas + 1);
         PanelBlockFor(e.editPanel);
         Run(GET_PANEL, e.panelBlock);
-        const int toolbarWritten = WritePanelToLibrary(toolbarName, newToolbar);
+        // A toolbar kept under its stored name is written as a copy of the one held.
+        const int toolbarWritten =
+            WritePanelToLibrary(toolbarName, newToolbar || !SameName(toolbarName.data(), e.toolbarPanel.data()));
         SwitchEditTarget('m', 0);
         SetConversePanel(e.editPanel.data());
         if (toolbarWritten != 0) return refused("The toolbar could not be written to the library");

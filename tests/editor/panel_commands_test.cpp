@@ -47,6 +47,7 @@ protected:
         EditorBlock block(panel, "n", {}, {}, library_);
         return RunEditor(block);
     }
+    void SaveNewPanelWithBars(const std::vector<scripted::Event>& after);
     std::string EditPanel() const {
         return std::string(reinterpret_cast<const char*>(editor::Editor().editPanel.data()), 8);
     }
@@ -202,11 +203,15 @@ std::pair<std::string, std::string> StoredNames(const std::string& library, cons
     return {b.CText(8, 8), b.CText(57, 8)};
 }
 
-TEST_F(PanelCommandsTest, ANewPanelsMenuBarAndToolbarGetTheFirstNamesTheUsersLibraryLacks) {
-    // A menu bar and a toolbar on a new panel, saved as NEWP, saved again.
+// A menu bar and a toolbar on a new panel, saved as NEWP, then `after` and
+// Exit: NEWP's menu and toolbar have the first names the library lacked,
+// and no other member is added.
+void PanelCommandsTest::SaveNewPanelWithBars(const std::vector<scripted::Event>& after) {
     std::vector<scripted::Event> events = {Key(27), Command(52), Key(27), Command(83), Key(27), Command(26)};
     TypeText(events, "NEWP");
-    events.insert(events.end(), {Key(13), Key(27), Command(26), Key(27), Command(28)});
+    events.push_back(Key(13));
+    events.insert(events.end(), after.begin(), after.end());
+    events.insert(events.end(), {Key(27), Command(28)});
     ASSERT_EQ(Run("", events), 0);
     EXPECT_TRUE(AskedTexts().empty());
     EXPECT_EQ(Members(), (std::vector<std::string>{"$menu001", "$menu002", "$tbar001", "$tbar002", "A1      ",
@@ -214,6 +219,10 @@ TEST_F(PanelCommandsTest, ANewPanelsMenuBarAndToolbarGetTheFirstNamesTheUsersLib
     editor::ResetEditorState();
     Fresh();
     EXPECT_EQ(StoredNames(library_, "NEWP"), (std::pair<std::string, std::string>{"$menu002", "$tbar002"}));
+}
+
+TEST_F(PanelCommandsTest, ANewPanelsMenuBarAndToolbarGetTheFirstNamesTheUsersLibraryLacks) {
+    SaveNewPanelWithBars({Key(27), Command(26)});  // saved again
 
     // Opened again, the panel brings its toolbar.
     config_.clear();
@@ -223,6 +232,50 @@ TEST_F(PanelCommandsTest, ANewPanelsMenuBarAndToolbarGetTheFirstNamesTheUsersLib
     EXPECT_GT(editor::Editor().toolbarHeight, 0);
     EXPECT_EQ(std::string(editor::Editor().toolbarPanel.begin(), editor::Editor().toolbarPanel.end()), "$tbar002");
     EXPECT_TRUE(editor::Editor().panelHasMenuBar);
+}
+
+TEST_F(PanelCommandsTest, AMenuBarAndToolbarMadeAgainKeepTheMemberNamesTheStoredPanelHas) {
+    // Both removed and made again (as $menu000 and $tbar000), saved again:
+    // the stored names are written over, none added.
+    SaveNewPanelWithBars({Key(27), Command(54), Key(27), Command(84), Key(27), Command(52), Key(27), Command(83), Key(27),
+                          Command(26)});
+}
+
+TEST(StoredMemberNamesTest, NamesAreTakenOnlyWholeFromInsideTheBytes) {
+    // A member: the definition's head (20 bytes), the properties' length,
+    // part A (6 bytes: 6, 40, 76), 40 numeric bytes, then the character part.
+    auto member = [](int16_t b, int16_t c, size_t size) {
+        std::vector<uint8_t> m(std::max<size_t>(size, 22 + 6 + 40 + 76), 0);
+        StoreI16(&m[22], 6);
+        StoreI16(&m[24], b);
+        StoreI16(&m[26], c);
+        std::memcpy(&m[22 + 6 + 40 + 8], "$menu004", 8);
+        std::memcpy(&m[22 + 6 + 40 + 57], "$tbar007", 8);
+        m.resize(size);
+        return m;
+    };
+    struct Case {
+        const char* what;
+        int16_t b, c;
+        size_t size;
+        const char *menu, *toolbar;  // "" for none
+    } cases[] = {
+        {"whole", 40, 76, 1000, "$menu004", "$tbar007"},
+        {"the bytes end inside the toolbar name", 40, 76, 22 + 6 + 40 + 60, "$menu004", ""},
+        {"a character part too short for the toolbar", 40, 60, 1000, "$menu004", ""},
+        {"no character part", 40, 0, 1000, "", ""},
+        {"the bytes end in part A", 40, 76, 25, "", ""},
+        {"a numeric part past the bytes", 32000, 76, 1000, "", ""},
+        {"a negative numeric part", -2, 76, 1000, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> m = member(c.b, c.c, c.size);
+        const editor::StoredNames n = editor::StoredMemberNames(ByteView(m.data(), m.size()));
+        auto text = [](const editor::Name& name) { return name[0] ? std::string(name.begin(), name.end()) : ""; };
+        EXPECT_EQ(text(n.menu), c.menu);
+        EXPECT_EQ(text(n.toolbar), c.toolbar);
+    }
 }
 
 TEST_F(PanelCommandsTest, TheDuplicateNameCheckAsksOnlyAboutTheUsersLibrary) {
