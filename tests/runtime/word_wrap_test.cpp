@@ -31,28 +31,32 @@ using test::FieldBytes;
 constexpr char kBs = '\b', kEnter = '\r', kDel = '\x7f', kL = '\x02', kR = '\x06';
 const std::string kEnd = "\xB6";  // the hard line end
 
-// Rows of 12 bytes: the text (10) and a display-only mark "#k" beside it.
-constexpr int kRows = 6, kText = 10, kStride = 12, kAfterOffset = kRows * kStride;
+// Rows of the text (10 bytes unless a test says) and a display-only mark
+// "#k" beside it.
+constexpr int kRows = 6, kText = 10;
 
 class WordWrap : public test::RuntimeTest {
 protected:
-    // Field 1: the text, X(10), `width` cells wide; field 2 its display-only
-    // neighbour; field 3 after the group.
-    void MakePanel(const std::vector<const char*>& rows, bool insert, uint8_t tabbing = 'w', int width = kText) {
+    // Field 1: the text, X(text), `width` cells wide; field 2 its
+    // display-only neighbour; field 3 after the group.
+    void MakePanel(const std::vector<const char*>& rows, bool insert, uint8_t tabbing = 'w', int width = kText,
+                   int text = kText) {
         Fresh();
+        text_ = text;
+        const int stride = text + 2, afterOffset = kRows * stride;
         const std::string cursor = test::Words(kCursorKeys), d = cursor + test::Words({kF1});
         test::Block panel = test::PanelBlock("TEXT", {0, 0, static_cast<int16_t>(cursor.size()), 2});
         panel.SetB(0, 40);
         panel.SetB(1, 20);
         panel.SetD(0, d);
         ASSERT_EQ(test::Call(SET_PANEL, panel), 0);
-        FieldBytes text = test::Text(1, 3, 1, "TEXT", kText, 0);
-        text.Number(fb::widthChars, width).Number(fb::widthTenths, 10 * width);
-        if (insert) text.Letter(fc::editMode, 'v');
-        FieldBytes mark = test::Text(2, 3, 20, "MARK", 2, kText);
+        FieldBytes member = test::Text(1, 3, 1, "TEXT", text, 0);
+        member.Number(fb::widthChars, width).Number(fb::widthTenths, 10 * width);
+        if (insert) member.Letter(fc::editMode, 'v');
+        FieldBytes mark = test::Text(2, 3, 20, "MARK", 2, text);
         mark.Letter(fc::inputState, 'y');
-        FieldBytes after = test::Text(3, 12, 1, "AFTER", 5, kAfterOffset);
-        for (FieldBytes* f : {&text, &mark, &after}) {
+        FieldBytes after = test::Text(3, 12, 1, "AFTER", 5, afterOffset);
+        for (FieldBytes* f : {&member, &mark, &after}) {
             test::Bytes b = f->Block();
             ASSERT_EQ(test::Call(SET_FIELD, b), 0);
         }
@@ -66,7 +70,7 @@ protected:
         data_.clear();
         for (int k = 0; k < kRows; ++k) {
             const char* t = k < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(k)] : "";
-            data_ += t ? Padded(t) : std::string(kText, '\0');
+            data_ += t ? Padded(t) : std::string(static_cast<size_t>(text), '\0');
             data_ += "#" + std::to_string(k);
         }
         data_ += "AFTER";
@@ -75,8 +79,11 @@ protected:
         BindPanelArea(kRuntimeDataArea, data_.data());
         SetPanelWord(6, static_cast<int16_t>(initial_.size()));
     }
-    static std::string Padded(const std::string& t) { return (t + std::string(kText, ' ')).substr(0, kText); }
-    std::string Row(int k) const { return data_.substr(static_cast<size_t>(k * kStride), kText); }
+    std::string Padded(const std::string& t) const {
+        return (t + std::string(static_cast<size_t>(text_), ' ')).substr(0, static_cast<size_t>(text_));
+    }
+    size_t Stride() const { return static_cast<size_t>(text_ + 2); }
+    std::string Row(int k) const { return data_.substr(static_cast<size_t>(k) * Stride(), static_cast<size_t>(text_)); }
     // Typed from the text's row `occurrence` (absolute), `column` in the field.
     ConverseBlock Run(const std::string& typed, int occurrence, int column) {
         for (char c : typed) {
@@ -101,10 +108,12 @@ protected:
     // Every byte outside the text rows is as it was.
     void ExpectOnlyTextChanged(const std::string& label) const {
         for (int k = 0; k < kRows; ++k)
-            EXPECT_EQ(data_.substr(static_cast<size_t>(k * kStride + kText), 2), "#" + std::to_string(k)) << label;
-        EXPECT_EQ(data_.substr(kAfterOffset), "AFTERGUARD") << label;
+            EXPECT_EQ(data_.substr(static_cast<size_t>(k) * Stride() + static_cast<size_t>(text_), 2), "#" + std::to_string(k))
+                << label;
+        EXPECT_EQ(data_.substr(kRows * Stride()), "AFTERGUARD") << label;
     }
     std::string data_, initial_;
+    int text_ = kText;
 };
 
 TEST_F(WordWrap, TypingDeletingAndEnterKeepTheTextInWords) {
@@ -155,7 +164,7 @@ TEST_F(WordWrap, TypingDeletingAndEnterKeepTheTextInWords) {
         const ConverseBlock b = Run(c.typed, c.occurrence, c.column);
         for (int k = 0; k < kRows; ++k) {
             const std::string want = k < static_cast<int>(c.want.size()) ? Padded(c.want[static_cast<size_t>(k)])
-                                                                          : initial_.substr(static_cast<size_t>(k * kStride), kText);
+                                                                          : initial_.substr(static_cast<size_t>(k) * Stride(), kText);
             EXPECT_EQ(Row(k), want) << c.name << ", row " << k;
         }
         EXPECT_EQ(b.W(cv::cursorFieldId), 1) << c.name;
@@ -199,6 +208,17 @@ TEST_F(WordWrap, AFieldWiderThanItsDataWrapsNothingAndWritesOnlyItsData) {
     EXPECT_EQ(Row(1), Padded(""));
     EXPECT_EQ(b.W(cv::cursorOccurrence), 1);
     ExpectOnlyTextChanged("wider field");
+}
+
+TEST_F(WordWrap, AWordLongerThanTheCarryOfOldGoesDownWhole) {
+    // Rows of 120: a last word of 118 characters moves down in one piece.
+    const std::string word(118, 'W'), row0 = "A " + word;
+    MakePanel({row0.c_str(), "B"}, true, 'w', 120, 120);
+    const ConverseBlock b = Run("x", 1, 0);
+    EXPECT_EQ(Row(0), Padded("xA"));
+    EXPECT_EQ(Row(1), Padded(word + " B"));
+    EXPECT_EQ(b.W(cv::pointColumn), 1);
+    ExpectOnlyTextChanged("long word");
 }
 
 TEST(WordWrapRows, MeasureFirstWord) {
