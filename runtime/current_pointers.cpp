@@ -1,11 +1,8 @@
 #include "runtime/current_pointers.h"
 
 namespace kiv {
-namespace {
-CurrentPointerTable currentPointerTable;
-}  // namespace
-
-CurrentPointerTable& CurrentPointers() { return currentPointerTable; }
+CurrentPointerTable detail::currentPointerTable;
+using detail::currentPointerTable;
 
 void SelectElementParts(ElementParts& entries, ByteView element) {
     entries = ElementRecord(element).Parts();

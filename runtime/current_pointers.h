@@ -91,7 +91,11 @@ struct CurrentStateWords {
 
 struct CurrentPointerTable : CurrentEntries, CurrentStateWords {};
 
-CurrentPointerTable& CurrentPointers();
+// Inline: every routine of the converse asks for it on every key.
+namespace detail {
+extern CurrentPointerTable currentPointerTable;
+}
+inline CurrentPointerTable& CurrentPointers() { return detail::currentPointerTable; }
 
 // Parts A-D of a stored element (its bytes to the end of the buffer it lies in)
 // or of a caller's composite block, into one group of entries.

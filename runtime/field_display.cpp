@@ -79,9 +79,14 @@ void DrawControlFrame(const FieldPaint& p) {
     if (FramesEveryPaint() || p.firstShown) DrawFrameOf(p.field, border == '3' ? 'S' : 'T');
 }
 
+int16_t ControlStateAndLetter(uint8_t* letter);
+
 void PaintTextField(FieldPaint& p) {
     const FieldView& f = p.field;
-    const int16_t state = ComputeControlState();
+    // The input state letter once: asking again after the state is applied
+    // gives the same letter, as a hidden field has returned by then.
+    uint8_t letter = 0;
+    const int16_t state = ControlStateAndLetter(&letter);
     if (state == kStateHidden || (Flags(f) & kFieldHidden)) {
         EraseFieldDisplay();
         return;
@@ -91,29 +96,30 @@ void PaintTextField(FieldPaint& p) {
     const bool fullPaint = CurrentPointers().properties.c.Byte(kFullPaintFlag) != 0;
     if (border != 0 && (FramesEveryPaint() || p.firstShown || fullPaint || state != kStateNone))
         DrawFrameOf(f, border);
-    const int limit = f.Letter(fc::subKind) == 'm' ? p.length : std::min(p.length, static_cast<int>(kTextSize));
-    std::vector<uint8_t> shown(p.text.begin(), p.text.begin() + limit);
-    if (GetOccurrenceInputState(-1) == 's')
-        for (uint8_t& c : shown)
-            if (c != ' ') c = '*';
+    const int limit = std::clamp(p.length, 0, static_cast<int>(kTextSize));
+    std::array<uint8_t, kTextSize> shown;  // on the stack: a paint on every key allocates nothing
+    std::memcpy(shown.data(), p.text.data(), static_cast<size_t>(limit));
+    if (letter == 's')
+        for (int i = 0; i < limit; ++i)
+            if (shown[i] != ' ') shown[i] = '*';
     int mnemonic = -1;
     if (PanelLetter(kMnemonicLetter) & 64) {
-        auto tilde = std::find(shown.begin(), shown.end(), '~');
-        if (tilde != shown.end()) {
-            mnemonic = static_cast<int>(tilde - shown.begin());
-            shown.erase(tilde);
-            shown.push_back(' ');
+        const uint8_t* tilde = static_cast<const uint8_t*>(std::memchr(shown.data(), '~', static_cast<size_t>(limit)));
+        if (tilde) {
+            mnemonic = static_cast<int>(tilde - shown.data());
+            std::memmove(shown.data() + mnemonic, shown.data() + mnemonic + 1, static_cast<size_t>(limit - mnemonic - 1));
+            shown[limit - 1] = ' ';
         }
     }
     uint8_t colour = p.colour;
     if (border != 0 && (colour == 0 || colour == 4) && (PanelLetter(kImagesFirstLetter) & 32)) colour = 7;
-    const int first = std::clamp(p.first, 0, static_cast<int>(shown.size()));
+    const int first = std::clamp(p.first, 0, limit);
     const int style = f.Letter(fc::subKind) == 'm' ? 0x80 | border : border;
     const int row = PanelWord(2) + f.Number(fb::row), column = PanelWord(3) + f.Number(fb::column);
-    const int count = static_cast<int>(shown.size()) - first;
+    const int count = limit - first;
     DrawBoxCharacters(row, column, f.Number(fb::widthTenths), f.Number(fb::heightTenths), shown.data() + first, colour,
                       count, style);
-    if (GetOccurrenceInputState(-1) == 'g')
+    if (letter == 'g')
         DrawBoxCharacters(row, column, f.Number(fb::widthTenths), f.Number(fb::heightTenths), shown.data() + first, 10,
                           count, style);
     if (mnemonic >= first)
@@ -404,8 +410,8 @@ int PaintEditText(bool onlyChanged) {
     p.colour = active != 0 ? active : GetFieldColour(static_cast<uint8_t>(GetFieldColourId()));
     p.field = CurrentField();
     p.length = std::clamp(edit->width, 0, static_cast<int>(kTextSize));
+    // Only the text field paint follows, and it reads no further than the length.
     std::memcpy(p.text.data(), edit->text, static_cast<size_t>(p.length));
-    std::fill(p.text.begin() + p.length, p.text.end(), uint8_t{' '});
     p.first = edit->first;
     SelectFontById(p.field.Number(fb::fontId));
     const uint8_t justify = p.field.Letter(fc::justify);
@@ -449,6 +455,13 @@ int FormatFieldValue(ByteView text, int action) {
 }
 
 int16_t ComputeControlState() {
+    uint8_t letter = 0;
+    return ControlStateAndLetter(&letter);
+}
+
+namespace {
+// ComputeControlState, handing out the input state letter it read.
+int16_t ControlStateAndLetter(uint8_t* letterOut) {
     const FieldView f = CurrentField();
     if (!f.Exists()) return kStateNone;
     // The state as the areas or the field give it, not as the hidden flag
@@ -456,6 +469,7 @@ int16_t ComputeControlState() {
     const uint8_t kept = Flags(f);
     SetFlags(f, static_cast<uint8_t>(kept & ~kFieldHidden));
     const uint8_t letter = GetOccurrenceInputState(-1);
+    *letterOut = letter;
     SetFlags(f, kept);
     int16_t code = kStateNone;
     if (letter == 'g') code = kStateDisabled;
@@ -489,6 +503,7 @@ int16_t ComputeControlState() {
     SetFlags(f, flags);
     return apply;
 }
+}  // namespace
 
 int ReadSelectionState(int count, int current) {
     const FieldView f = CurrentField();

@@ -12,11 +12,6 @@ constexpr size_t kPieceWord = 4;  // header word of pieceLength1
 
 }  // namespace
 
-int16_t FieldView::BaseId() const {
-    const int16_t base = Number(fb::baseFieldId);
-    return IsOccurrence() && base != 0 ? base : Id();
-}
-
 int FieldView::PieceCount() const {
     // Word 4 + k - 1 holds piece k; a header of 20 bytes ends after piece 6.
     const int words = static_cast<int>(e_.a.size() / 2);
@@ -86,18 +81,6 @@ FieldView FieldById(int id) {
     FieldEntries e;
     if (offset < 0 || !EntriesOf(FieldRecordAt(static_cast<size_t>(offset)).Bytes(), e)) return FieldView();
     return FieldView(e);
-}
-
-int RuntimeFieldCount() { return CurrentPointers().runtimeArea.I16(kRuntimeFieldCount); }
-
-uint8_t FieldRuntimeFlags(int id) {
-    if (id <= 0 || id > RuntimeFieldCount()) return 0;
-    return CurrentPointers().runtimeArea.Byte(kRuntimeFixedSize + static_cast<size_t>(id - 1));
-}
-
-void SetFieldRuntimeFlags(int id, uint8_t flags) {
-    if (id <= 0 || id > RuntimeFieldCount()) return;
-    CurrentPointers().runtimeArea.SetByte(kRuntimeFixedSize + static_cast<size_t>(id - 1), flags);
 }
 
 long FieldRecordOffset(int id) {

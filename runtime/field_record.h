@@ -43,6 +43,7 @@
 
 #include "runtime/blocks.h"
 #include "runtime/current_pointers.h"
+#include "runtime/panel_object.h"
 #include "runtime/picture.h"
 
 namespace kiv {
@@ -152,7 +153,11 @@ public:
     void SetLetter(size_t offset, uint8_t v) const { e_.baseC.SetByte(offset, v); }
 
     int16_t Id() const { return Number(fb::fieldId); }
-    int16_t BaseId() const;  // GetBaseFieldId: baseFieldId of an occurrence, else fieldId
+    // GetBaseFieldId: baseFieldId of an occurrence, else fieldId
+    int16_t BaseId() const {
+        const int16_t base = Number(fb::baseFieldId);
+        return IsOccurrence() && base != 0 ? base : Id();
+    }
     bool IsOccurrence() const { return Number(fb::occurrence) >= 2; }
     ByteView Name() const { return e_.baseC.Sub(fc::fieldName, kFieldNameSize); }
 
@@ -214,9 +219,16 @@ inline constexpr uint8_t kFieldHasAttributes = 4;  // an attribute OccurrenceRec
 inline constexpr uint8_t kFieldSelected = 8;
 inline constexpr uint8_t kFieldStateApplied = 64;
 inline constexpr uint8_t kFieldHidden = 128;
-uint8_t FieldRuntimeFlags(int id);
-void SetFieldRuntimeFlags(int id, uint8_t flags);
-int RuntimeFieldCount();  // the table's size word
+// Inline: the paint and the input states ask on every key.
+inline int RuntimeFieldCount() { return CurrentPointers().runtimeArea.I16(kRuntimeFieldCount); }  // the table's size word
+inline uint8_t FieldRuntimeFlags(int id) {
+    if (id <= 0 || id > RuntimeFieldCount()) return 0;
+    return CurrentPointers().runtimeArea.Byte(kRuntimeFixedSize + static_cast<size_t>(id - 1));
+}
+inline void SetFieldRuntimeFlags(int id, uint8_t flags) {
+    if (id <= 0 || id > RuntimeFieldCount()) return;
+    CurrentPointers().runtimeArea.SetByte(kRuntimeFixedSize + static_cast<size_t>(id - 1), flags);
+}
 
 // The lists of the current panel.
 inline int FieldIndexCount() { return static_cast<int>(CurrentPointers().fieldIndex.size() / 2); }

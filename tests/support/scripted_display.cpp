@@ -99,46 +99,67 @@ void AdvanceClock(uint64_t ms) { display.clock.now += ms; }
 namespace {
 
 // One recorded call: its name and arguments, answered from the answer table.
+// The checks are inline and the recording out of line, so that a call nobody
+// keeps costs next to nothing.
 class Call {
 public:
     explicit Call(const char* name) : name_(name), on_(display.recording) {
-        if (!on_) return;
-        text_.reserve(48);
-        text_ += name;
+        if (on_) Begin();
     }
     Call& N(int v) {
-        if (!on_) return *this;
+        if (on_) AppendNumber(v);
+        return *this;
+    }
+    Call& L(uint8_t letter) {
+        if (on_) AppendLetter(letter);
+        return *this;
+    }
+    Call& T(const uint8_t* text, int length) {
+        if (on_) AppendText(text, length);
+        return *this;
+    }
+    Call& T(ByteView v) { return T(v.data(), static_cast<int>(v.size())); }
+    Call& T(const char* text) {
+        if (on_) AppendString(text);
+        return *this;
+    }
+    int Done() {
+        if (on_) Keep();
+        if (display.answers.empty()) return 0;
+        return Answer();
+    }
+
+private:
+    [[gnu::noinline]] void Begin() {
+        text_.reserve(48);
+        text_ += name_;
+    }
+    [[gnu::noinline]] void AppendNumber(int v) {
         char digits[16];
         const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
         Open();
         text_.append(digits, static_cast<size_t>(end - digits));
-        return *this;
     }
-    Call& L(uint8_t letter) {
-        if (!on_) return *this;
+    [[gnu::noinline]] void AppendLetter(uint8_t letter) {
         Open();
         text_ += letter ? static_cast<char>(letter) : '0';
-        return *this;
     }
-    Call& T(const uint8_t* text, int length) {
-        if (!on_) return *this;
+    [[gnu::noinline]] void AppendText(const uint8_t* text, int length) {
         Open();
         for (int i = 0; text && i < length; ++i) AppendPrintable(text[i]);
-        return *this;
     }
-    Call& T(ByteView v) { return T(v.data(), static_cast<int>(v.size())); }
-    Call& T(const char* text) { return Arg(text ? text : ""); }
-    int Done() {
-        if (on_) {
-            if (args_) text_ += ")";
-            display.calls.push_back(std::move(text_));
-        }
-        if (display.answers.empty()) return 0;
+    [[gnu::noinline]] void AppendString(const char* text) {
+        Open();
+        if (text) text_ += text;
+    }
+    [[gnu::noinline]] void Keep() {
+        if (args_) text_ += ")";
+        display.calls.push_back(std::move(text_));
+    }
+    [[gnu::noinline]] int Answer() const {
         auto it = display.answers.find(std::string_view(name_));
         return it == display.answers.end() ? 0 : it->second;
     }
-
-private:
     void AppendPrintable(uint8_t c) {
         if (c >= 32 && c < 127) {
             text_ += static_cast<char>(c);
@@ -149,12 +170,6 @@ private:
         text_ += hex;
     }
     void Open() { text_ += args_++ ? ',' : '('; }
-    Call& Arg(const std::string& s) {
-        if (!on_) return *this;
-        Open();
-        text_ += s;
-        return *this;
-    }
     const char* name_;
     bool on_;
     std::string text_;
