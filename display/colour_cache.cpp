@@ -279,7 +279,8 @@ HBRUSH GetHintBrush() {
 }
 
 int MarkActiveInputControl(int remember) {
-    colourCache.activeInputControl = remember ? windowLayer.TargetWindow : 0;
+    const FieldView f = CurrentField();
+    colourCache.activeInputControl = remember && f.Exists() ? f.ControlHandle() : 0;
     return 0;
 }
 
@@ -305,8 +306,7 @@ HBRUSH GetControlColourBrush(HDC dc, HWND control) {
     if (SelectFieldById(id - kOwnColourControlBase) == 0) {
         const FieldView f = CurrentField();
         const uint8_t kind = f.Letter(fc::controlKind);
-        int colour = control == colourCache.activeInputControl ? GetFieldColour(f.Letter(fc::activeColour))
-                                                                 : GetFieldColourId();
+        int colour = control == colourCache.activeInputControl ? GetActiveInputColour() : GetFieldColourId();
         if (colour != 0 || kind == 'p' || kind == 'r' || kind == 'c' || (kind == 'o' && f.Letter(fc::inputState) == 0)) {
             if (colour == 0) colour = ResolveColourIndex(0);
             if (colour == 4) colour = CurrentPointers().window.c.Byte(wc::background);

@@ -23,7 +23,6 @@ HPEN GetColourPen(uint8_t colourId, uint8_t plane);
 int ReleaseDevicePen(HPEN replacement);
 HBRUSH GetHollowBrush();
 HBRUSH GetHintBrush();
-int MarkActiveInputControl(int remember);
 // WM_CTLCOLOR*: the background brush of a field control that has colours of
 // its own (identifier above 1500), with the context's colours set; null for
 // the system's colours.

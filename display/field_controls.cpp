@@ -190,7 +190,7 @@ int CreatePushButton(ByteView caption) {
     const int length = std::min<int>(static_cast<int>(caption.size()), std::max<int>(0, f.Number(fb::widthChars)));
     std::vector<char> buffer(2 * static_cast<size_t>(length) + 2);
     const char* text = MakeCaption(caption.data(), buffer.data(), length);
-    const int resolved = GetFieldColour(static_cast<uint8_t>(GetFieldColourId()));
+    const int resolved = GetFieldColourId(true);
     const int id = (resolved > 1 || (resolved == 0 && GetThreeDLevel()) ? kColouredControlBase : kFieldControlBase) + f.Id();
     CreateFieldControl("BUTTON", text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, FieldControlBox(tenths), id);
     if (windowLayer.TargetControl) UpdateWindow(windowLayer.TargetControl);

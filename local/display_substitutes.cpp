@@ -156,5 +156,6 @@ int16_t RunPanelEditor(uint8_t*) { return 1; }
 ByteView GetPreviewFontRecord() { return ByteView(); }
 ByteView GetPreviewColourSpec(uint8_t) { return ByteView(); }
 int FreePreviewColourSlots() { return 0; }
+int MarkActiveInputControl(int) { return 0; }
 
 }  // namespace kiv

@@ -159,12 +159,13 @@ int ChooseNextField(int action) {
 // The start occurrence brought into view, and the group's scroll position
 // taken from the block (position mode 1) or given to it.
 void EnterRepeatGroup(int first, int* positionMode) {
-    const ByteView b = CurrentPointers().repeatGroup.b;
+    ByteView b = CurrentPointers().repeatGroup.b;
     if (b.size() < kRepeatGroupPartBSize) return;
     const int columns = std::max<int>(b.I16(rb::columnCount), 1);
     const int rows = std::max<int>(b.I16(rb::rowCount), 1);
     const int v = columns * std::max<int>(b.I16(rb::visibleRows), 1);
     const int start = b.I16(rb::firstOccurrence);
+    const int oldCurrent = b.I16(rb::currentOccurrence);
     int occurrence = Word(cv::cursorOccurrence);
     if (first && occurrence > 0) {
         if (occurrence <= start) {
@@ -180,6 +181,13 @@ void EnterRepeatGroup(int first, int* positionMode) {
         } else {
             b.SetI16(rb::currentOccurrence, static_cast<int16_t>(occurrence - start));
         }
+    }
+    if (b.I16(rb::currentOccurrence) != oldCurrent) {
+        // The held highlight leaves the occurrence the cursor no longer starts on.
+        const int id = b.I16(rb::id);
+        ShowHoldGroupFields(CurrentField().Number(fb::groupId), kGroupPlain, oldCurrent);
+        if (SelectRepeatGroup(id) != 0) return;
+        b = CurrentPointers().repeatGroup.b;
     }
     if (*positionMode == 1) {
         const int wantFirst = std::clamp<int>(Word(cv::firstOccurrence), 0, LastFirstOccurrence(b));

@@ -153,6 +153,8 @@ int ComputeWindowCellSize();  // without a display: visible cells times the cell
 // ---- display/colour_cache.cpp: the colour model --------------------------
 int16_t ExportStandardColourPair(uint8_t colourId, ByteView colourSpecs);  // two 8-byte specs; 1 for id 6
 int FreePreviewColourSlots();  // the editor's preview colours given back
+// 1: the current field's control is drawn in the active input colour; 0: no control is.
+int MarkActiveInputControl(int remember);
 
 // ---- display/screen_fonts.cpp: fonts on screen ---------------------------
 int GetStockFontForKind(uint8_t kind);  // 'f' fixed, else variable

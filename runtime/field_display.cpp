@@ -383,6 +383,23 @@ std::vector<int> GroupsWaitingForRows() {
     return waiting;
 }
 
+// Colour-hold groups in repeat groups: the group's current occurrence keeps
+// its highlight when the panel is shown.
+void ShowHeldGroupOccurrences() {
+    std::vector<int> held;
+    for (size_t at = 0, step; (step = SelectNextGroup(at)) != 0; at += step) {
+        const ElementParts& g = CurrentPointers().group;
+        if (g.c.Byte(gc::kind) != 'h') continue;
+        const std::vector<int> members = GroupMembers(GroupElement(g.b.I16(gb::id)));
+        if (!members.empty() && FieldById(members.front()).Number(fb::repeatGroupId) != 0) held.push_back(g.b.I16(gb::id));
+    }
+    for (int id : held) {
+        const ByteView r = RepeatGroupElement(FieldById(GroupMembers(GroupElement(id)).front()).Number(fb::repeatGroupId)).PartB();
+        const int occurrence = r.size() > rb::currentOccurrence ? std::max<int>(r.I16(rb::currentOccurrence), 1) : 1;
+        if (SelectGroup(id) == 0) ShowGroupFields(kGroupHighlighted, occurrence);
+    }
+}
+
 ActiveEdit activeEdit;
 std::vector<uint8_t> lastPainted;  // the published buffer as it was drawn last
 
@@ -406,7 +423,7 @@ int PaintEditText(bool onlyChanged) {
     lastPainted.assign(edit->text, edit->text + width);
     lastPainted.push_back(static_cast<uint8_t>(edit->first));
     FieldPaint p;
-    const uint8_t active = GetFieldColour(f.Letter(fc::activeColour));
+    const auto active = static_cast<uint8_t>(GetActiveInputColour());
     p.colour = active != 0 ? active : GetFieldColour(static_cast<uint8_t>(GetFieldColourId()));
     p.field = CurrentField();
     p.length = std::clamp(edit->width, 0, static_cast<int>(kTextSize));
@@ -427,6 +444,12 @@ int PaintEditText(bool onlyChanged) {
 int RepaintActiveEditField() {
     const FieldView f = CurrentField();
     if (!f.Exists() || !GetActiveEditBuffer() || (Kind(f) != 0 && NativeControls())) return 0;
+    // The paint wiped the group's highlight the typing stands on.
+    if (GetGroupCheckStyle() != 0 && SelectGroup(f.Number(fb::groupId)) == 0) {
+        const int id = f.Id();
+        ShowGroupFields(kGroupHighlighted, std::max<int>(f.Number(fb::occurrence), 1));
+        if (SelectFieldById(id) != 0) return 0;
+    }
     return PaintEditText();
 }
 
@@ -652,6 +675,7 @@ int ShowPanelFields(const uint8_t* name, int keep) {
         ShowFieldValue();
         if (Kind(f) == 'i') RepaintField();
     });
+    ShowHeldGroupOccurrences();
     if (t.ImageShownFlag) PaintImageFields(true);
     if (CurrentPointers().runtimeArea.Byte(kRuntimeListFlags) & 1) SetListPosition(-1, 0, 0);
     EndWindowDrawing(release);

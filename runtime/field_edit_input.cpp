@@ -545,16 +545,18 @@ int EditInNativeControl(bool keepSelection) {
     std::memcpy(shown, text, sizeof shown);
     ExchangeControlHandle(0);  // the selection calls work on this field's control
     // Without a display the field's own colour carries its input colour
-    // while the input lasts.
+    // while the input lasts; with one, its control is marked and painted in it.
     const uint8_t inputColour = kLocalBuild ? GetFieldColour(f.Letter(fc::activeColour)) : 0;
     const uint8_t ownColour = f.Letter(fc::colourId);
-    if (inputColour != 0) {
-        f.SetLetter(fc::colourId, inputColour);
+    const bool marked = !kLocalBuild && GetActiveInputColour() != 0;
+    if (inputColour != 0) f.SetLetter(fc::colourId, inputColour);
+    if (marked) MarkActiveInputControl(1);
+    if (inputColour != 0 || marked) {
         RepaintFieldControl();
     }
     if (keepSelection) {
         SelectControlText(Word(cv::firstOccurrence), Word(cv::textOffset));
-    } else if (kind == 'e' && !freeText) {
+    } else if (kind == 'e' && !freeText && !marked) {
         if (t.ConverseOptions == kOffsetInField)
             SelectControlText(static_cast<int16_t>(std::max(t.CursorColumn - f.Number(fb::column), 0)), -1);
         else if (t.PendingField == 0 && t.SwitchWindow == 0) {
@@ -607,6 +609,10 @@ int EditInNativeControl(bool keepSelection) {
             FormatFieldValue(typed, action);
             SetControlText(static_cast<int16_t>(occurrence), text, width);
         }
+    }
+    if (marked) {
+        MarkActiveInputControl(0);
+        RepaintFieldControl();
     }
     if (kind == 'e') {
         int16_t start = 0, length = 0;

@@ -11,6 +11,8 @@
 #include "runtime/field_define.h"
 #include "runtime/field_display.h"
 #include "runtime/field_record.h"
+#include "runtime/font_colour_tables.h"
+#include "runtime/group_record.h"
 #include "runtime/input_checks.h"
 #include "runtime/national.h"
 #include "runtime/panel_object.h"
@@ -18,6 +20,7 @@
 #include "runtime/repeat_group.h"
 #include "runtime/repeat_group_rows.h"
 #include "runtime/results.h"
+#include "runtime/view_geometry.h"
 
 namespace kiv {
 namespace {
@@ -219,7 +222,8 @@ ByteView GetFieldValue(char* form) {
     return GetFieldInitialText();
 }
 
-int GetFieldColourId() {
+namespace {
+int FieldColourId() {
     const FieldView f = CurrentField();
     const int own = f.Letter(fc::colourId);
     const bool areasOn = !(CurrentPointers().RuntimeMode & 1);
@@ -237,6 +241,21 @@ int GetFieldColourId() {
         if (remembered != 0) return remembered;
     }
     return own;
+}
+}  // namespace
+
+int GetFieldColourId(bool resolve) {
+    const int colour = FieldColourId();
+    if (!resolve) return colour;
+    if (colour >= kFirstColourRecordId) FindFontSection(kColourTag);
+    return ResolveColourIndex(static_cast<uint8_t>(colour));
+}
+
+int GetActiveInputColour() {
+    const FieldView f = CurrentField();
+    if (!f.Exists()) return 0;
+    const int highlight = GetGroupCheckStyle();
+    return highlight != 0 ? highlight : GetFieldColour(f.Letter(fc::activeColour));
 }
 
 int SetControlCaptionText(const uint8_t* text, int length, char form) {

@@ -56,7 +56,13 @@ inline constexpr size_t kCaptionLimit = 500;
 ByteView GetFieldValue(char* form);
 ByteView GetFieldInitialText();  // piece 3 without trailing blanks (or today for a 't' date)
 ByteView GetFieldCaption();      // piece 2, whole
-int GetFieldColourId();
+// The colour id of the current field or occurrence; resolved: the colour
+// actually used (the panel's or the window's for 0), with the colour table
+// loaded for a defined colour.
+int GetFieldColourId(bool resolve = false);
+// The colour typing shows the current field in: its group's highlight in a
+// colour group, else its active colour; 0 when it keeps its own.
+int GetActiveInputColour();
 // Sets the current control's caption, converted from the caller's code page
 // first when form is 'p'; at most kCaptionLimit bytes.
 int SetControlCaptionText(const uint8_t* text, int length, char form);

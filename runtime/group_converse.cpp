@@ -1,6 +1,7 @@
 #include "runtime/group_converse.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "runtime/current_pointers.h"
@@ -13,6 +14,7 @@
 #include "runtime/group_record.h"
 #include "runtime/input_checks.h"
 #include "runtime/key_translation.h"
+#include "runtime/repeat_group.h"
 
 namespace kiv {
 
@@ -32,25 +34,6 @@ void SetModifiedFlag(uint8_t v) {
 
 int OccurrenceOf(const FieldView& f) { return std::max<int>(f.Number(fb::occurrence), 1); }
 int CurrentId() { return CurrentField().Exists() ? CurrentField().Id() : 0; }
-
-// The group's members for one occurrence, in the group's own order.
-std::vector<int> MembersOf(int group, int occurrence) {
-    std::vector<int> ids = GroupMembers(GroupElement(group));
-    if (occurrence <= 1) return ids;
-    const FieldEntries kept = CurrentPointers().field;
-    for (int& id : ids) {
-        const int base = id;
-        id = 0;
-        WalkFields([&](const FieldView& f) {
-            if (!f.IsOccurrence() || f.BaseId() != base || OccurrenceOf(f) != occurrence) return true;
-            id = f.Id();
-            return false;
-        });
-    }
-    CurrentPointers().field = kept;
-    ids.erase(std::remove(ids.begin(), ids.end(), 0), ids.end());
-    return ids;
-}
 
 bool IsMember(const std::vector<int>& members, int id) {
     return id != 0 && std::find(members.begin(), members.end(), id) != members.end();
@@ -109,8 +92,17 @@ int ConverseGroup(int requested) {
     const int groupId = start.Number(fb::groupId), k = OccurrenceOf(start);
     if (groupId == 0 || SelectGroup(groupId) != 0) return ConverseField();
     const uint8_t kind = t.group.c.Byte(gc::kind), tab = t.group.c.Byte(gc::tab);
-    const bool inRepeat = start.Number(fb::repeatGroupId) != 0;
-    const std::vector<int> members = MembersOf(groupId, k);
+    const int repeatGroup = start.Number(fb::repeatGroupId);
+    const bool inRepeat = repeatGroup != 0;
+    const std::vector<int> members = GroupMembersOf(groupId, k);
+    const bool colourKind = kind == 'c' || kind == 't' || kind == 'h';
+    // Whether the repeat group scrolled during the input: its rows are drawn again then.
+    auto repeatPosition = [&] {
+        const ByteView b = RepeatGroupElement(repeatGroup).PartB();
+        return b.size() > rb::textOffset ? std::pair<int, int>(b.I16(rb::firstOccurrence), b.I16(rb::textOffset))
+                                         : std::pair<int, int>(0, 0);
+    };
+    const std::pair<int, int> position = inRepeat ? repeatPosition() : std::pair<int, int>();
 
     int current = start.Id();
     int selected = 0;
@@ -133,6 +125,10 @@ int ConverseGroup(int requested) {
         SelectFieldById(current);
     }
     SetCursorField(current);
+    if (colourKind) {
+        SelectGroup(groupId);
+        ShowGroupFields(kGroupHighlighted, k);
+    }
 
     int action = 0, leaveFrom = current;
     while (IsMember(members, CurrentId())) {
@@ -207,6 +203,8 @@ int ConverseGroup(int requested) {
     }
     SelectFieldById(leaveFrom);
     SetCursorField(leaveFrom);
+    if (colourKind && (!inRepeat || repeatPosition() == position) && SelectGroup(groupId) == 0)
+        ShowGroupFields(kGroupPlain, k);
     return action;
 }
 

@@ -5,14 +5,18 @@
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_define.h"
+#include "runtime/field_display.h"
+#include "runtime/field_navigation.h"
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/font_colour_tables.h"
 #include "runtime/input_checks.h"
 #include "runtime/national.h"
 #include "runtime/panel_object.h"
+#include "runtime/repeat_group.h"
 #include "runtime/results.h"
 #include "runtime/section_edit.h"
+#include "runtime/static_items.h"
 #include "runtime/view_geometry.h"
 #include "runtime/window_list.h"
 
@@ -319,6 +323,124 @@ int GetGroupCheckStyle() {
     if (kind != 'c' && kind != 't' && kind != 'h') return 0;
     const uint8_t colour = g.PartC().Byte(gc::highlight);
     return colour ? colour : 2;
+}
+
+std::vector<int> GroupMembersOf(int group, int occurrence) {
+    std::vector<int> ids = GroupMembers(GroupElement(group));
+    if (occurrence <= 1) return ids;
+    const FieldEntries kept = CurrentPointers().field;
+    for (int& id : ids) {
+        const int base = id;
+        id = 0;
+        WalkFields([&](const FieldView& f) {
+            if (!f.IsOccurrence() || f.BaseId() != base || OccurrenceOf(f) != occurrence) return true;
+            id = f.Id();
+            return false;
+        });
+    }
+    CurrentPointers().field = kept;
+    ids.erase(std::remove(ids.begin(), ids.end(), 0), ids.end());
+    return ids;
+}
+
+namespace {
+
+// A static item placed at the field's cell in that colour: the member sits on
+// a coloured background, which the plain show must keep.
+bool StaticAtCellInColour(const FieldView& f, uint8_t colour) {
+    for (ElementRecord s : SectionElements(CurrentSection(kStaticSection)))
+        if (s.PartB().I16(sb::row) == f.Number(fb::row) && s.PartB().I16(sb::column) == f.Number(fb::column) &&
+            s.PartC().Byte(sc::colour) == colour)
+            return true;
+    return false;
+}
+
+// One member shown in `colour` with the caller's colour areas set aside.
+void ShowMemberInColour(int id, uint8_t colour) {
+    if (SelectFieldById(id) != 0) return;
+    const FieldView f = CurrentField();
+    const int base = f.BaseId();
+    const uint8_t own = f.Letter(fc::colourId), flags = FieldRuntimeFlags(base);
+    const uint64_t area = CurrentPointers().runtimeArea.U64(kRuntimeColourArea);
+    f.SetLetter(fc::colourId, colour);
+    SetFieldRuntimeFlags(base, static_cast<uint8_t>(flags & ~kFieldHasAttributes));
+    CurrentPointers().runtimeArea.SetU64(kRuntimeColourArea, 0);
+    ShowFieldValue();
+    // The show may have moved the panel: everything is taken again.
+    CurrentPointers().runtimeArea.SetU64(kRuntimeColourArea, area);
+    SetFieldRuntimeFlags(base, static_cast<uint8_t>((FieldRuntimeFlags(base) & ~kFieldHasAttributes) |
+                                                    (flags & kFieldHasAttributes)));
+    if (SelectFieldById(id) == 0) CurrentField().SetLetter(fc::colourId, own);
+}
+
+}  // namespace
+
+int ShowGroupFields(int mode, int occurrence) {
+    CurrentPointerTable& t = CurrentPointers();
+    const ElementParts g = t.group;
+    if (g.b.size() < kGroupPartBSize || g.c.size() <= gc::kind) return 0;
+    const int id = g.b.I16(gb::id);
+    const uint8_t kind = g.c.Byte(gc::kind);
+    const int groupRow = g.b.I16(gb::row), groupColumn = g.b.I16(gb::column), groupWidth = g.b.I16(gb::width);
+    const uint8_t highlight = g.c.Byte(gc::highlight) ? g.c.Byte(gc::highlight) : 2;
+    const int current = CurrentField().Exists() ? CurrentField().Id() : 0;
+    const int repeatGroup = t.repeatGroup.b.size() > rb::id ? t.repeatGroup.b.I16(rb::id) : 0;
+    const std::vector<int> members = GroupMembersOf(id, occurrence);
+
+    bool inColour = mode == kGroupHighlighted;
+    uint8_t colour = inColour ? highlight : ResolveColourIndex(0);
+    if (mode == kGroupPlain && !members.empty()) {
+        const FieldView first = FieldById(members.front());
+        const uint8_t own = first.Exists() ? first.Letter(fc::colourId) : 0;
+        if (own != 0 && StaticAtCellInColour(first, own)) colour = own, inColour = true;
+    }
+    const int16_t release = BeginWindowDrawing();
+    if ((kind == 't' || kind == 'h') && !members.empty()) {
+        // From the group's top (moved down with the occurrence's row), each
+        // member further down fills the strip above it and its own row.
+        const FieldView first = FieldById(members.front());
+        const FieldView firstBase = FieldById(first.BaseId());
+        long top = 10L * (groupRow + first.Number(fb::row) - firstBase.Number(fb::row));
+        for (int m : members) {
+            const FieldView f = FieldById(m);
+            if (!f.Exists()) continue;
+            const int height = f.Number(fb::heightTenths) > 0 ? f.Number(fb::heightTenths) : 160 / CellHeightPixels();
+            const long bottom = 10L * f.Number(fb::row) + height;
+            if (bottom <= top) continue;
+            FillCellRectangle(static_cast<int16_t>(PanelWord(2) + top / 10), static_cast<int16_t>(top % 10),
+                              static_cast<int16_t>(PanelWord(3) + groupColumn), static_cast<int16_t>(groupWidth),
+                              static_cast<int16_t>(std::min<long>(bottom - top, 32767)), colour);
+            top = bottom;
+        }
+    }
+    if (mode != kGroupFillsOnly) {
+        for (int m : members) {
+            if (inColour) {
+                ShowMemberInColour(m, colour);
+            } else if (SelectFieldById(m) == 0) {
+                ShowFieldValue();
+            }
+        }
+    }
+    EndWindowDrawing(release);
+    if (current == 0 || SelectFieldById(current) != 0) ClearCurrentField();
+    if (repeatGroup != 0) SelectRepeatGroup(repeatGroup);
+    SelectGroup(id);
+    return 0;
+}
+
+void ShowHoldGroupFields(int id, int mode, int occurrence) {
+    if (id == 0 || occurrence < 1) return;
+    const int kept = CurrentPointers().group.b.size() > gb::id ? CurrentPointers().group.b.I16(gb::id) : 0;
+    if (SelectGroup(id) == 0 && CurrentPointers().group.c.Byte(gc::kind) == 'h') ShowGroupFields(mode, occurrence);
+    if (kept == 0 || SelectGroup(kept) != 0) CurrentPointers().group = {};
+}
+
+int HoldGroupOfRepeatGroup(int id) {
+    const std::vector<int> members = RepeatGroupMembers(RepeatGroupElement(id));
+    if (members.size() < 2) return 0;
+    const int group = FieldById(members[1]).Number(fb::groupId);
+    return group != 0 && GroupElement(group).PartC().Byte(gc::kind) == 'h' ? group : 0;
 }
 
 int FindFirstGroupMember() {

@@ -3,8 +3,8 @@
 // drawing of the members, radio and check selection, and the walks over a
 // group's members. Owns the NEXT-GROUP position; calls the section edits, the
 // field records, definition and operations, the panel objects, the current
-// pointers, the code-page conversion and the display operations. The
-// drawing of a group's member values waits for the field display.
+// pointers, the code-page conversion, the field display and the display
+// operations.
 //
 // GroupRecord (an ElementRecord in (row, column) order; the same bytes in the
 // library member; integers little-endian, signed 16-bit):
@@ -89,6 +89,20 @@ void DrawGroupFrame();   // of the current group
 void EraseGroupFrame();
 
 int GetGroupCheckStyle();  // highlight colour of a 'c', 't' or 'h' group, else 0
+
+// The member fields of a group for one occurrence (1 means the members
+// themselves), in the group's order.
+std::vector<int> GroupMembersOf(int group, int occurrence);
+// The current group's members of an occurrence shown: mode 0 plain, 1 in the
+// highlight colour (the caller's colours set aside), 2 only the row fills of
+// the kinds 't' and 'h'. The current field, group and repeat group stay
+// selected.
+inline constexpr int kGroupPlain = 0, kGroupHighlighted = 1, kGroupFillsOnly = 2;
+int ShowGroupFields(int mode, int occurrence);
+// ShowGroupFields of group `id` when it is a colour-hold group ('h').
+void ShowHoldGroupFields(int id, int mode, int occurrence);
+// The colour-hold group the second member of repeat group `id` lies in, 0 none.
+int HoldGroupOfRepeatGroup(int id);
 
 // Members of the current field's group.
 int FindFirstGroupMember();

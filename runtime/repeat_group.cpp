@@ -491,7 +491,7 @@ void ScrollRepeatGroup(int action, int value) {
     if (g.PartB().size() < kRepeatGroupPartBSize) return;
     const ByteView b = g.PartB();
     const int id = b.I16(rb::id);
-    const Position p = RequestedPosition();
+    Position p = RequestedPosition();
     const long oldF = p.words.I16(p.first), oldT = p.words.I16(p.text);
     const long visible = std::max<int>(b.I16(rb::visibleRows), 1), columns = std::max<int>(b.I16(rb::columnCount), 1);
     const long page = b.I16(rb::pageStep) >= 1 ? b.I16(rb::pageStep) : visible * columns;
@@ -523,6 +523,14 @@ void ScrollRepeatGroup(int action, int value) {
     t = std::clamp(t, 0L, static_cast<long>(std::max(width - 1, 0)));
     const bool percentage = action == 104 || action == 105;
     if (f == oldF && t == oldT && !percentage) return;
+    // A colour group's highlight would stay behind on the row that moves away.
+    if (current.Exists() && b.I16(rb::firstOccurrence) == oldF && GetGroupCheckStyle() != 0) {
+        const int field = current.Id(), occurrence = std::max<int>(current.Number(fb::occurrence), 1);
+        if (SelectGroup(current.Number(fb::groupId)) == 0) ShowGroupFields(kGroupPlain, occurrence);
+        if (SelectFieldById(field) != 0) ClearCurrentField();
+        SelectRepeatGroup(id);
+        p = RequestedPosition();
+    }
     const int16_t guard = CurrentPointers().RowsRefreshGuard;
     CurrentPointers().RowsRefreshGuard = 1;
     p.words.SetI16(p.first, static_cast<int16_t>(f));

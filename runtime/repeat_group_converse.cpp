@@ -270,6 +270,12 @@ int ProcessFieldKey(int first) {
             ScrollCellIntoView(t.CursorRow + PanelOriginRow(), t.CursorColumn + PanelOriginColumn(), nullptr, 0, 0);
             action = WaitAndTranslate();
         } else if (f.Number(fb::groupId) != 0 && SelectGroup(f.Number(fb::groupId)) == 0) {
+            // A held highlight stays behind on the occurrence the cursor came from.
+            const int groupId = f.Number(fb::groupId), from = GroupWord(rb::currentOccurrence);
+            if (from != FieldOccurrence()) {
+                ShowHoldGroupFields(groupId, kGroupPlain, from);
+                SelectGroup(groupId);
+            }
             action = ConverseGroup();
         } else {
             action = ConverseField();

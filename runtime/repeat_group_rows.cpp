@@ -553,10 +553,10 @@ int16_t BindRepeatGroupData(uint8_t* block) {
             sl.SetI16(kFirstHeld, static_cast<int16_t>(in.Word(5)));
         }
     }
-    const ByteView record = s ? FindSlotRecord(PositionKey(s)) : ByteView();
+    ByteView record = s ? FindSlotRecord(PositionKey(s)) : ByteView();
     const bool large = in.hasPart7 && record.size() >= kPositionSize;
     const long base = large ? record.I32(kBase) : 0;
-    const ByteView b = Group();
+    ByteView b = Group();
     if (in.Word(2) == 1) {
         changed |= b.I16(rb::firstOccurrence) != in.Word(3);
         b.SetI16(rb::firstOccurrence, static_cast<int16_t>(std::max(in.Word(3), 0)));
@@ -570,10 +570,21 @@ int16_t BindRepeatGroupData(uint8_t* block) {
     if (in.Word(1) != 0) current = in.Word(1) - first;
     else if (in.Position(0) != 0) current = in.Position(0) - first - base;
     // The occurrence input is on is one of the visible ones.
+    const int before = b.I16(rb::currentOccurrence);
     b.SetI16(rb::currentOccurrence, static_cast<int16_t>(std::clamp<long>(current, 0, most)));
+    if (before != 0 && b.I16(rb::currentOccurrence) != before) {
+        // A held highlight leaves the occurrence the program moved away from.
+        if (const int hold = HoldGroupOfRepeatGroup(id)) {
+            ShowHoldGroupFields(hold, kGroupPlain, before);
+            // The show may have moved the panel: the views are taken again.
+            SelectRepeatGroup(id);
+            b = Group();
+            record = s ? FindSlotRecord(PositionKey(s)) : ByteView();
+        }
+    }
     if (in.Word(7) == 1) {
         b.SetI16(rb::rowCount, static_cast<int16_t>(std::clamp(in.Word(8), 1, kMaxRowCount)));
-    } else if (in.Word(7) == -1 && large) {
+    } else if (in.Word(7) == -1 && large && record.size() >= kPositionSize) {
         b.SetI16(rb::rowCount, static_cast<int16_t>(std::clamp<long>(in.Position(3) - base, 1, kMaxRowCount)));
         record.SetI32(kTotalRows, in.Position(3));
     }

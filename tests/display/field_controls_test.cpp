@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "display/drawing_support.h"
 #include "runtime/window_list.h"
 #include "tests/display/control_test_support.h"
 
@@ -217,6 +218,38 @@ TEST_F(FieldControls, DefaultButtonStyleComesAndGoes) {
     EXPECT_EQ(Style(Control()) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     SetDefaultButtonStyle(0);
     EXPECT_EQ(Style(Control()) & BS_TYPEMASK, BS_PUSHBUTTON) << "no converse: nothing keeps it";
+}
+
+TEST_F(FieldControls, APushButtonOnAColouredPanelTakesThePanelsColour) {
+    struct Case {
+        uint8_t own, panel;
+        int id;
+    } cases[] = {{0, 5, 1501}, {0, 0, 1001}, {5, 0, 1501}, {1, 5, 1001}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.own) + " on " + std::to_string(c.panel));
+        CurrentPointers().properties.c.SetByte(38, c.panel);
+        Add(Field(1, 'p', 1, 1, 10).Letter(fc::colourId, c.own));
+        const uint8_t caption[] = "OK";
+        CreatePushButton(ByteView(const_cast<uint8_t*>(caption), 2));
+        EXPECT_EQ(GetDlgCtrlID(Control()), c.id);
+        DestroyFieldControl();
+    }
+}
+
+TEST_F(FieldControls, TheMarkedInputControlTakesTheActiveColourUntilTheMarkGoes) {
+    Add(Field(3, 'e', 2, 5, 10).Letter(fc::colourId, 5).Letter(fc::activeColour, 2));
+    CreateEditControl();
+    const HWND edit = Control();
+    ASSERT_EQ(GetDlgCtrlID(edit), 1503);
+    ASSERT_NE(GetColourValue(2, 'b'), GetColourValue(5, 'b'));
+    const HDC dc = GetDC(edit);
+    MarkActiveInputControl(1);
+    EXPECT_EQ(GetControlColourBrush(dc, edit), GetColourBrush(2, 'b')) << "typed in its active colour";
+    EXPECT_EQ(GetBkColor(dc), GetColourValue(2, 'b'));
+    MarkActiveInputControl(0);
+    EXPECT_EQ(GetControlColourBrush(dc, edit), GetColourBrush(5, 'b')) << "its own colour again";
+    EXPECT_EQ(GetBkColor(dc), GetColourValue(5, 'b'));
+    ReleaseDC(edit, dc);
 }
 
 TEST_F(FieldControls, FocusGoesToTheFieldsControlUnlessTheAcceptLetterSaysNo) {

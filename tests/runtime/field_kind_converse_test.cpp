@@ -387,5 +387,31 @@ TEST_F(FieldKinds, PositionModeTwoHandsAnEditControlsSelectionInAndOut) {
     }
 }
 
+TEST_F(FieldKinds, AnEditControlWithAnActiveColourIsMarkedWhileItHasTheCursor) {
+    if (GetDisplayKind() == 4) GTEST_SKIP() << "no native controls without a display";
+    const std::vector<std::string> names = {"MarkActiveInputControl", "RepaintFieldControl", "FocusFieldControl",
+                                            "SelectControlText"};
+    struct Case {
+        uint8_t activeColour;
+        std::vector<std::string> calls;
+    } cases[] = {
+        // Marked and repainted in it, its text not selected; the mark taken off on the way out.
+        {3,
+         {"MarkActiveInputControl(1)", "RepaintFieldControl(0)", "FocusFieldControl", "MarkActiveInputControl(0)",
+          "RepaintFieldControl(0)", "SelectControlText(0,-1)"}},
+        {0, {"SelectControlText(0,5)", "FocusFieldControl", "SelectControlText(0,-1)"}},
+    };
+    for (const Case& c : cases) {
+        MakePanel({test::Text(1, 1, 2, "NAME", 8, 0).Letter(fc::controlKind, 'e').Letter(fc::activeColour, c.activeColour)});
+        data_.replace(0, 8, "Smith   ");
+        scripted::QueueEvent(Key(kF1));
+        ConverseBlock b;
+        b.SetW(cv::cursorFieldId, 1);
+        ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+        EXPECT_EQ(scripted::CallsNamed(names), c.calls) << int{c.activeColour};
+        scripted::Reset();
+    }
+}
+
 }  // namespace
 }  // namespace kiv

@@ -32,38 +32,7 @@ using test::Call;
 using test::FieldBytes;
 using test::RepeatGroupBlock;
 
-// BindRepeatGroupBlock: table {16, 18, 0, part 3, parts 4-6, 16}.
-struct BindBlock {
-    std::vector<uint8_t> bytes;
-    BindBlock(int group, int kind, int firstHeld, int rowsHeld, int part3 = 24, std::vector<std::string> rows = {})
-        : sizes{18, 0, static_cast<int16_t>(part3), 0, 0, 0, 16} {
-        for (size_t k = 0; k < rows.size() && k < 3; ++k) sizes[3 + k] = static_cast<int16_t>(rows[k].size());
-        bytes.assign(2 + 16, 0);
-        StoreI16(&bytes[2], 16);
-        for (int k = 0; k < 7; ++k) StoreI16(&bytes[4 + 2 * k], sizes[k]);
-        for (int k = 0; k < 7; ++k) {
-            at[k] = bytes.size();
-            bytes.resize(bytes.size() + ClampSize(sizes[k]), 0);
-        }
-        for (size_t k = 0; k < rows.size() && k < 3; ++k)
-            std::copy(rows[k].begin(), rows[k].end(), bytes.begin() + static_cast<long>(at[3 + k]));
-        Word(0, group);
-        Word(4, kind);
-        Word(5, firstHeld);
-        Word(6, rowsHeld);
-    }
-    void Word(int w, int v) { StoreI16(&bytes[at[0] + 2 * static_cast<size_t>(w)], static_cast<int16_t>(v)); }
-    void Address(int k, const void* p) { StoreU64(&bytes[at[2] + 8 * static_cast<size_t>(k)], reinterpret_cast<uintptr_t>(p)); }
-    void Small(int k, uint32_t v) { StoreU32(&bytes[at[2] + 4 * static_cast<size_t>(k)], v); }
-    void FirstVisible(int first) {
-        Word(2, 1);
-        Word(3, first);
-    }
-    int32_t Position(int k) const { return LoadI32(&bytes[at[6] + 4 * static_cast<size_t>(k)]); }
-    void SetPosition(int k, int32_t v) { StoreI32(&bytes[at[6] + 4 * static_cast<size_t>(k)], v); }
-    int16_t sizes[7];
-    size_t at[7] = {};
-};
+using test::BindBlock;
 
 class RowBuffers : public test::RepeatGroupTest {
 protected:

@@ -485,5 +485,6 @@ ByteView GetPreviewColourSpec(uint8_t) {
     return ByteView();
 }
 int FreePreviewColourSlots() { return Call("FreePreviewColourSlots").Done(); }
+int MarkActiveInputControl(int remember) { return Call("MarkActiveInputControl").N(remember).Done(); }
 
 }  // namespace kiv
