@@ -23,6 +23,11 @@
 //     before any library was used, is not taken.
 //  3. The field keeps its library number in the high nibble of its control
 //     flags byte (bit 0 a creation under way, bit 1 a refresh asked for).
+//
+// A list field named "OCXLIST" lists the registered controls: each subkey
+// of HKEY_CLASSES_ROOT\CLSID (win32/registry.h says where the registry comes
+// from) with a "Control" subkey and a "ProgID" gives the item
+// "<ProgID> - <InProcServer32>", at most 200 bytes.
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -246,6 +251,45 @@ int ForwardControlData(HWND window, LPARAM parameter) {
     const auto value = static_cast<uint64_t>(parameter);
     for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
     Call(table.lastUsed, window, -5, 0, 0, 0, 0, nullptr, bytes);
+    return 0;
+}
+
+namespace {
+
+// The unnamed value of a subkey, whatever its length.
+bool KeyText(HKEY key, const char* subKey, std::string& out) {
+    LONG size = 0;
+    if (RegQueryValueA(key, subKey, nullptr, &size) != ERROR_SUCCESS || size <= 0) return false;
+    std::string text(static_cast<size_t>(size), '\0');
+    if (RegQueryValueA(key, subKey, text.data(), &size) != ERROR_SUCCESS) return false;
+    out = text.c_str();
+    return true;
+}
+
+}  // namespace
+
+int FillControlList(HWND list) {
+    constexpr size_t kItem = 200;
+    HKEY classes = 0;
+    if (!list || RegOpenKeyA(HKEY_CLASSES_ROOT, "CLSID", &classes) != ERROR_SUCCESS) return 0;
+    char name[kItem + 1];
+    for (DWORD i = 0;; ++i) {
+        const LONG rc = RegEnumKeyA(classes, i, name, sizeof name);
+        if (rc == ERROR_MORE_DATA) continue;  // a longer name is passed over, not the rest
+        if (rc != ERROR_SUCCESS) break;
+        HKEY entry = 0, control = 0;
+        if (RegOpenKeyA(classes, name, &entry) != ERROR_SUCCESS) continue;
+        std::string progId, server;
+        const bool isControl = RegOpenKeyA(entry, "Control", &control) == ERROR_SUCCESS;
+        if (control) RegCloseKey(control);
+        if (isControl && KeyText(entry, "ProgID", progId)) {
+            KeyText(entry, "InProcServer32", server);
+            const std::string item = (progId + " - " + server).substr(0, kItem);
+            SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+        }
+        RegCloseKey(entry);
+    }
+    RegCloseKey(classes);
     return 0;
 }
 

@@ -11,5 +11,7 @@ namespace kiv {
 inline constexpr UINT WM_CONTROL_DATA = 0x360;
 int ForwardControlData(HWND window, LPARAM parameter);
 int CustomControlLibraryCount();  // libraries loaded now
+// The registered controls as items of the list box; 0.
+int FillControlList(HWND list);
 
 }  // namespace kiv

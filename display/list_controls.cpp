@@ -1,6 +1,7 @@
 // List and combo box controls of KIV: fields of kind 'l' are LISTBOX and of
 // kind 'o' COMBOBOX controls, filled from the field's value (fixed-width
-// items, or a list the runtime fills itself: files, directories, fonts),
+// items, or a list the runtime fills itself: files, directories, fonts,
+// registered controls),
 // with the item matching the value selected and the selection read back.
 //
 // Rules:
@@ -17,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "display/custom_controls.h"
 #include "display/drawing_support.h"
 #include "display/field_controls.h"
 #include "display/window_layer.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
+#include "runtime/field_kind_input.h"
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/view_geometry.h"
@@ -49,19 +52,6 @@ bool TabList() {
     return f == 't' || f == 'h';
 }
 
-bool Begins(const uint8_t* value, int length, const char* word) {
-    const int n = static_cast<int>(std::strlen(word));
-    return value && length >= n && std::memcmp(value, word, static_cast<size_t>(n)) == 0;
-}
-
-enum class Pseudo { None, Files, Directories, Fonts, Controls };
-Pseudo PseudoList(const uint8_t* value, int length) {
-    if (Begins(value, length, "FILELIST")) return Pseudo::Files;
-    if (Begins(value, length, "DIRLIST")) return Pseudo::Directories;
-    if (Begins(value, length, "FONTLIST")) return Pseudo::Fonts;
-    if (Begins(value, length, "OCXLIST")) return Pseudo::Controls;
-    return Pseudo::None;
-}
 
 // TabifyListText: every pair of blanks becomes one tab.
 void Tabify(char* text) {
@@ -145,14 +135,13 @@ int FillFontList() {
 }
 
 int FillFromValue(const uint8_t* value, int length) {
-    switch (PseudoList(value, length)) {
-        case Pseudo::Files:
-        case Pseudo::Directories: return 0;  // the field core fills them
-        case Pseudo::Fonts: return FillFontList();
-        case Pseudo::Controls: return 0;     // no custom-control registry here
-        case Pseudo::None: return ForEachItem(value, length, AddListItem);
+    switch (value ? GetSpecialListType(value, length) : 0) {
+        case 1:
+        case 2: return 0;  // the field core fills them
+        case 3: return FillFontList();
+        case 4: return FillControlList(Target());
+        default: return ForEachItem(value, length, AddListItem);
     }
-    return 0;
 }
 
 // The combo box's own parts ask it for their colours: those of its field.

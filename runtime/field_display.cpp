@@ -9,6 +9,7 @@
 #include "runtime/build.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
+#include "runtime/field_kind_input.h"
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/font_colour_tables.h"
@@ -160,9 +161,29 @@ void PaintCheckOrRadio(FieldPaint& p) {
     if (p.firstShown) UpdateCurrentWindow();
 }
 
+// The font and control lists are filled by the window layer; the item that
+// begins with the data's choice is selected. True for such a list.
+bool ShowSpecialListChoice(const FieldView& f) {
+    const ByteView initial = f.Piece(kInitialValuePiece);
+    const int type = GetSpecialListType(initial.data(), static_cast<int>(initial.size()));
+    if (type != 3 && type != 4) return false;
+    const size_t length = ClampSize(f.Number(fb::dataLength));
+    const ByteView data = BoundDataArea().Sub(ClampSize(f.Number(fb::dataOffset)), length);
+    if (length == 0 || data.size() != length || data.Byte(0) == 0 || data.Byte(0) == ' ') return true;
+    size_t n = length;
+    while (n > 0 && (data.Byte(n - 1) == ' ' || data.Byte(n - 1) == 0)) --n;
+    SelectListString(data.Sub(0, n));
+    return true;
+}
+
 void PaintListBox(FieldPaint& p) {
     const FieldView& f = p.field;
     DrawControlFrame(p);
+    if (ShowSpecialListChoice(f)) {
+        ApplyState(ComputeControlState());
+        if (p.firstShown) UpdateCurrentWindow();
+        return;
+    }
     const int occurrence = f.Number(fb::occurrence);
     const int item = std::max<int>(f.Number(fb::itemWidth), 1);
     const int current = IsFieldSelected(occurrence);

@@ -10,6 +10,7 @@
 #include "runtime/display_ops.h"
 #include "runtime/field_define.h"
 #include "runtime/field_display.h"
+#include "runtime/field_kind_input.h"
 #include "runtime/field_record.h"
 #include "runtime/font_colour_tables.h"
 #include "runtime/group_record.h"
@@ -131,15 +132,10 @@ void BlockFieldName(ByteView c, uint8_t* name) {
     c.CopyOut(0, name, kFieldNameSize);
 }
 
-// Special list values whose items the runtime builds itself.
+// A special list other than the font list is not refilled from its value.
 bool IsOwnSpecialList(ByteView value) {
-    static const char* const kNames[] = {"FILELIST", "DIRLIST", "OCXLIST"};
-    for (const char* name : kNames) {
-        if (kLocalBuild && std::strcmp(name, "OCXLIST") == 0) continue;
-        const size_t n = std::strlen(name);
-        if (value.size() >= n && std::memcmp(value.data(), name, n) == 0) return true;
-    }
-    return false;
+    const int type = GetSpecialListType(value.data(), static_cast<int>(value.size()));
+    return type != 0 && type != 3;
 }
 
 }  // namespace

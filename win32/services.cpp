@@ -1,5 +1,5 @@
-// Help, program start, the fatal exit and the registry: the services with no
-// window behind them.
+// Help, program start and the fatal exit: the services with no window
+// behind them (the registry is registry.cpp).
 #include "win32/services.h"
 
 #include <spawn.h>
@@ -66,8 +66,6 @@ std::vector<std::string> SplitCommandLine(const char* line) {
     return words;
 }
 
-bool IsRoot(HKEY key) { return key >= HKEY_CLASSES_ROOT && key <= HKEY_CURRENT_CONFIG && key != 0x80000004; }
-
 }  // namespace
 }  // namespace w32
 
@@ -115,32 +113,5 @@ void FatalAppExitA(UINT, LPCSTR text) {
     std::fflush(stderr);
     std::exit(1);
 }
-
-LONG RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) { return RegOpenKeyExA(key, subKey, 0, KEY_READ, result); }
-
-LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result) {
-    if (!result) return ERROR_INVALID_PARAMETER;
-    *result = 0;
-    if (!IsRoot(key)) return ERROR_INVALID_HANDLE;
-    if (subKey && *subKey) return ERROR_FILE_NOT_FOUND;
-    *result = key;
-    return ERROR_SUCCESS;
-}
-
-LONG RegEnumKeyA(HKEY key, DWORD, LPSTR, DWORD) { return IsRoot(key) ? ERROR_NO_MORE_ITEMS : ERROR_INVALID_HANDLE; }
-
-LONG RegEnumKeyExA(HKEY key, DWORD, LPSTR, LPDWORD, LPDWORD, LPSTR, LPDWORD, FILETIME*) {
-    return IsRoot(key) ? ERROR_NO_MORE_ITEMS : ERROR_INVALID_HANDLE;
-}
-
-LONG RegQueryValueA(HKEY key, LPCSTR, LPSTR, LPLONG) {
-    return IsRoot(key) ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_HANDLE;
-}
-
-LONG RegQueryValueExA(HKEY key, LPCSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD) {
-    return IsRoot(key) ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_HANDLE;
-}
-
-LONG RegCloseKey(HKEY key) { return IsRoot(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; }
 
 }  // extern "C"

@@ -2,7 +2,7 @@
 // WinHelpA answers as the platform does when it cannot show a help file),
 // starting programs (WinExec runs the program itself, never a shell), ending
 // the application on a fatal error, cursor and icon files, drawing icons,
-// and the registry (empty: every predefined key exists and holds nothing).
+// and the registry (read from a text file of ours, registry.h).
 #pragma once
 
 #include "win32/base_types.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/drawing_support.h"
+#include "tests/support/temp_dir.h"
 #include "tests/display/control_test_support.h"
 
 namespace kiv::test {
@@ -199,6 +200,44 @@ TEST_F(ListControls, FontListHoldsTheDisplaysFaces) {
     EXPECT_FALSE(faces.empty());
     FillListItems(reinterpret_cast<const uint8_t*>("FONTLIST"), 8);
     EXPECT_EQ(Items(Control()), faces) << "refilled, not added to";
+}
+
+// The registered controls come from the registry file; the list is built the
+// same at creation and at a refill, and a bad file lists nothing.
+TEST_F(ListControls, ControlListHoldsTheRegisteredControls) {
+    const TempDir dir;
+    const std::string file = dir.path() + "/registry.reg";
+    setenv("KIV_REGISTRY", file.c_str(), 1);
+    const std::string longName(201, 'n'), longProgId(230, 'p');
+    std::FILE* out = std::fopen(file.c_str(), "w");
+    ASSERT_TRUE(out);
+    std::fprintf(out,
+                 "[HKCR\\CLSID\\{1}\\Control]\n[HKCR\\CLSID\\{1}\\ProgID]\n@=\"Zoom.Dial\"\n"
+                 "[HKCR\\CLSID\\{1}\\InProcServer32]\n@=\"/opt/dial.so\"\n"
+                 "[HKCR\\CLSID\\{2}\\ProgID]\n@=\"Not.A.Control\"\n"
+                 "[HKCR\\CLSID\\%s\\Control]\n[HKCR\\CLSID\\%s\\ProgID]\n@=\"Long.Name\"\n"
+                 "[HKCR\\CLSID\\{3}\\Control]\n[HKCR\\CLSID\\{3}\\ProgID]\n@=\"Abacus\"\n"
+                 "[HKCR\\CLSID\\{4}\\Control]\n[HKCR\\CLSID\\{4}\\ProgID]\n@=\"%s\"\n",
+                 longName.c_str(), longName.c_str(), longProgId.c_str());
+    std::fclose(out);
+    MakeList(1, 30, "OCXLIST");
+    const std::vector<std::string> expected{"Abacus - ", std::string(200, 'p'), "Zoom.Dial - /opt/dial.so"};
+    EXPECT_EQ(Items(Control()), expected)
+        << "sorted; no \"Control\" no item; a name over 200 bytes passed over; items cut at 200";
+    FillListItems(reinterpret_cast<const uint8_t*>("OCXLIST"), 7);
+    EXPECT_EQ(Items(Control()), expected) << "refilled, not added to";
+
+    for (const char* bad : {"[HKCR\\CLSID\\{1}\\Control]\nControl\n", ""}) {
+        out = std::fopen(file.c_str(), "w");
+        std::fputs(bad, out);
+        std::fclose(out);
+        MakeList(2, 30, "OCXLIST");
+        EXPECT_TRUE(Items(Control()).empty()) << "\"" << bad << "\"";
+    }
+    unlink(file.c_str());
+    MakeList(3, 30, "OCXLIST");
+    EXPECT_TRUE(Items(Control()).empty()) << "no file";
+    setenv("KIV_REGISTRY", "", 1);
 }
 
 }  // namespace

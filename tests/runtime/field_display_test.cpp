@@ -4,6 +4,7 @@
 // block, and that a paint leaves the caller's data as it was.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,33 @@ TEST_F(FieldDisplay, APaintLeavesTheCallersDataAsItWas) {
     BindPanelArea(kRuntimeDataArea, data);
     Show(1);
     EXPECT_EQ(std::vector<uint8_t>(data, data + 5), before);
+}
+
+// The font and control lists are filled by the window layer: a show selects
+// the item that begins with the data's choice, and nothing when the data is
+// empty. Without a display "OCXLIST" is an ordinary list value.
+TEST_F(FieldDisplay, SpecialListsSelectTheDatasChoice) {
+    const std::vector<std::string> calls = {"SelectListString"};
+    struct Case {
+        const char* list;
+        const char* data;
+        std::vector<std::string> kiv, local;
+    } cases[] = {
+        {"OCXLIST", "Abacus  ", {"SelectListString(Abacus)"}, {}},
+        {"FONTLIST", "Courier ", {"SelectListString(Courier)"}, {"SelectListString(Courier)"}},
+        {"OCXLIST", "        ", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " \"" + c.data + "\"");
+        SetUp();
+        Add(Five(1, 'l').Number(fb::dataLength, 8).Number(fb::itemWidth, 8).Number(fb::widthChars, 8)
+                .Piece(1, "").Piece(3, c.list));
+        SetPanelWord(6, 8);
+        char data[8];
+        std::memcpy(data, c.data, 8);
+        BindPanelArea(kRuntimeDataArea, data);
+        EXPECT_EQ(Show(1, calls), kLocalBuild ? c.local : c.kiv);
+    }
 }
 
 // StaticItemBlock: table {10, 12, 4, D, text length}.
