@@ -1,6 +1,7 @@
 #include "runtime/field_define.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -192,15 +193,30 @@ void CopyFieldText(const FieldView& stored, const FieldView& caller) {
     }
 }
 
+using ImageName = std::array<uint8_t, 20>;
+
 struct KeptLook {
     uint8_t inputState, subKind, colourId, justify, specialFormat;
     int16_t widthTenths, heightTenths, fontId;
+    ImageName imageName;
 };
 
+// An image field's first 20 bytes of value: its image (and a second one).
+ImageName ImageNameOf(const FieldView& f) {
+    ImageName name;
+    name.fill(' ');
+    if (f.Letter(fc::controlKind) != 'i') return name;
+    char form = 0;
+    const ByteView value = GetFieldValue(&form);
+    if (!value.empty()) std::memcpy(name.data(), value.data(), std::min(value.size(), name.size()));
+    return name;
+}
+
+// f is the current field.
 KeptLook LookOf(const FieldView& f) {
     return {f.Letter(fc::inputState),    f.Letter(fc::subKind),       f.Letter(fc::colourId),
             f.Letter(fc::justify),       f.Letter(fc::specialFormat), f.Number(fb::widthTenths),
-            f.Number(fb::heightTenths),  f.Number(fb::fontId)};
+            f.Number(fb::heightTenths),  f.Number(fb::fontId),        ImageNameOf(f)};
 }
 
 // A shown field with a control follows its new definition.
@@ -564,20 +580,29 @@ bool EnterNewField(int previous, int id) {
 }
 
 // A field the runtime draws on a painted window leaves nothing of its old
-// size behind: the larger of both areas is erased.
+// size behind: the larger of both areas is erased. A media field set again
+// to play once with the same clip plays it again.
 void EraseChangedDrawnField(const KeptLook& old) {
     const FieldView f = CurrentField();
     if (f.ControlHandle() != 0 || CurrentPointers().window.c.Byte(wc::paint2) != 2) return;
     const KeptLook now = LookOf(f);
+    const bool isImage = f.Letter(fc::controlKind) == 'i';
     const bool resized = old.widthTenths != now.widthTenths || old.heightTenths != now.heightTenths;
-    const bool image = f.Letter(fc::controlKind) == 'i' &&
-                       (old.subKind != now.subKind || old.specialFormat != now.specialFormat);
-    if (!resized && !image) return;
-    f.SetNumber(fb::widthTenths, std::max(old.widthTenths, now.widthTenths));
-    f.SetNumber(fb::heightTenths, std::max(old.heightTenths, now.heightTenths));
-    EraseFieldDisplay();
-    f.SetNumber(fb::widthTenths, now.widthTenths);
-    f.SetNumber(fb::heightTenths, now.heightTenths);
+    const bool image = isImage && (old.subKind != now.subKind || old.specialFormat != now.specialFormat ||
+                                   old.imageName != now.imageName);
+    if (resized || image) {
+        f.SetNumber(fb::widthTenths, std::max(old.widthTenths, now.widthTenths));
+        f.SetNumber(fb::heightTenths, std::max(old.heightTenths, now.heightTenths));
+        EraseFieldDisplay();
+        f.SetNumber(fb::widthTenths, now.widthTenths);
+        f.SetNumber(fb::heightTenths, now.heightTenths);
+    }
+    const uint8_t letter = CurrentField().Letter(fc::dataClass);
+    if (isImage && old.imageName == now.imageName && (letter == 'c' || letter == 'x')) {
+        // The clip is named as on display: the value's first 12 characters.
+        char form = 0;
+        StartFieldMedia(GetFieldValue(&form));
+    }
 }
 
 // A changed field: the lists and a control on display follow the change.

@@ -156,6 +156,47 @@ TEST_F(MediaFields, PlayOnceLettersBecomeHoldLetters) {
     EXPECT_EQ(mediaSlots.MediaDevice[kAudioEntry], 0u) << "now 'b': silent";
 }
 
+// SET-FIELD of a field on a painted window that plays once, its clip
+// unchanged, plays the clip again. The clip is the value's first 12
+// characters, as on display: an 8-character name plays too.
+TEST_F(MediaFields, SettingAPlayOnceFieldAgainPlaysItsClipAgain) {
+    ASSERT_EQ(rename("TONE.WAV", "TONE1.WAV"), 0);
+    ASSERT_TRUE(mediatest::MakeSound("TONE.WAV"));
+    CurrentPointers().window.c.SetByte(wc::paint2, 2);
+    struct Case {
+        const char* what;
+        uint8_t letter;
+        const char *clip, *again;
+        bool plays;
+    } cases[] = {
+        {"sound once, same clip", 'c', "TONE.WAV", "TONE.WAV", true},
+        {"sound hold", 'b', "TONE.WAV", "TONE.WAV", false},
+        {"sound once, another clip", 'c', "TONE.WAV", "TONE1.WAV", false},
+        {"video once, same clip", 'x', "RED.OGG", "RED.OGG", true},
+        {"video that plays each time", 'v', "RED.OGG", "RED.OGG", false},
+    };
+    int id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool audio = c.letter == 'b' || c.letter == 'c';
+        const auto field = [&](const char* clip) {
+            return Field(id, 'i', 1, 1, 5).Number(fb::heightTenths, 20).Number(fb::dataLength, 0)
+                .Letter(fc::dataClass, c.letter).Piece(3, clip);
+        };
+        Add(field(c.clip));
+        EXPECT_EQ(mediaSlots.MediaDevice[audio ? kAudioEntry : 0], 0u) << "a new field plays when it is displayed";
+        Add(field(c.again));
+        const MCIDEVICEID device = mediaSlots.MediaDevice[audio ? kAudioEntry : 0];
+        EXPECT_EQ(device != 0, c.plays);
+        if (c.plays) {
+            EXPECT_EQ(Status(device, MCI_STATUS_MODE), MCI_MODE_PLAY);
+            EXPECT_EQ(CurrentField().Letter(fc::dataClass), audio ? 'b' : 'w') << "played once";
+        }
+        CloseWindowMedia(0);
+        ++id;
+    }
+}
+
 TEST_F(MediaFields, OneSoundAtATime) {
     Media(1, 'a');
     StartFieldMedia(Name("TONE.WAV"));
