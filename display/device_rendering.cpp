@@ -63,6 +63,7 @@ constexpr size_t kFontWidth = 2, kFontHeight = 4, kFontHandle = 6;
 struct DeviceState {
     bool active = false;
     HDC reference = 0;
+    uint32_t windowHandle = 0;  // the rendered window's own, while its record holds the placeholder
     int dpiX = 96, dpiY = 96;
     int w8 = 64, h16 = 256;
     // The device font.
@@ -243,6 +244,7 @@ int RenderPanelToDevice(uint8_t* block) {
 
     device = DeviceState{};
     device.active = true;
+    device.windowHandle = handle;
     device.dpiX = GetDeviceCaps(dc, LOGPIXELSX);
     device.dpiY = GetDeviceCaps(dc, LOGPIXELSY);
     HDC screen = 0;
@@ -360,6 +362,114 @@ int DrawCheckOrRadioOnDevice(int16_t checked, ByteView caption, HDC dc) {
         DrawFieldText(FieldTextBox{static_cast<int16_t>(row), static_cast<int16_t>(column + gap), width, height,
                                    text.data(), colour, static_cast<int16_t>(converted), 0});
     FitDeviceFont(1);
+    return 0;
+}
+
+namespace {
+
+// The selection a snapshot of another window moves away from.
+struct KeptSelection {
+    KeptSelection() {
+        number = CurrentWindowNumber();
+        if (uint8_t* object = CurrentPanelObject()) PanelObjectView(object).Name().CopyOut(0, panel.data(), kNameLength);
+        field = CurrentField().Exists() ? CurrentField().Id() : 0;
+    }
+    ~KeptSelection() {
+        if (number == 0 || SelectWindowByNumber(number) != 0) return;
+        if (panel[0] > ' ') {
+            if (uint8_t* object = FindPanelObject(panel.data())) SelectPanel(object);
+        }
+        if (field) SelectFieldById(field);
+    }
+    int16_t number = 0;
+    std::array<uint8_t, kNameLength> panel{};
+    int field = 0;
+};
+
+// A window not shown yet is shown on the screen, in screen units.
+void ShowOnScreen() {
+    CurrentPointerTable& t = Cp();
+    const ScalingTable scaling = ActiveScaling();
+    const HDC drawing = windowLayer.DrawingContext;
+    const HWND target = windowLayer.TargetWindow;
+    const int16_t printing = t.PrintingFlag;
+    ActiveScaling() = ScreenScaling();
+    windowLayer.DrawingContext = 0;
+    t.PrintingFlag = 0;
+    ShowCurrentWindow();
+    Cp().PrintingFlag = printing;
+    windowLayer.DrawingContext = drawing;
+    windowLayer.TargetWindow = target;
+    ActiveScaling() = scaling;
+}
+
+// The copy of the source's w x h pixels, stretched into the box of dc.
+void StretchCopy(HDC source, int w, int h, HDC dc, const RECT& box) {
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > (int64_t{1} << 26)) return;
+    const HDC memory = CreateCompatibleDC(source);
+    const HBITMAP bitmap = CreateCompatibleBitmap(source, w, h);
+    if (memory && bitmap) {
+        HGDIOBJ before = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, w, h, source, 0, 0, SRCCOPY);
+        SelectObject(memory, before);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        std::vector<uint32_t> bits(static_cast<size_t>(w) * static_cast<size_t>(h));
+        if (GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), bits.data(), &info, DIB_RGB_COLORS) > 0)
+            StretchDIBits(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, 0, 0, w, h, bits.data(),
+                          &info, DIB_RGB_COLORS, SRCCOPY);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    if (memory) DeleteDC(memory);
+}
+
+}  // namespace
+
+int DrawWindowSnapshot(const std::string& name, RECT box) {
+    const HDC dc = windowLayer.DrawingContext;
+    if (!device.active || !dc) return 0;
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool sizeToCopy = CurrentField().Exists() && CurrentField().Letter(fc::specialFormat) == 'i';
+    HDC source = 0;
+    HWND window = 0;
+    int w = 0, h = 0;
+    KeptSelection keep;
+    if (upper.rfind("DESKTOP", 0) == 0) {
+        // The screen here holds only this process's own windows.
+        source = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+        w = GetDeviceCaps(source, HORZRES);
+        h = GetDeviceCaps(source, VERTRES);
+    } else {
+        std::array<uint8_t, kNameLength> wanted;
+        wanted.fill(' ');
+        for (size_t i = 0; i < name.size() && i < kNameLength && name[i] != '.'; ++i)
+            wanted[i] = static_cast<uint8_t>(name[i]);
+        // A blank name would pick the newest window; it names none.
+        if (wanted[0] == ' ' || FindWindowRecord(wanted.data()) == 0) return 0;
+        if (Cp().window.c.Byte(wc::paint2) != 2) ShowOnScreen();
+        uint32_t handle = Cp().window.b.U32(wb::handle);
+        if (handle == kPlaceholderWindow) handle = device.windowHandle;  // the window being rendered
+        window = handle;
+        RECT r{};
+        if (!window || !IsWindow(window) || !GetWindowRect(window, &r)) return 0;
+        source = GetWindowDC(window);
+        w = r.right - r.left;
+        h = r.bottom - r.top;
+    }
+    if (!source) return 0;
+    if (sizeToCopy) {
+        box.right = box.left + DeviceX(w);
+        box.bottom = box.top + DeviceY(h);
+    }
+    StretchCopy(source, w, h, dc, box);
+    if (window) ReleaseDC(window, source);
+    else DeleteDC(source);
     return 0;
 }
 

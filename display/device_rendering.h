@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/bytes.h"
 #include "win32/win32.h"
@@ -14,6 +15,10 @@ namespace kiv {
 // 0 before a text (the device font fitted and made current), 1 after it.
 int FitDeviceFont(int phase);
 int DrawCheckOrRadioOnDevice(int16_t checked, ByteView caption, HDC dc);
+// An image field named "...PRN" while rendering: a copy of the window the
+// name designates (up to its '.'), or of the screen for "DESKTOP...",
+// stretched into the box; a name no open window has draws nothing.
+int DrawWindowSnapshot(const std::string& name, RECT box);
 int GetDevicePenWidth();  // LOGPIXELSX / 96 while rendering (at least 1), else 1
 HDC GetReferenceContext();
 BYTE GetDeviceCharSet();

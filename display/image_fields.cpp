@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "display/bitmap_file.h"
+#include "display/device_rendering.h"
 #include "display/drawing_support.h"
 #include "display/field_controls.h"
 #include "display/window_layer.h"
@@ -173,7 +174,8 @@ int CallImageLibrary(int operation, int slot, const std::string& name) {
             s.width = f.Number(fb::widthTenths) * std::max<int>(1, WindowB().I16(wb::cellWidth)) / 10;
             s.height = f.Number(fb::heightTenths) * std::max<int>(1, WindowB().I16(wb::cellHeight)) / 10;
         } else if (operation == 2) {
-            // The snapshot is drawn only onto a device; the placeholder is made again next time.
+            if (Cp().PrintingFlag) DrawWindowSnapshot(name, ImageRectangle());
+            // The placeholder is made again at the next drawing.
             s.name[0] = 0;
             s.image = 0;
             s.source = Source::None;

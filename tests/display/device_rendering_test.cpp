@@ -213,6 +213,76 @@ TEST_F(DeviceRendering, CheckMarksAreDrawnByTheLibraryOrForHollowRadioButtonsByH
     EXPECT_GT(device.Ink(90, 50, 300, 100), 50) << "the caption right of the box";
 }
 
+// The box compared with the source it stands for, point by point: where
+// the source is even all around the point, the share (percent) of points
+// showing its colour; and the device's ink where the source has some near
+// the point and where it has none.
+struct Copy {
+    int evenShare = 0, inkOnInk = 0, inkOnWhite = 0;
+};
+Copy CompareCopy(const Device& d, RECT box, const hl::Image& source) {
+    const int bw = box.right - box.left, bh = box.bottom - box.top;
+    const int rx = source.width / bw + 2, ry = source.height / bh + 2;
+    int probes = 0, same = 0;
+    Copy copy;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            const int sx = (x - box.left) * source.width / bw, sy = (y - box.top) * source.height / bh;
+            const uint32_t want = source.At(sx, sy) & 0xFFFFFF;
+            bool even = true, ink = false;
+            for (int v = std::max(0, sy - ry); v <= std::min(source.height - 1, sy + ry); ++v)
+                for (int u = std::max(0, sx - rx); u <= std::min(source.width - 1, sx + rx); ++u) {
+                    even = even && (source.At(u, v) & 0xFFFFFF) == want;
+                    ink = ink || (source.At(u, v) & 0xFFFFFF) != 0xFFFFFF;
+                }
+            const COLORREF c = GetPixel(d.dc, x, y);
+            const uint32_t got = (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+            if (even) {
+                ++probes;
+                same += got == want;
+            }
+            if (got != 0xFFFFFF) ++(ink ? copy.inkOnInk : copy.inkOnWhite);
+        }
+    copy.evenShare = probes ? same * 100 / probes : 0;
+    return copy;
+}
+
+// Image fields named "...PRN" print a copy of the window they name (the one
+// being rendered too, whose record holds the placeholder handle meanwhile)
+// or of the screen; a name no window has prints nothing.
+TEST_F(DeviceRendering, PrnImagesPrintAWindowOrTheScreenIntoTheirBox) {
+    AddField(1, 1, 10, "HELLO");
+    struct Case {
+        const char* name;
+        bool screen;
+        bool prints;
+    } cases[] = {{"PRINT.PRN", false, true}, {"DESKTOP.PRN", true, true}, {"NOWIN.PRN", false, false},
+                 {".PRN", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 20 x 4 cells at row 4, column 2: the box 16..176 by 64..128.
+        Bytes f = FieldBytes().Id(2).At(4, 2).Name("IMAGE").Number(fb::widthChars, 20)
+                      .Number(fb::widthTenths, 200).Number(fb::heightTenths, 40).Letter(fc::controlKind, 'i')
+                      .Piece(3, c.name).Block();
+        ASSERT_EQ(Call(SET_FIELD, f), 0);
+        Show();
+        const hl::Image source = c.screen ? hl::CaptureScreen() : hl::CaptureWindow(window_);
+        Device device(400, 200, 96);
+        Render(DrawBlock(device.dc));
+        const RECT box{16, 64, 176, 128};
+        if (c.prints) {
+            const Copy copy = CompareCopy(device, box, source);
+            EXPECT_GE(copy.evenShare, 95);
+            EXPECT_GT(copy.inkOnInk, 20) << "the copy is more than white";
+            EXPECT_EQ(copy.inkOnWhite, 0) << "and has ink only where its source has";
+        } else {
+            EXPECT_EQ(device.Ink(box.left, box.top, box.right, box.bottom), 0);
+        }
+        EXPECT_GT(device.Ink(80, 16, 120, 32), 20) << "the rest of the panel prints as before";
+        EXPECT_EQ(CurrentPointers().window.b.U32(wb::handle), static_cast<uint32_t>(window_));
+    }
+}
+
 TEST_F(DeviceRendering, AContextThatIsNoDeviceDrawsNothing) {
     AddField(1, 2, 10, "HELLO");
     Show();
