@@ -8,6 +8,7 @@
 
 #include "editor/editor_ops.h"
 #include "editor/menu_editor.h"
+#include "runtime/display_ops.h"
 #include "runtime/function_codes.h"
 #include "runtime/library_file.h"
 #include "runtime/view_geometry.h"
@@ -203,6 +204,8 @@ int OpenTrialWindow(bool sizing, const char* title) {
     SetWindowLetter(wc::font, PanelLetter(28));
     SetWindowLetter(wc::font + 1, PanelLetter(31));
     SetWindowLetter(wc::font + 2, PanelLetter(32));
+    // The toolbar goes in a companion above the panel, as the program's window has it.
+    if (e.toolbarHeight > 0 && IsWindowedRuntime()) SetWindowWord(wb::companion, e.toolbarHeight);
     return Run(OPEN_WINDOW, e.windowBlock);
 }
 
@@ -638,11 +641,30 @@ int LoadPanelForTrial(const Name& name) {
     return loaded;
 }
 
+// The toolbar in the trial window's companion, with its own design
+// properties; the edited panel's block read again after it.
+void AttachTrialToolbar(bool trial) {
+    EditorState& e = Editor();
+    if (e.toolbarHeight == 0 || !IsWindowedRuntime() || RunPlain(SELECT_COMPANION) != 0) return;
+    if (trial) {
+        e.targetIsToolbar = true;
+        LoadPanelForTrial(e.toolbarPanel);
+        e.targetIsToolbar = false;
+    } else {
+        RunNamed(LOAD_PANEL, e.toolbarPanel.data());
+    }
+    ShowEditorWindow();
+    RunPlain(SELECT_COMPANION_OWNER);
+    PanelBlockFor(e.editPanel);
+    Run(GET_PANEL, e.panelBlock);
+}
+
 int TryPanel() {
     EditorState& e = Editor();
     if (OpenTrialWindow(false, "Try panel") != 0) return 0;
     const int loaded = LoadPanelForTrial(e.editPanel);
     if (e.panelHasMenuBar) Run(SET_MENU, e.menuBlock);
+    AttachTrialToolbar(true);
     ShowEditorWindow();
     // The panel as the program will converse it, until it is left.
     for (int n = 0; n < 50 && ConverseTrial(0) == -4; ++n) {
@@ -662,6 +684,7 @@ int SizePanelWindow() {
     Run(SET_PANEL, e.panelBlock);
     SetPanelLetter(30, static_cast<uint8_t>(PanelLetter(30) & ~2));
     if (e.panelHasMenuBar) Run(SET_MENU, e.menuBlock);
+    AttachTrialToolbar(false);
     ShowEditorWindow();
     for (int n = 0; n < 50; ++n) {
         const int16_t event = ConverseTrial('y');
@@ -675,7 +698,16 @@ int SizePanelWindow() {
                 s.height = WindowWord(wb::visibleRows);
                 s.row = WindowWord(wb::positionRow);
                 s.column = WindowWord(wb::positionColumn);
+                const int16_t parent = WindowWord(wb::parent), number = WindowWord(wb::number);
                 SetWindowFromBlock();
+                // Under a toolbar the window sits in its companion, whose place is the panel's.
+                char companion[16];
+                std::snprintf(companion, sizeof companion, "$par0%03d", number % 1000);
+                if (e.toolbarHeight > 0 && IsWindowedRuntime() && parent != 0 &&
+                    GetWindowNamed(MakeName(companion).data()) == 0) {
+                    s.row = WindowWord(wb::positionRow);
+                    s.column = WindowWord(wb::positionColumn);
+                }
             }
         } else if (event != -4) {
             break;

@@ -129,6 +129,40 @@ TEST_F(PanelCommandsTest, TryConversesThePanelInAWindowOfItsOwnAndTheEditedPanel
     EXPECT_TRUE(AskedTexts().empty());
 }
 
+// The panels the companion windows hold at each CONVERSE, then the converse.
+std::vector<std::string>& CompanionPanels() {
+    static std::vector<std::string> seen;
+    return seen;
+}
+Handler realConverse = nullptr;
+int16_t ConverseNotingCompanions(uint8_t* block) {
+    for (uint8_t* r = NextWindowRecord(nullptr); r; r = NextWindowRecord(r))
+        if (std::memcmp(r + 54, "$par0", 5) == 0) CompanionPanels().emplace_back(r + 54 + 8, r + 54 + 16);
+    return realConverse(block);
+}
+
+TEST_F(PanelCommandsTest, TryShowsTheToolbarAboveThePanelAndLeavesItAsItIsEdited) {
+    // A new panel with a toolbar, tried.
+    ASSERT_EQ(Run("", {Key(27), Command(83)}), 0);
+    ASSERT_GT(editor::Editor().toolbarHeight, 0);
+    CompanionPanels().clear();
+    realConverse = ReplaceHandlerForTests(CONVERSE, &ConverseNotingCompanions);
+    EditorBlock resume("", "", {}, {}, "");
+    scripted::QueueEvents({Key(27), Command(121), Key(13)});
+    const int16_t answer = RunEditor(resume);
+    ReplaceHandlerForTests(CONVERSE, realConverse);
+    ASSERT_EQ(answer, 0);
+    // The trial converse ran with the toolbar in the companion above the panel.
+    EXPECT_NE(std::find(CompanionPanels().begin(), CompanionPanels().end(), "$tbar000"), CompanionPanels().end());
+    // The toolbar is edited as before: its editing width of 1,280 cells of one pixel.
+    std::vector<uint8_t> bar = NameBlock("$tbarwin");
+    ASSERT_EQ(Call(SELECT_WINDOW, bar), 0);
+    Block panel = PanelBlock("$tbar000", {}, 200);
+    ASSERT_EQ(Call(GET_PANEL, panel), 0);
+    EXPECT_EQ(panel.B(0), 1280);
+    EXPECT_TRUE(AskedTexts().empty());
+}
+
 TEST_F(PanelCommandsTest, TryIsRefusedWhileTheProgramHasAWindowOfThePanelsName) {
     Block window = WindowBlock("A1", 40, 10);
     ASSERT_EQ(Call(OPEN_WINDOW, window), 0);
@@ -171,6 +205,29 @@ TEST_F(PanelCommandsTest, SizeTakesTheWindowAsTheUserLeftItAsThePanelsDesignSize
     Block panel = PanelBlock("A1", {}, 200);
     ASSERT_EQ(Call(GET_PANEL, panel), 0);
     EXPECT_EQ(std::vector<int>({panel.B(0), panel.B(1), panel.B(2), panel.B(3)}), std::vector<int>({50, 12, 3, 5}));
+}
+
+// The same for a new panel under a toolbar: its window "$temppan" sits in
+// the companion frame, which the user left at row 7, column 9.
+int16_t SizedUnderAToolbar(uint8_t* block) {
+    const int16_t result = plainGetWindow(block);
+    const uint8_t* name = block + 2 + 10 + 42;
+    if (result == 0 && (std::memcmp(name, "$temppan", 8) == 0 || std::memcmp(name, "$par0", 5) == 0)) {
+        const bool frame = name[1] == 'p';
+        const int16_t words[4] = {50, 12, static_cast<int16_t>(frame ? 7 : 8), static_cast<int16_t>(frame ? 9 : 0)};
+        for (int i = 0; i < 4; ++i) StoreI16(block + 2 + 10 + 8 + 2 * i, words[i]);
+    }
+    return result;
+}
+
+TEST_F(PanelCommandsTest, SizeUnderAToolbarTakesTheFramesPlace) {
+    plainGetWindow = ReplaceHandlerForTests(GET_WINDOW, &SizedUnderAToolbar);
+    const scripted::Event sized{.pendingEvent = -9};
+    Run("", {Key(27), Command(83), Key(27), Command(122), sized, Key(27)});
+    ReplaceHandlerForTests(GET_WINDOW, plainGetWindow);
+    EXPECT_TRUE(AskedTexts().empty());
+    const editor::EditTargetState& s = editor::Editor().mainState;
+    EXPECT_EQ(std::vector<int>({s.width, s.height, s.row, s.column}), std::vector<int>({50, 12, 7, 9}));
 }
 
 TEST_F(PanelCommandsTest, SaveAsGivesTheMenuAFreeNameOfTheUsersLibraryAndASecondSaveKeepsIt) {
