@@ -1,20 +1,31 @@
 // Direct manipulation of panel items in KIV's windows, for the panel editor:
-// the selection frame around a field or static item, the hit test of its
-// edges, the drag that follows the mouse snapped to tenths of a cell (or
-// whole cells for a move), the key nudges, and the commit that writes the
-// dragged frame back into the item's row, column and size.
+// the selection frame around a field, static item, group or repeat group,
+// the hit test of its edges, the drag that follows the mouse snapped to
+// tenths of a cell (or whole cells for a move), the rectangle drawn to
+// select a block, the key nudges, the commit that writes the dragged frame
+// back into the item's row, column and size, and the dividing line dragged
+// between two panes of one parent.
 //
 // Results the editor reads: FrameSelectedItem answers 0, or -1 when asked
-// only to remove a frame that is not drawn; HandleFramePress answers 1 when
-// it took the press; NudgeSelectedItem 0 done, 1 the key does not fit the
-// drag, 2 not a nudge key; CommitItemGeometry 0, or -1 when nothing was
-// selected or dragged.
+// only to remove a frame that is not drawn (or the item is gone);
+// HandleFramePress answers 1 when it took the press; NudgeSelectedItem 0
+// done, 1 the key does not fit the drag, 2 not a nudge key;
+// CommitItemGeometry 0, or -1 when nothing was selected or dragged, and
+// writes the item's new row, column, width and height (four i16) at the
+// start of the work buffer; SuspendItemFrame(1) 0 when it took a drawn frame
+// away, -1 when none was drawn; GetSplitterDistance 1 while the dividing
+// line is dragged.
 //
 // Rules:
-//  1. The commit changes the item in place (erased, resized or moved, shown
-//     again) instead of deleting it and setting it anew, so a store that is
-//     full can never lose the item; it keeps its place in the tab order.
+//  1. The commit never deletes an item before its new record is in place: a
+//     field changes in place (it keeps its place in the tab order); a static
+//     item, group or repeat group is set again by its id from a copy (a set
+//     the panel cannot hold changes nothing); a static without an id, which
+//     only its place names, is deleted and set, and put back as it was when
+//     the set fails.
 //  2. No move or resize leaves the frame 4 pixels or less wide or high.
+//  3. The rectangle of a finished selection is given relative to the
+//     window's scroll origin now, as the editor adds that origin.
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -30,6 +41,9 @@
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/font_colour_tables.h"
+#include "runtime/group_record.h"
+#include "runtime/repeat_group.h"
+#include "runtime/static_items.h"
 #include "runtime/view_geometry.h"
 #include "runtime/window_list.h"
 
@@ -37,7 +51,9 @@ namespace kiv {
 namespace {
 
 struct DragState {
-    int16_t item = 0;  // field id; 0 none
+    int16_t item = 0;  // field id; -1 static, -2 group, -3 repeat group; 0 none (a rectangle)
+    int16_t groupId = 0;
+    int16_t staticId = 0, staticRow = 0, staticColumn = 0;  // the static item framed
     uint8_t frameState = 0;  // 0 not drawn, 1 drawn, 2 drawn and suspended
     RECT frame{};
     HWND window = 0;
@@ -50,6 +66,17 @@ struct DragState {
     uint8_t nudgeEdge = 0;
 };
 DragState drag;
+
+// The dividing line between the tracked pane and its neighbour.
+struct SplitterState {
+    uint8_t state = 0;  // 0 none, 1 armed, 2 dragging
+    int line = 0;       // y in the pane's client pixels; negative: above it
+    HWND pane = 0, neighbour = 0;
+    int paneHeight = 0;  // the pane's visible rows in pixels
+    int press = 0, last = 0;
+    bool drawn = false, pointerShown = false;
+};
+SplitterState splitter;
 
 CurrentPointerTable& Cp() { return CurrentPointers(); }
 int FineWidth() { return std::max<int>(1, Cp().window.b.I16(wb::fineWidth)); }
@@ -72,15 +99,60 @@ int ItemHeightTenths(const FieldView& f) {
     return (drag.frame.bottom - drag.frame.top) * 160 / FineHeight();
 }
 
-RECT FieldBox(const FieldView& f) {
+int StaticHeightTenths(const ElementRecord& item) {
+    if (const int h = item.PartB().I16(sb::height); h > 0) return h;
+    return ((item.PartC().Byte(sc::kind) & 0x7F) == 'a' ? 240 : 160) / DesignHeight();
+}
+
+// Rows and columns are panel-relative; width and height in tenths.
+struct Geometry {
+    int row = 0, column = 0, width = 0, height = 0;
+};
+
+// The box of a geometry in the window's client pixels.
+RECT BoxOf(const Geometry& g) {
     RECT r;
-    r.left = ColumnsToPixels(PanelOriginColumn() + f.Number(fb::column) - Cp().window.b.I16(wb::originColumn));
-    r.top = RowsToPixels(PanelOriginRow() + f.Number(fb::row) - Cp().window.b.I16(wb::originRow));
+    r.left = ColumnsToPixels(PanelOriginColumn() + g.column - Cp().window.b.I16(wb::originColumn));
+    r.top = RowsToPixels(PanelOriginRow() + g.row - Cp().window.b.I16(wb::originRow));
+    r.right = r.left + ColumnTenthsToPixels(g.width);
+    r.bottom = r.top + RowTenthsToPixels(g.height);
+    return r;
+}
+
+RECT FieldBox(const FieldView& f) {
     const uint8_t border = f.Letter(fc::borderStyle);
     const int height = f.Number(fb::heightTenths) ? f.Number(fb::heightTenths) : (border == 'l' ? 240 : 160) / DesignHeight();
-    r.right = r.left + ColumnTenthsToPixels(f.Number(fb::widthTenths));
-    r.bottom = r.top + RowTenthsToPixels(height);
-    return r;
+    return BoxOf({f.Number(fb::row), f.Number(fb::column), f.Number(fb::widthTenths), height});
+}
+
+// The framed static item: by its id, or (id 0) by its place.
+ElementRecord FramedStatic() {
+    for (ElementRecord item : SectionElements(Cp().staticSection)) {
+        const ByteView b = item.PartB();
+        if (drag.staticId ? b.I16(sb::id) == drag.staticId
+                          : b.I16(sb::row) == drag.staticRow && b.I16(sb::column) == drag.staticColumn)
+            return item;
+    }
+    return ElementRecord(ByteView());
+}
+
+ElementRecord FramedGroup() {
+    return drag.item == -2 ? GroupElement(drag.groupId) : RepeatGroupElement(drag.groupId);
+}
+
+bool ReadGeometry(Geometry& g) {
+    if (drag.item > 0) {
+        if (SelectFieldById(drag.item) != 0 || !CurrentField().Exists()) return false;
+        const FieldView f = CurrentField();
+        g = {f.Number(fb::row), f.Number(fb::column), f.Number(fb::widthTenths), ItemHeightTenths(f)};
+        return true;
+    }
+    const ElementRecord e = drag.item == -1 ? FramedStatic() : FramedGroup();
+    if (drag.item >= 0 || e.Bytes().empty()) return false;
+    const ByteView b = e.PartB();
+    // Groups and repeat groups share the places of row, column, width and height.
+    g = {b.I16(sb::row), b.I16(sb::column), b.I16(sb::width), drag.item == -1 ? StaticHeightTenths(e) : b.I16(sb::height)};
+    return true;
 }
 
 RECT FrameOfField(const FieldView& f) {
@@ -108,6 +180,35 @@ RECT FrameOfField(const FieldView& f) {
         }
     }
     if (border == 't') InflateRect(&r, -1, -1);
+    return r;
+}
+
+bool EnclosesDrawnFrame(uint8_t letter, bool group) {
+    if (letter == 'l') return true;
+    return group && ((letter >= 'a' && letter <= 'e') || (letter >= 'A' && letter <= 'E') || letter == 'P');
+}
+
+// Groups and repeat groups: 2 pixels outside the box, 3 on the far edges,
+// and out over the frame the panel draws for them.
+RECT FrameOfGroup(const ElementRecord& e) {
+    Geometry g{e.PartB().I16(sb::row), e.PartB().I16(sb::column), e.PartB().I16(sb::width), e.PartB().I16(sb::height)};
+    const RECT box = BoxOf(g);
+    RECT r{box.left - 2, box.top - 2, 0, 0};
+    r.right = r.left + (box.right - box.left) + 5;
+    r.bottom = r.top + (box.bottom - box.top) + 5;
+    const bool group = drag.item == -2;
+    const uint8_t letter = e.PartC().Byte(group ? gc::frame : rc::frame);
+    if (EnclosesDrawnFrame(letter, group)) {
+        const int w = ColumnsToPixels(1), h = RowsToPixels(1);
+        r.left -= w - w / 2;
+        r.top -= h - h / 2;
+        r.right += w / 2;
+        r.bottom += h / 2;
+    } else if (letter == '3') {
+        InflateRect(&r, 2, 2);
+    } else if (letter == 't') {
+        InflateRect(&r, 1, 1);
+    }
     return r;
 }
 
@@ -168,19 +269,39 @@ void ResizeBy(int dx, int dy, int x, int y) {
 
 }  // namespace
 
-int FrameSelectedItem(int16_t item, int16_t removeOnly, int16_t) {
+int FrameSelectedItem(int16_t item, int16_t removeOnly, int16_t groupId) {
     if (removeOnly) {
         if (drag.frameState != 1) return -1;
         Toggle();
         return 0;
     }
     if (drag.frameState == 0) {
+        const RECT last = drag.frame;
         drag = DragState{};
+        // Item 0 draws the frame of the last rectangle selection again.
+        if (item == 0) drag.frame = last;
         drag.item = item;
+        drag.groupId = groupId;
         drag.window = windowLayer.TargetWindow;
         if (item > 0) {
             if (SelectFieldById(item) != 0 || !CurrentField().Exists()) return -1;
             drag.frame = FrameOfField(CurrentField());
+        } else if (item == -1) {
+            // The static item the caller made current.
+            const ByteView b = Cp().staticItem.b;
+            if (b.size() < kStaticPartBSize) return -1;
+            drag.staticId = b.I16(sb::id);
+            drag.staticRow = b.I16(sb::row);
+            drag.staticColumn = b.I16(sb::column);
+            const ElementRecord e = FramedStatic();
+            if (e.Bytes().empty()) return -1;
+            Geometry g{drag.staticRow, drag.staticColumn, e.PartB().I16(sb::width), StaticHeightTenths(e)};
+            drag.frame = BoxOf(g);
+            InflateRect(&drag.frame, 2, 2);
+        } else if (item == -2 || item == -3) {
+            const ElementRecord e = FramedGroup();
+            if (e.Bytes().empty()) return -1;
+            drag.frame = FrameOfGroup(e);
         }
     }
     Toggle();
@@ -209,6 +330,25 @@ uint8_t HitTestFrame(int x, int y) {
 }
 
 int HandleFramePress(int x, int y) {
+    if (drag.frameState == 0) {
+        if (Cp().TrackingMode != 1) return 0;
+        if (splitter.state == 1 && y >= splitter.line && y <= splitter.line + 2) {
+            splitter.state = 2;
+            splitter.press = splitter.last = y;
+            DrawSplitterLine();
+            return 0;
+        }
+        // A rectangle selection may start here.
+        const RECT last = drag.frame;
+        drag = DragState{};
+        drag.frame = last;
+        drag.window = windowLayer.TargetWindow;
+        drag.mode = 's';
+        drag.origin = {Cp().window.b.I16(wb::originColumn), Cp().window.b.I16(wb::originRow)};
+        drag.press = drag.last = {x, y};
+        drag.pressCell = drag.lastCell = {CellsAcross(x), CellsDown(y)};
+        return 0;
+    }
     if (drag.frameState != 1) return 0;
     drag.origin = {Cp().window.b.I16(wb::originColumn), Cp().window.b.I16(wb::originRow)};
     drag.press = drag.last = {x, y};
@@ -223,7 +363,41 @@ int HandleFramePress(int x, int y) {
     return 1;
 }
 
+namespace {
+
+// An armed line shows the up-down pointer over it; a dragged one follows
+// the mouse in steps of 4 pixels.
+void FollowSplitter(int y, int16_t buttonDown) {
+    if (splitter.state == 1) {
+        const bool over = y >= splitter.line && y <= splitter.line + 2;
+        if (over != splitter.pointerShown) {
+            splitter.pointerShown = over;
+            SetMousePointer(over ? 3 : 0);
+        }
+    } else if (splitter.state == 2 && buttonDown && std::abs(y - splitter.last) > 3) {
+        if (splitter.drawn) DrawSplitterLine();
+        while (std::abs(y - splitter.last) > 3) splitter.last += y > splitter.last ? 4 : -4;
+        DrawSplitterLine();
+    }
+}
+
+}  // namespace
+
 int HandleFrameDrag(int x, int y, int16_t buttonDown) {
+    if (drag.frameState == 0) {
+        FollowSplitter(y, buttonDown);
+        if (buttonDown && drag.mode == 's' && Cp().TrackingMode == 1 && splitter.state != 2 &&
+            x > drag.press.x + 4 && y >= drag.press.y + 5) {
+            // The rectangle selection: its bottom-right corner follows the mouse.
+            drag.item = 0;
+            drag.frame = {drag.press.x - 2, drag.press.y - 2, x + 2, y + 2};
+            drag.mode = '3';
+            drag.last = {x, y};
+            drag.lastCell = {CellsAcross(x), CellsDown(y)};
+            Toggle();
+        }
+        return 0;
+    }
     if (drag.frameState != 1) return 0;
     RECT client{};
     if (drag.window) GetClientRect(drag.window, &client);
@@ -269,37 +443,75 @@ int HandleFrameDrag(int x, int y, int16_t buttonDown) {
     return 0;
 }
 
-int CommitItemGeometry(uint8_t*) {
-    if (drag.item <= 0 || drag.mode == 0 || SelectFieldById(drag.item) != 0) return -1;
-    const FieldView f = CurrentField();
-    if (!f.Exists()) return -1;
-    int row = f.Number(fb::row), column = f.Number(fb::column);
-    int width = f.Number(fb::widthTenths), height = ItemHeightTenths(f);
-    const int dx = drag.last.x - drag.press.x, dy = drag.last.y - drag.press.y;
-    const uint8_t m = drag.mode;
-    if (m == 'o') {
-        row = drag.lastCell.y - 1 + drag.origin.y - PanelOriginRow();
-        column = drag.lastCell.x - 1 + drag.origin.x - PanelOriginColumn();
-    } else if (m == 'i') {
-        row += drag.lastCell.y - drag.pressCell.y;
-        column += drag.lastCell.x - drag.pressCell.x;
+namespace {
+
+// The caller's form of an element (a result word in place of its length), as
+// GET- reads it: texts come out in the caller's character set.
+std::vector<uint8_t> BlockOf(const ElementRecord& e, int16_t (*get)(uint8_t*)) {
+    std::vector<uint8_t> block(e.Bytes().data(), e.Bytes().data() + e.Bytes().size());
+    if (block.size() < 2) return {};
+    block[0] = block[1] = 0;
+    return get(block.data()) == 0 ? block : std::vector<uint8_t>{};
+}
+
+void PutGeometry(std::vector<uint8_t>& block, const Geometry& g) {
+    const ByteView b = CompositeBlock(block.data(), kPartDSizeWord).PartB();
+    b.SetI16(sb::row, static_cast<int16_t>(std::max(0, g.row)));
+    b.SetI16(sb::column, static_cast<int16_t>(std::max(0, g.column)));
+    b.SetI16(sb::width, static_cast<int16_t>(std::max(1, g.width)));
+    b.SetI16(sb::height, static_cast<int16_t>(std::max(1, g.height)));
+}
+
+// Rule 1 for a static item.
+int CommitStatic(const Geometry& g, bool moved) {
+    const std::vector<uint8_t> original = BlockOf(FramedStatic(), GetStaticItem);
+    if (original.empty()) return -1;
+    std::vector<uint8_t> block = original;
+    PutGeometry(block, g);
+    const int16_t release = BeginWindowDrawing();
+    int16_t rc;
+    if (moved && drag.staticId == 0) {
+        std::vector<uint8_t> old = original;
+        DeleteStaticItem(old.data());
+        rc = SetStaticItem(block.data());
+        if (rc != 0) {
+            old = original;
+            SetStaticItem(old.data());
+        }
     } else {
-        const bool left = m == 'l' || m == '1' || m == '4', right = m == 'r' || m == '2' || m == '3';
-        const bool top = m == 't' || m == '1' || m == '2', bottom = m == 'b' || m == '3' || m == '4';
-        if (top) {
-            row += dy * 16 / FineHeight();
-            height -= dy * 160 / FineHeight();
-        }
-        if (bottom) height += dy * 160 / FineHeight();
-        if (left) {
-            column += dx * 8 / FineWidth();
-            width -= dx * 80 / FineWidth();
-        }
-        if (right) width += dx * 80 / FineWidth();
+        rc = SetStaticItem(block.data());
     }
-    // The frame goes first, so the repaint below leaves no trace of it.
-    if (drag.frameState == 1) Toggle();
-    // Rule 1.
+    EndWindowDrawing(release);
+    if (rc != 0) return -1;
+    drag.staticRow = static_cast<int16_t>(std::max(0, g.row));
+    drag.staticColumn = static_cast<int16_t>(std::max(0, g.column));
+    return 0;
+}
+
+// A group or repeat group set again by its id, its frame drawn at the new place.
+int CommitGroup(const Geometry& g) {
+    const bool group = drag.item == -2;
+    std::vector<uint8_t> block = BlockOf(FramedGroup(), group ? GetGroup : GetRepeatGroup);
+    if (block.empty()) return -1;
+    PutGeometry(block, g);
+    const int16_t release = BeginWindowDrawing();
+    if (group) {
+        if (SelectGroup(drag.groupId) == 0) EraseGroupFrame();
+    } else if (SelectRepeatGroup(drag.groupId) == 0) {
+        EraseRepeatGroupFrame();
+    }
+    const int16_t rc = group ? SetGroup(block.data()) : SetRepeatGroup(block.data());
+    if (group) {
+        if (SelectGroup(drag.groupId) == 0) DrawGroupFrame();
+    } else if (SelectRepeatGroup(drag.groupId) == 0) {
+        DrawRepeatGroupFrame();
+    }
+    EndWindowDrawing(release);
+    return rc == 0 ? 0 : -1;
+}
+
+// Rule 1 for a field.
+void CommitField(const FieldView& f, const Geometry& g, bool sized) {
     RECT old = FieldBox(f);
     InflateRect(&old, 1, 1);
     const int16_t release = BeginWindowDrawing();
@@ -308,21 +520,64 @@ int CommitItemGeometry(uint8_t*) {
     if (windowLayer.DrawingContext) FillRectangleWithColour(old, ResolveColourIndex(0));
     SetFieldRuntimeFlags(f.BaseId(), static_cast<uint8_t>(FieldRuntimeFlags(f.BaseId()) & ~kFieldShown));
     const FieldView now = CurrentField();
-    now.SetNumber(fb::row, static_cast<int16_t>(std::max(0, row)));
-    now.SetNumber(fb::column, static_cast<int16_t>(std::max(0, column)));
-    now.SetNumber(fb::widthTenths, static_cast<int16_t>(std::max(1, width)));
-    if (m != 'i' && m != 'o') now.SetNumber(fb::heightTenths, static_cast<int16_t>(std::max(1, height)));
+    now.SetNumber(fb::row, static_cast<int16_t>(std::max(0, g.row)));
+    now.SetNumber(fb::column, static_cast<int16_t>(std::max(0, g.column)));
+    now.SetNumber(fb::widthTenths, static_cast<int16_t>(std::max(1, g.width)));
+    if (sized) now.SetNumber(fb::heightTenths, static_cast<int16_t>(std::max(1, g.height)));
     EndWindowDrawing(release);
     if (drag.window) UpdateWindow(drag.window);
     ShowFieldValue();
+}
+
+}  // namespace
+
+int CommitItemGeometry(uint8_t* workBuffer) {
+    Geometry g;
+    if (drag.item == 0 || drag.mode == 0 || !ReadGeometry(g)) return -1;
+    const Geometry before = g;
+    const int dx = drag.last.x - drag.press.x, dy = drag.last.y - drag.press.y;
+    const uint8_t m = drag.mode;
+    if (m == 'o') {
+        g.row = drag.lastCell.y - 1 + drag.origin.y - PanelOriginRow();
+        g.column = drag.lastCell.x - 1 + drag.origin.x - PanelOriginColumn();
+    } else if (m == 'i') {
+        g.row += drag.lastCell.y - drag.pressCell.y;
+        g.column += drag.lastCell.x - drag.pressCell.x;
+    } else {
+        const bool left = m == 'l' || m == '1' || m == '4', right = m == 'r' || m == '2' || m == '3';
+        const bool top = m == 't' || m == '1' || m == '2', bottom = m == 'b' || m == '3' || m == '4';
+        if (top) {
+            g.row += dy * 16 / FineHeight();
+            g.height -= dy * 160 / FineHeight();
+        }
+        if (bottom) g.height += dy * 160 / FineHeight();
+        if (left) {
+            g.column += dx * 8 / FineWidth();
+            g.width -= dx * 80 / FineWidth();
+        }
+        if (right) g.width += dx * 80 / FineWidth();
+    }
+    // The frame goes first, so the repaint below leaves no trace of it.
+    if (drag.frameState == 1) Toggle();
+    int rc = 0;
+    if (drag.item > 0) CommitField(CurrentField(), g, m != 'i' && m != 'o');
+    else if (drag.item == -1) rc = CommitStatic(g, g.row != before.row || g.column != before.column || m == 'o');
+    else rc = CommitGroup(g);
+    if (drag.window) UpdateWindow(drag.window);
     drag.mode = 0;
     DrainMessages();
+    if (rc != 0) return -1;
+    if (workBuffer) {
+        const int16_t words[4] = {static_cast<int16_t>(std::max(0, g.row)), static_cast<int16_t>(std::max(0, g.column)),
+                                  static_cast<int16_t>(std::max(1, g.width)), static_cast<int16_t>(std::max(1, g.height))};
+        for (int k = 0; k < 4; ++k) StoreI16(workBuffer + 2 * k, words[k]);
+    }
     return 0;
 }
 
 int SuspendItemFrame(int16_t before) {
     if (before) {
-        if (drag.frameState != 1) return 0;
+        if (drag.frameState != 1) return -1;
         DrawFrame();
         drag.frameState = 2;
         drag.origin = {Cp().window.b.I16(wb::originColumn), Cp().window.b.I16(wb::originRow)};
@@ -344,7 +599,7 @@ int NudgeSelectedItem(int16_t key, int16_t, int16_t, int16_t, int16_t) {
     const bool arrow = key == 328 || key == 336 || key == 331 || key == 333;
     const bool edge = key == 397 || key == 401 || key == 371 || key == 372;
     if (!arrow && !edge) return 2;
-    if (drag.frameState != 1 || drag.item <= 0) return 1;
+    if (drag.frameState != 1) return 1;
     int answer = 0;
     drag.freeDrag = true;
     if (arrow) {
@@ -393,14 +648,151 @@ int NudgeSelectedItem(int16_t key, int16_t, int16_t, int16_t, int16_t) {
 
 uint8_t GetDraggedRectangle(int16_t* rectangle) {
     if (rectangle) {
-        rectangle[0] = static_cast<int16_t>(drag.lastCell.x - drag.pressCell.x);
-        rectangle[1] = static_cast<int16_t>(drag.lastCell.y - drag.pressCell.y);
-        rectangle[2] = rectangle[3] = 0;
+        if (drag.mode == '3' && drag.item == 0) {
+            // Rule 3: the cells from the press point to the mouse point, both included.
+            const int column = std::max(0, drag.frame.left + 2) * 8 / FineWidth();
+            const int row = std::max(0, drag.frame.top + 2) * 16 / FineHeight();
+            rectangle[0] = static_cast<int16_t>(column);
+            rectangle[1] = static_cast<int16_t>(row);
+            rectangle[2] = static_cast<int16_t>(std::max(0, drag.frame.right - 2) * 8 / FineWidth() - column + 1);
+            rectangle[3] = static_cast<int16_t>(std::max(0, drag.frame.bottom - 2) * 16 / FineHeight() - row + 1);
+        } else {
+            rectangle[0] = static_cast<int16_t>(drag.lastCell.x - drag.pressCell.x);
+            rectangle[1] = static_cast<int16_t>(drag.lastCell.y - drag.pressCell.y);
+            rectangle[2] = rectangle[3] = 0;
+        }
     }
     const uint8_t mode = drag.mode;
     drag.mode = 0;
     return mode;
 }
+
+namespace {
+
+uint8_t* NextRecord(uint8_t* r) { return NextWindowRecord(r); }
+ByteView RecordB(uint8_t* record) { return ByteView(record + 2 + kWindowTableSize, kWindowPartBSize); }
+ByteView RecordC(uint8_t* record) { return ByteView(record + 2 + kWindowTableSize + kWindowPartBSize, kWindowPartCSize); }
+
+// Position rows count 4 pixels, or one for a window placed in pixels.
+int PositionUnitOf(uint8_t* record) { return (RecordC(record).Byte(wc::options) & 0x80) ? 1 : 4; }
+
+}  // namespace
+
+int BeginSplitterDrag(int16_t* top, int16_t* height, int16_t paneTop, int16_t number, HWND* neighbour, int16_t parent) {
+    if (splitter.drawn) DrawSplitterLine();
+    if (splitter.pointerShown) SetMousePointer(0);
+    splitter = SplitterState{};
+    if (neighbour) *neighbour = 0;
+    if (!top || !height) return 0;
+    uint8_t* pane = CurrentWindowRecord();
+    if (!pane) return 0;
+    splitter.pane = RecordB(pane).U32(wb::handle);
+    splitter.paneHeight = RowsToPixels(RecordB(pane).I16(wb::visibleRows));
+    for (uint8_t* r = NextRecord(nullptr); r; r = NextRecord(r)) {
+        const ByteView b = RecordB(r);
+        if (b.I16(wb::number) == number || b.I16(wb::parent) != parent) continue;
+        const int otherTop = b.I16(wb::positionRow) * PositionUnitOf(r);
+        if (otherTop < paneTop) {
+            splitter.line = -2;
+            *top = static_cast<int16_t>(*top - (paneTop - otherTop));
+            *height = static_cast<int16_t>(*height + (paneTop - otherTop));
+        } else if (paneTop + *height <= otherTop) {
+            splitter.line = *height - 2;
+            SelectWindowRecord(r);
+            const int otherBottom = otherTop + RowsToPixels(b.I16(wb::visibleRows));
+            SelectWindowRecord(pane);
+            *height = static_cast<int16_t>(otherBottom - paneTop);
+        } else {
+            continue;
+        }
+        splitter.state = 1;
+        splitter.neighbour = b.U32(wb::handle);
+        if (neighbour) *neighbour = splitter.neighbour;
+        break;
+    }
+    return 0;
+}
+
+int HandleSplitterPress(int y) {
+    if (drag.frameState == 1) {
+        // The press ends the frame drag.
+        Toggle();
+        drag.mode = 0;
+        SetMousePointer(0);
+        return 0;
+    }
+    if (splitter.state == 1 && y >= splitter.line && y <= splitter.line + 2) {
+        splitter.state = 2;
+        splitter.press = splitter.last = y;
+        DrawSplitterLine();
+    }
+    return 0;
+}
+
+int ClampSplitterPosition(int* y, int top, int height, int kind) {
+    if (!y) return 0;
+    if (splitter.state == 2) {
+        *y = splitter.line < 0 ? 0 : std::max(0, *y - 4);
+        return 0;
+    }
+    if (*y < 0 && *y >= top) {
+        if (kind == 1) {
+            *y = 0;
+            return 0;
+        }
+        *y -= top;
+        return 1;
+    }
+    if (*y >= splitter.paneHeight && *y < top + height) {
+        if (kind == 1) {
+            *y = splitter.paneHeight - 1;
+            return 0;
+        }
+        *y -= splitter.paneHeight;
+        return 1;
+    }
+    return 0;
+}
+
+int GetSplitterDistance(int16_t* distance) {
+    if (splitter.state != 2) return 0;
+    if (distance) {
+        if (splitter.drawn) DrawSplitterLine();
+        *distance = static_cast<int16_t>(splitter.last - splitter.press);
+        splitter.state = 1;
+        splitter.pointerShown = false;
+        SetMousePointer(0);
+    }
+    return 1;
+}
+
+int DrawSplitterLine() {
+    HWND window = splitter.pane;
+    int y = splitter.last;
+    if (y < 0) {
+        window = splitter.neighbour;
+        RECT r{};
+        GetClientRect(window, &r);
+        y += r.bottom - r.top;
+    } else if (y >= splitter.paneHeight) {
+        window = splitter.neighbour;
+        y -= splitter.paneHeight;
+    }
+    splitter.drawn = !splitter.drawn;
+    if (!window || !IsWindow(window)) return 0;
+    const HDC dc = GetDC(window);
+    HGDIOBJ pen = SelectObject(dc, CreatePen(PS_SOLID, 3, RGB(0, 0, 0)));
+    const int rop = SetROP2(dc, R2_NOT);
+    MoveToEx(dc, 0, y, nullptr);
+    LineTo(dc, 10000, y);
+    SetROP2(dc, rop);
+    DeleteObject(SelectObject(dc, pen));
+    ReleaseDC(window, dc);
+    return 0;
+}
+
+int SplitterDragState() { return splitter.state; }
+int SplitterLinePosition() { return splitter.line; }
 
 int16_t MeasureItemTextWidth(const uint8_t* text, int length, int16_t fontId) {
     if (!text || length <= 0) return 1;

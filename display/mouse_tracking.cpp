@@ -22,6 +22,7 @@
 #include "runtime/input_checks.h"
 #include "runtime/key_translation.h"
 #include "runtime/panel_object.h"
+#include "runtime/view_geometry.h"
 #include "runtime/window_list.h"
 
 namespace kiv {
@@ -165,6 +166,14 @@ int RecomputeTrackingRegion() {
         tracking.top = 0;
         tracking.width = static_cast<int16_t>(s.cx);
         tracking.height = static_cast<int16_t>(s.cy);
+        // A pane of a parent: the rectangle reaches over its neighbour pane, past the dividing line.
+        if (const int16_t parent = WindowB().I16(wb::parent); parent != 0) {
+            const int16_t paneTop = static_cast<int16_t>(WindowB().I16(wb::positionRow) * GetPositionUnitY());
+            BeginSplitterDrag(&tracking.top, &tracking.height, paneTop, CurrentNumber(), &tracking.NeighbourPaneWindow,
+                              parent);
+        } else {
+            BeginSplitterDrag(nullptr, nullptr, 0, 0, nullptr, 0);
+        }
     });
     return 0;
 }
@@ -173,7 +182,7 @@ int TrackingHitTest(int x, int y) {
     uint8_t* record = RecordByNumber(Cp().TrackingWindow);
     if (!record) return Outside(x, y) ? -1 : 0;
     const ByteView b = RecordB(record);
-    const bool scroll = tracking.LeftButtonDown != 0;
+    const bool scroll = tracking.LeftButtonDown != 0 && GetSplitterDistance(nullptr) == 0;
     const int firstColumn = b.I16(wb::originColumn), firstRow = b.I16(wb::originRow);
     if (x < 0 && scroll) return firstColumn > 0 ? 1 : 0;
     if (x < tracking.left) return -1;
@@ -207,7 +216,6 @@ int OnMouseMove(HWND window, WPARAM flags, int x, int y) {
         } else {
             d = TrackingHitTest(x, y);
         }
-        HandleFrameDrag(x, y, tracking.LeftButtonDown);
         if (d >= 1 && d <= 4) {
             const uint32_t now = GetTickCount();
             if (now - tracking.LastAutoScrollTime > 50 || now < tracking.LastAutoScrollTime) {
@@ -231,6 +239,9 @@ int OnMouseMove(HWND window, WPARAM flags, int x, int y) {
             SetMouseTracking(1, 1);
         }
     }
+    // Messages of other windows carry their own coordinates.
+    if (window == tracking.TrackingWindowHandle || window == windowLayer.TargetWindow)
+        HandleFrameDrag(x, y, tracking.LeftButtonDown);
     if (windowLayer.ActivePointer) {
         SetCursor(windowLayer.ActivePointer);
         return 1;
@@ -241,6 +252,15 @@ int OnMouseMove(HWND window, WPARAM flags, int x, int y) {
 int OnLeftButtonDown(HWND window, int x, int y) {
     if (Mode() == 3) tracking.PressedInsideFlag = TrackingHitTest(x, y) == 0 ? 1 : 0;
     tracking.LeftButtonDown = 1;
+    if (OddMode()) {
+        bool beyond = false;
+        WithWindow(Cp().TrackingWindow, [y, &beyond] { beyond = y < 0 || y >= RowsToPixels(WindowB().I16(wb::visibleRows)); });
+        // Above or below the pane: the dividing line there, then the click.
+        if (beyond) {
+            HandleSplitterPress(y);
+            return HandleLeftClick(window, x, y, 0);
+        }
+    }
     // A press on the editor's selection frame starts its drag and goes no further.
     if (OddMode() && window == windowLayer.TargetWindow && HandleFramePress(x, y)) return 0;
     return HandleLeftClick(window, x, y, 0);
@@ -275,6 +295,13 @@ int HandleLeftClick(HWND window, int x, int y, int kind) {
             if (y < tracking.top) y = 0;
             if (y >= tracking.top + tracking.height) y = tracking.top + tracking.height - 1;
         }
+    } else if (OddMode() && tracking.NeighbourPaneWindow && window == tracking.TrackingWindowHandle) {
+        int at = y;
+        if (ClampSplitterPosition(&at, tracking.top, tracking.height, kind) == 1) {
+            // Over the neighbour pane: a click there.
+            window = tracking.NeighbourPaneWindow;
+        }
+        y = at;
     }
     const bool other = window != windowLayer.TargetWindow;
     PreviousField previous;

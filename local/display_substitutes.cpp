@@ -151,6 +151,7 @@ int CommitItemGeometry(uint8_t*) { return -1; }
 int SuspendItemFrame(int16_t) { return 0; }
 int NudgeSelectedItem(int16_t, int16_t, int16_t, int16_t, int16_t) { return 2; }
 uint8_t GetDraggedRectangle(int16_t*) { return 0; }
+int GetSplitterDistance(int16_t*) { return 0; }
 
 int16_t RunPanelEditor(uint8_t*) { return 1; }
 ByteView GetPreviewFontRecord() { return ByteView(); }

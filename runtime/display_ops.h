@@ -206,6 +206,9 @@ int SuspendItemFrame(int16_t beforeScroll);
 // 0 done, 1 the key does not fit the drag, 2 not a nudge key.
 int NudgeSelectedItem(int16_t key, int16_t mouseRow, int16_t mouseColumn, int16_t row, int16_t column);
 uint8_t GetDraggedRectangle(int16_t* rectangle);  // the drag mode letter, cleared
+// 1 while a dividing line between two panes is dragged; given a place, the
+// distance in pixels goes there and the drag ends.
+int GetSplitterDistance(int16_t* distance);
 
 // ---- editor/editor_entry.cpp: the panel editor ---------------------------
 int16_t RunPanelEditor(uint8_t* block);  // RUN-EDITOR; 1: there is no editor

@@ -41,6 +41,7 @@ struct ScriptedDisplay {
     bool recording = true;
     bool frameDrawn = false;  // the editor's selection frame
     std::deque<std::array<int16_t, 5>> drags;  // mode, then the rectangle
+    std::deque<int16_t> splitterDistances;
     std::deque<Event> events;
     ScriptedClock clock;
 };
@@ -69,6 +70,7 @@ void SetControlText(const std::string& text) { display.controlText = text; }
 void QueueDraggedRectangle(uint8_t mode, int16_t column, int16_t row, int16_t width, int16_t height) {
     display.drags.push_back({mode, column, row, width, height});
 }
+void QueueSplitterDistance(int16_t distance) { display.splitterDistances.push_back(distance); }
 void SetControlSelection(int start, int length) {
     display.selectionStart = start;
     display.selectionLength = length;
@@ -474,6 +476,15 @@ uint8_t GetDraggedRectangle(int16_t* rectangle) {
     }
     for (int i = 0; rectangle && i < 4; ++i) rectangle[i] = drag[static_cast<size_t>(i) + 1];
     return static_cast<uint8_t>(drag[0]);
+}
+int GetSplitterDistance(int16_t* distance) {
+    Call("GetSplitterDistance").N(distance ? 1 : 0).Done();
+    if (display.splitterDistances.empty()) return 0;
+    if (distance) {
+        *distance = display.splitterDistances.front();
+        display.splitterDistances.pop_front();
+    }
+    return 1;
 }
 int16_t RunPanelEditor(uint8_t*) { return static_cast<int16_t>(Call("RunPanelEditor").Done()); }
 ByteView GetPreviewFontRecord() {

@@ -33,6 +33,8 @@ void SetAnswer(const std::string& name, int answer);
 // rectangle (column, row, width, height) or the distance moved (column, row).
 // Without one queued it answers 0.
 void QueueDraggedRectangle(uint8_t mode, int16_t column, int16_t row, int16_t width = 0, int16_t height = 0);
+// The next GetSplitterDistance finds a dividing line dragged by this distance.
+void QueueSplitterDistance(int16_t distance);
 
 // What GetControlText, ReadControlText and the list reads give.
 void SetControlText(const std::string& text);
