@@ -732,6 +732,8 @@ int MoveBlock(int16_t column, int16_t row) {
 
 int RunBlockCommand(int16_t menuId) {
     EditorState& e = Editor();
+    // The rectangle's frame goes before the items change under it.
+    if (e.selectionWidth != 0) FrameSelectedItem(0, 1, 0);
     switch (menuId) {
     case 161:  // rule 4
         if (CopyBlock(kScratchCopyLayout) != 0) DeleteBlock(kScratchCopyLayout);
@@ -744,7 +746,7 @@ int RunBlockCommand(int16_t menuId) {
     }
     MakeEditWindowCurrent();
     RunPlain(SHOW_WINDOW);
-    if (menuId != 163) e.selectionWidth = 0;
+    if (menuId != 163) ClearBlockSelection();
     return 0;
 }
 

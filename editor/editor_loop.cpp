@@ -254,7 +254,7 @@ int RunMainWindowCommand() {
         event = static_cast<int16_t>(Converse());
         if (ConverseLetter(cv::modifiedFlag)) apply = true;
         id = ConverseWord(cv::menuId);
-        if (e.selectionWidth != 0 && !(event == -6 && IsIn(id, {161, 162, 164, 166}))) e.selectionWidth = 0;
+        if (e.selectionWidth != 0 && !(event == -6 && IsIn(id, {161, 162, 164, 166}))) ClearBlockSelection();
         if (event == kTimeoutEvent && e.idleConverses >= kMaxIdleConverses) {
             e.idleConverses = 0;
             e.lastEvent = kTimeoutEvent;

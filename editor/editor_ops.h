@@ -92,6 +92,7 @@ int OpenChildWindow(const char* name, const char* panel, const WindowGeometry& g
 
 // work_area.cpp
 int WorkAreaConverse();                    // 0 left, 1 a key of the caller's list
+void ClearBlockSelection();                // the selection and the frame of its rectangle
 int ScreenWindowConverse();
 int MenuBarWindowConverse();
 struct ItemAtCellResult {

@@ -8,6 +8,7 @@
 
 #include "editor/editor_ops.h"
 #include "editor/field_options.h"
+#include "runtime/display_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/function_codes.h"
 #include "runtime/group_record.h"
@@ -124,19 +125,27 @@ int WriteGroup(const std::vector<uint8_t>& title) {
 
 // The editor's frame step for a group or repeat group: the rectangle follows
 // the arrow keys (Ctrl with an arrow sizes it by a cell) or a click on the
-// cell for its corner; Enter places it, Esc or another window cancels.
-bool PlaceRectangle(Rectangle& r) {
+// cell for its corner; Enter places it, Esc or another window cancels. On a
+// display with direct manipulation the frame drawn around the item follows
+// the keys and the mouse as well, and what its commit gives is taken.
+bool PlaceRectangle(Rectangle& r, int16_t item, int16_t id) {
     EditorState& e = Editor();
     MakeEditWindowCurrent();
+    FrameSelectedItem(item, 0, id);
+    bool placed = false, done = false;
     // Nothing answering (no input can come) counts as cancelled.
-    for (e.idleConverses = 0; e.idleConverses < 50;) {
+    for (e.idleConverses = 0; !done && e.idleConverses < 50;) {
         SetConverseWord(cv::cursorOption, 1);
         SetConverseWord(cv::cursorRow, static_cast<int16_t>(r.row));
         SetConverseWord(cv::cursorColumn, static_cast<int16_t>(r.column));
         SetConverseLetters('y', 0, 'y', 'y', '1', 'n');
-        switch (Converse()) {
-        case 13: return true;
-        case 27: case -3: return false;
+        const int16_t event = static_cast<int16_t>(Converse());
+        // The display's frame follows the key too; its commit below has the last word.
+        NudgeSelectedItem(event, ConverseWord(cv::mouseRow), ConverseWord(cv::mouseColumn), ConverseWord(cv::cursorRow),
+                          ConverseWord(cv::cursorColumn));
+        switch (event) {
+        case 13: placed = done = true; break;
+        case 27: case -3: done = true; break;
         case 328: r.row = std::max(0, r.row - 1); break;
         case 336: ++r.row; break;
         case 331: r.column = std::max(0, r.column - 1); break;
@@ -153,7 +162,15 @@ bool PlaceRectangle(Rectangle& r) {
         }
     }
     e.idleConverses = 0;
-    return false;
+    // A frame dragged on the display: its commit writes the rectangle over this one.
+    if (FrameSelectedItem(item, 1, id) == 0 && placed) {
+        const int16_t words[4] = {static_cast<int16_t>(r.row), static_cast<int16_t>(r.column), static_cast<int16_t>(r.width),
+                                  static_cast<int16_t>(r.height)};
+        for (size_t k = 0; k < 4; ++k) StoreI16(&e.workBlock[2 * k], words[k]);
+        if (CommitItemGeometry(e.workBlock.data()) == 0)
+            r = {LoadI16(&e.workBlock[0]), LoadI16(&e.workBlock[2]), LoadI16(&e.workBlock[4]), LoadI16(&e.workBlock[6])};
+    }
+    return placed;
 }
 
 // The groups the walk finds for the members of a moved repeat group; each
@@ -476,7 +493,7 @@ int MoveGroup() {
     Rectangle r = GroupRectangle();
     if (e.cursorRow < r.row) e.cursorRow = static_cast<int16_t>(r.row);
     if (e.cursorColumn < r.column) e.cursorColumn = static_cast<int16_t>(r.column);
-    if (!PlaceRectangle(r)) return -1;
+    if (!PlaceRectangle(r, kItemGroup, GroupWord(gb::id))) return -1;
     return MoveGroupTo(r.row, r.column, r.width, r.height);
 }
 
@@ -515,7 +532,7 @@ int MoveRepeatGroup() {
     Rectangle r = RepeatRectangle();
     if (e.cursorRow < r.row) e.cursorRow = static_cast<int16_t>(r.row);
     if (e.cursorColumn < r.column) e.cursorColumn = static_cast<int16_t>(r.column);
-    if (!PlaceRectangle(r)) return -1;
+    if (!PlaceRectangle(r, kItemRepeatGroup, RepeatWord(rb::id))) return -1;
     return MoveRepeatGroupTo(r.row, r.column, r.width, r.height);
 }
 

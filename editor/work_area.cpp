@@ -203,6 +203,28 @@ int RunFrameLoop(int16_t& lastEvent, bool pending) {
     return answer;
 }
 
+namespace {
+
+// The display frames the static item of the current pointers.
+void SelectStaticAt(int16_t row, int16_t column) {
+    for (ElementRecord item : SectionElements(CurrentPointers().staticSection)) {
+        if (item.PartB().I16(sb::row) == row && item.PartB().I16(sb::column) == column) {
+            SelectStaticItem(item.Bytes());
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void ClearBlockSelection() {
+    EditorState& e = Editor();
+    if (e.selectionWidth == 0) return;
+    // The rectangle's frame goes with the selection.
+    FrameSelectedItem(0, 1, 0);
+    e.selectionWidth = 0;
+}
+
 // Enter on a field or static item: moved or sized by keys and mouse, then
 // written back into the panel. The last EventCode.
 int16_t EditItemFrame() {
@@ -216,6 +238,7 @@ int16_t EditItemFrame() {
     bool pending = false;
     Name switchedTo{};
     for (;;) {
+        if (e.currentItem == kItemStatic) SelectStaticAt(staticRow, staticColumn);
         FrameSelectedItem(e.currentItem, 0, currentGroupId);
         const int loop = RunFrameLoop(event, pending);
         if (event == -3) {
@@ -223,7 +246,14 @@ int16_t EditItemFrame() {
             std::memcpy(switchedTo.data(), ConversePanel(), kNameSize);
             RunNamed(SELECT_WINDOW, e.editWindow.data());
         }
+        // The commit writes the new place over the old one in the work block.
+        StoreI16(&e.workBlock[0], staticRow);
+        StoreI16(&e.workBlock[2], staticColumn);
         if (FrameSelectedItem(e.currentItem, 1, currentGroupId) == 0 && CommitItemGeometry(e.workBlock.data()) == 0) {
+            if (e.currentItem == kItemStatic) {
+                staticRow = LoadI16(&e.workBlock[0]);
+                staticColumn = LoadI16(&e.workBlock[2]);
+            }
             ReadCurrentItem();
             if (e.currentItem > 0) {
                 e.cursorRow = LoadI16(&e.fieldBlock[kFieldB + fb::row]);
@@ -254,6 +284,12 @@ int DragBlock(int16_t event) {
     EditorState& e = Editor();
     int16_t r[4] = {};
     if (event != -10) return 0;
+    // The line between toolbar and panel dragged: the toolbar's height follows.
+    int16_t distance = 0;
+    if (e.toolbarHeight > 0 && GetSplitterDistance(&distance) == 1) {
+        if (distance != 0) ResizeToolbar(distance);
+        return 0;
+    }
     const uint8_t kind = GetDraggedRectangle(r);
     if (kind == '3' && r[2] > 0 && r[3] > 0) {
         const int16_t originRow = GetEditWindow() == 0 ? WindowWord(wb::originRow) : int16_t{0};
@@ -268,9 +304,12 @@ int DragBlock(int16_t event) {
         MarkModified();
         s.column = static_cast<int16_t>(std::max(0, s.column + r[0]));
         s.row = static_cast<int16_t>(std::max(0, s.row + r[1]));
+        // The frame, already where it was dragged, is kept off the repaint.
+        const bool framed = SuspendItemFrame(1) == 0;
         MoveBlock(s.column, s.row);
         RunNamed(SELECT_WINDOW, e.editWindow.data());
         ShowEditorWindow();
+        if (framed) SuspendItemFrame(0);
         SetBlockSelection(s);
     }
     return 0;
@@ -326,7 +365,7 @@ int WorkAreaConverse() {
         } else if (event == -3) {
             return 0;
         }
-        if (event != -10 && event != 372 && event != 401) e.selectionWidth = 0;
+        if (event != -10 && event != 372 && event != 401) ClearBlockSelection();
         if (event == 27 || event == -1) {
             MakeMainWindowCurrent();
             SetConverseWord(cv::startField, 27);

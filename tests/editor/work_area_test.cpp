@@ -181,6 +181,26 @@ TEST_F(WorkAreaTest, ADraggedRectangleSelectsABlockAndDraggingItMovesTheItems) {
     EXPECT_EQ(s.width, 0);
 }
 
+TEST_F(WorkAreaTest, TheLineUnderTheToolbarDraggedByAClickResizesTheToolbar) {
+    MakeLibrary();
+    Run({Key(27), Command(83)});
+    editor::EditorState& e = editor::Editor();
+    ASSERT_EQ(e.toolbarHeight, 32);
+    editor::SwitchEditTarget('m', 1);
+    // The click that ends the drag of the line, 16 pixels down; then a click without one.
+    scripted::QueueSplitterDistance(16);
+    Run({Click(0, 8, 40), Click(0, 8, 40)});
+    EXPECT_EQ(e.toolbarHeight, 48);
+    Block window = WindowBlock("$tbarwin", 0, 0, "", 80);
+    ASSERT_EQ(Call(GET_WINDOW, window), 0);
+    EXPECT_EQ(window.B(5), 48);
+    EXPECT_EQ(PanelIn("$tbarwin", "$tbar000").B(1), 48) << "the toolbar panel's height";
+    EXPECT_FALSE(e.targetIsToolbar) << "the panel stays the target";
+    bool found = false;
+    StaticIn("$tbarwin", 47, 0, &found);
+    EXPECT_TRUE(found) << "the separator moved to the new last row";
+}
+
 TEST_F(WorkAreaTest, TheMenuBarComesWithAnEmptyMenuAndGoesWithTheRowAboveThePanel) {
     MakeLibrary();
     Run({Key(27), Command(52)});

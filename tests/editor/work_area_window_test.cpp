@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/block_operations.h"
 #include "editor/editor_ops.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_record.h"
@@ -72,6 +73,18 @@ protected:
         const POINT p = hl::ScreenPoint(edit, x, y), origin = hl::ScreenPoint(GetActiveWindow(), 0, 0);
         return std::to_string(p.x - origin.x) + " " + std::to_string(p.y - origin.y);
     }
+    // A point of the named editor window as the input script gives it.
+    static std::string PointIn(const char* window, int x, int y) {
+        std::vector<uint8_t> select = NameBlock(window);
+        if (Call(SELECT_WINDOW, select) != 0) return "0 0";
+        const HWND h = CurrentPointers().window.b.U32(wb::handle);
+        const POINT p = hl::ScreenPoint(h, x, y), origin = hl::ScreenPoint(GetActiveWindow(), 0, 0);
+        return std::to_string(p.x - origin.x) + " " + std::to_string(p.y - origin.y);
+    }
+    static int16_t VisibleRowsOf(const char* window) {
+        Block w = WindowBlock(window, 0, 0, "", 80);
+        return Call(GET_WINDOW, w) == 0 ? w.B(5) : int16_t{-1};
+    }
     std::string library_;
 };
 
@@ -103,6 +116,83 @@ TEST_F(WorkAreaWindowTest, AMouseDragInsideTheFrameMovesTheFieldByWholeCells) {
     Resume("key Enter\nmove " + Point(40, 40) + "\npress " + Point(40, 40) + "\nmove " + Point(48, 41) + "\nmove " + Point(56, 41) +
            "\nrelease " + Point(56, 41) + "\n");
     EXPECT_EQ(FieldPlace(), std::make_pair(int16_t{2}, int16_t{5}));
+}
+
+TEST_F(WorkAreaWindowTest, DraggingTheLineUnderTheToolbarChangesItsHeightByTheDistance) {
+    StartWithField();
+    editor::StartToolbar();
+    editor::SwitchEditTarget('m', 1);
+    ASSERT_EQ(editor::Editor().toolbarHeight, 32);
+    // The work area holds the mouse over the toolbar too; the line lies just
+    // above the panel. 16 pixels down are four steps of 4.
+    Resume("move " + PointIn("$tempwin", 60, 20) + "\nmove " + PointIn("$tempwin", 60, -1) + "\npress " +
+           PointIn("$tempwin", 60, -1) + "\nmove " + PointIn("$tempwin", 60, 7) + "\nmove " + PointIn("$tempwin", 60, 15) +
+           "\nrelease " + PointIn("$tempwin", 60, 15) + "\n");
+    EXPECT_EQ(editor::Editor().toolbarHeight, 48);
+    EXPECT_EQ(VisibleRowsOf("$tbarwin"), 48);
+    EXPECT_EQ(editor::Editor().modified, 1);
+    EXPECT_EQ(FieldPlace(), std::make_pair(int16_t{2}, int16_t{3})) << "the field stays where it was";
+}
+
+TEST_F(WorkAreaWindowTest, ARectangleDrawnOverAFieldSelectsItAndDraggingItMovesTheField) {
+    StartWithField();
+    // From cell (1, 1) to (3, 12) over the field at (2, 3); then the
+    // selection pressed inside and dragged two cells right.
+    Resume("move " + Point(12, 20) + "\npress " + Point(12, 20) + "\nmove " + Point(60, 40) + "\nmove " + Point(100, 60) +
+           "\nrelease " + Point(100, 60) + "\nmove " + Point(50, 40) + "\npress " + Point(50, 40) + "\nmove " +
+           Point(58, 40) + "\nmove " + Point(66, 40) + "\nrelease " + Point(66, 40) + "\n");
+    EXPECT_EQ(FieldPlace(), std::make_pair(int16_t{2}, int16_t{5}));
+    const editor::BlockRectangle s = editor::CurrentBlockSelection();
+    EXPECT_EQ(s.column, 3) << "the selection went with it";
+    EXPECT_EQ(s.row, 1);
+}
+
+TEST_F(WorkAreaWindowTest, EnterOnAGroupDragsItByItsFrame) {
+    StartWithField();
+    std::vector<uint8_t> select = NameBlock("$tempwin");
+    ASSERT_EQ(Call(SELECT_WINDOW, select), 0);
+    // Group 1 at (1, 1), 20 columns by 3 rows: pixels 8..168 by 16..64.
+    Block group({0, 14, 48, 8, 0, 0}, 8);
+    group.SetB(0, 1);
+    group.SetB(1, 1);
+    group.SetB(2, 1);
+    group.SetB(3, 200);
+    group.SetB(4, 30);
+    ASSERT_EQ(Call(SET_GROUP, group), 0);
+    editor::Editor().cursorRow = 1;
+    editor::Editor().cursorColumn = 1;
+    // Pressed well inside, the frame goes two cells right and a row down.
+    Resume("key Enter\nmove " + Point(40, 30) + "\npress " + Point(40, 30) + "\nmove " + Point(48, 38) + "\nmove " +
+           Point(56, 46) + "\nrelease " + Point(56, 46) + "\nkey Enter\n");
+    ASSERT_EQ(Call(SELECT_WINDOW, select), 0);
+    Block got({0, 14, 48, 8, 0, 0}, 8);
+    got.SetB(0, 1);
+    ASSERT_EQ(Call(GET_GROUP, got), 0);
+    EXPECT_EQ(got.B(1), 2);
+    EXPECT_EQ(got.B(2), 3);
+    EXPECT_EQ(got.B(3), 200);
+    EXPECT_EQ(got.B(4), 30);
+}
+
+TEST_F(WorkAreaWindowTest, EnterOnATextItemDragsItTwoCellsRight) {
+    StartWithField();
+    editor::Editor().cursorRow = 5;
+    editor::Editor().cursorColumn = 2;
+    ASSERT_EQ(editor::InsertTextItem(2), 0);
+    editor::Editor().cursorRow = 5;
+    editor::Editor().cursorColumn = 2;
+    // "Text" is pixels 16..48 by 80..96.
+    Resume("key Enter\nmove " + Point(30, 88) + "\npress " + Point(30, 88) + "\nmove " + Point(38, 88) + "\nmove " +
+           Point(46, 88) + "\nrelease " + Point(46, 88) + "\nkey Enter\n");
+    std::vector<uint8_t> select = NameBlock("$tempwin");
+    ASSERT_EQ(Call(SELECT_WINDOW, select), 0);
+    for (const auto& [column, there] : {std::pair{2, false}, std::pair{4, true}}) {
+        Block item({0, 12, 4, 4, 4}, 4);
+        item.SetB(1, 5);
+        item.SetB(2, static_cast<int16_t>(column));
+        EXPECT_EQ(Call(GET_STATIC_ITEM, item) == 0 && item.DText(0, 4) == "Text", there) << column;
+    }
+    EXPECT_EQ(editor::Editor().cursorColumn, 4) << "the cursor follows the item";
 }
 
 }  // namespace
