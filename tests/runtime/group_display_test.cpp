@@ -240,6 +240,56 @@ TEST_F(HeldOccurrence, AProgramMovingTheCurrentOccurrenceShowsTheOldOnePlain) {
     }
 }
 
+TEST_F(HeldOccurrence, AConverseStartingOnAnotherRowPutsTheHeldRowBackToPlain) {
+    Fresh();
+    MakePanel(test::Words(test::keys::kCursorKeys), test::Words({test::keys::kF1}));
+    Make('h');
+    SetCurrentOccurrence(2);
+    scripted::DisplayCalls().clear();
+    scripted::QueueEvent(scripted::Key(test::keys::kF1));
+    test::ConverseBlock b;
+    b.SetW(cv::cursorFieldId, 1);
+    b.SetW(cv::cursorOccurrence, 3);
+    ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+    EXPECT_EQ(b.W(cv::lastOccurrence), 3);
+    EXPECT_NE(LastColourAt(4), -1) << "the row held before is drawn again";
+    EXPECT_FALSE(EverDrawnAt(4, kHighlight)) << "and only plain";
+    EXPECT_TRUE(EverDrawnAt(5, kHighlight)) << "the row the cursor is in";
+}
+
+TEST_F(HeldOccurrence, ScrollingTakesTheHighlightOffTheRowBeforeTheRowsMove) {
+    Make('t');
+    ASSERT_EQ(SelectFieldById(1), 0);
+    ASSERT_EQ(SelectRepeatGroup(1), 0);
+    ASSERT_EQ(SelectGroup(1), 0);
+    ShowGroupFields(kGroupHighlighted, 1);
+    scripted::DisplayCalls().clear();
+    ASSERT_EQ(SelectRepeatGroup(1), 0);
+    ScrollRepeatGroup(4, 0);
+    EXPECT_EQ(RepeatGroupElement(1).PartB().I16(rb::firstOccurrence), 1);
+    const std::vector<std::string> fills = scripted::CallsNamed({"FillCellRectangle"});
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills.front(), "FillCellRectangle(3,0,0,200,10,0)") << "the cursor's row back in the panel's colour";
+    EXPECT_EQ(CurrentField().Id(), 1);
+}
+
+TEST_F(GroupDisplay, APaintDuringTypingDrawsTheGroupsHighlightUnderTheText) {
+    Block g = ColourGroup({1, 2}, 't');
+    ASSERT_EQ(Call(SET_GROUP, g), 0);
+    const std::string typed = "AB   ";
+    PublishActiveEdit({reinterpret_cast<const uint8_t*>(typed.data()), 5, 0, 1});
+    ASSERT_EQ(SelectFieldById(1), 0);
+    scripted::DisplayCalls().clear();
+    RepaintActiveEditField();
+    PublishActiveEdit({});
+    EXPECT_EQ(scripted::CallsNamed({"FillCellRectangle"}),
+              (std::vector<std::string>{"FillCellRectangle(3,0,0,200,10,9)", "FillCellRectangle(4,0,0,200,20,9)"}));
+    const std::vector<std::string> texts = scripted::CallsNamed({"DrawFieldText"});
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "DrawFieldText(3,1,50,10,AB   ,9,0)") << "the typing, in the highlight, last";
+    EXPECT_EQ(DrawnColours().size(), 3u) << "both members, then the typing";
+}
+
 class FieldColour : public test::RuntimeTest {};
 
 TEST_F(FieldColour, AResolvedColourIsTheOneInUse) {

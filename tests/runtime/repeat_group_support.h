@@ -148,8 +148,12 @@ protected:
     }
     // Panel "ROWS": members 1-3 at row 3, columns 1, 11 and 21, 5 characters
     // of data each, and the bound areas in use (as after OPEN-WINDOW).
-    void MakePanel() {
-        Block panel = PanelBlock("ROWS", {0, 0});
+    // With key lists (cursor keys, exit keys as words) for a converse.
+    void MakePanel(const std::string& cursorKeys = "", const std::string& exitKeys = "") {
+        Block panel = cursorKeys.empty() ? PanelBlock("ROWS", {0, 0})
+                                         : PanelBlock("ROWS", {0, 0, static_cast<int16_t>(cursorKeys.size()),
+                                                               static_cast<int16_t>(exitKeys.size())});
+        if (!cursorKeys.empty()) panel.SetD(0, cursorKeys + exitKeys);
         ASSERT_EQ(Call(SET_PANEL, panel), 0);
         for (int id = 1; id <= 3; ++id) {
             FieldBytes f;
