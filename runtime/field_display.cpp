@@ -511,7 +511,7 @@ int16_t ControlStateAndLetter(uint8_t* letterOut) {
     // The state as the areas or the field give it, not as the hidden flag
     // this routine keeps.
     const uint8_t kept = Flags(f);
-    SetFlags(f, static_cast<uint8_t>(kept & ~kFieldHidden));
+    if (kept & kFieldHidden) SetFlags(f, static_cast<uint8_t>(kept & ~kFieldHidden));
     const uint8_t letter = GetOccurrenceInputState(-1);
     *letterOut = letter;
     SetFlags(f, kept);
@@ -520,7 +520,7 @@ int16_t ControlStateAndLetter(uint8_t* letterOut) {
     else if (letter == 'h') code = kStateHidden;
     // Without a display only 'y' makes an edit control read-only.
     else if ((letter == 'y' || (!kLocalBuild && letter == 'p')) && Kind(f) == 'e') code = kStateReadOnly;
-    uint8_t flags = Flags(f);
+    uint8_t flags = kept;  // as just written back
     if (CurrentPointers().RuntimeMode & 1) {
         // The runtime byte decides; nothing is applied.
         return kStateNone;
@@ -544,7 +544,7 @@ int16_t ControlStateAndLetter(uint8_t* letterOut) {
         flags |= kFieldHidden;
         apply = kStateHidden;
     }
-    SetFlags(f, flags);
+    if (flags != kept) SetFlags(f, flags);
     return apply;
 }
 }  // namespace

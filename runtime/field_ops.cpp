@@ -146,13 +146,6 @@ ByteView BoundDataArea() {
     return ByteView(const_cast<void*>(address), ClampSize(PanelWord(6)));
 }
 
-uint8_t* BoundAreaByte(size_t slot, int areaIndex, int occurrence) {
-    const void* address = BoundPanelArea(slot);
-    const int at = areaIndex + occurrence - 2;
-    if (!address || areaIndex < 1 || at < 0 || at >= PanelWord(5)) return nullptr;
-    return static_cast<uint8_t*>(const_cast<void*>(address)) + at;
-}
-
 ByteView GetFieldInitialText() {
     const FieldView f = CurrentField();
     const ByteView occurrenceText = f.Number(fb::repeatGroupId) != 0 ? GetOccurrenceInitialText() : ByteView();

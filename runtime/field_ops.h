@@ -41,6 +41,8 @@
 #include <cstdint>
 
 #include "runtime/bytes.h"
+#include "runtime/field_record.h"
+#include "runtime/panel_object.h"
 
 namespace kiv {
 
@@ -70,7 +72,13 @@ int SetControlCaptionText(const uint8_t* text, int length, char form);
 // The bound caller areas of the current panel, each cut to what the panel
 // says of it (rule 3); empty when not bound.
 ByteView BoundDataArea();
-uint8_t* BoundAreaByte(size_t slot, int areaIndex, int occurrence);  // null outside
+// Null outside. Inline: the paint and the input states ask on every key.
+inline uint8_t* BoundAreaByte(size_t slot, int areaIndex, int occurrence) {
+    const void* address = BoundPanelArea(slot);
+    const int at = areaIndex + occurrence - 2;
+    if (!address || areaIndex < 1 || at < 0 || at >= PanelWord(5)) return nullptr;
+    return static_cast<uint8_t*>(const_cast<void*>(address)) + at;
+}
 
 // SelectFieldOccurrence: the field of a FieldBlock (its id, or its name when
 // the id is 0) and, in a repeat group, its occurrence (part B word 3, counted

@@ -375,8 +375,6 @@ int SelectRuntimeArea(uint8_t* object) {
     return 0;
 }
 
-uint8_t* CurrentPanelObject() { return CurrentPointers().panelObject.data(); }
-
 void ClearCurrentPanel() {
     auto& t = CurrentPointers();
     t.panelObject = t.panelDefinition = t.propertiesSection = {};
@@ -761,10 +759,6 @@ int RestorePanelDefinition(const uint8_t* name) {
 
 void BindPanelArea(size_t slot, const void* address) {
     CurrentPointers().runtimeArea.SetU64(slot, reinterpret_cast<uintptr_t>(address));
-}
-
-const void* BoundPanelArea(size_t slot) {
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(CurrentPointers().runtimeArea.U64(slot)));
 }
 
 }  // namespace kiv

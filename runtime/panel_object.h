@@ -66,6 +66,7 @@
 
 #include "runtime/blocks.h"
 #include "runtime/bytes.h"
+#include "runtime/current_pointers.h"
 
 namespace kiv {
 
@@ -135,7 +136,7 @@ int SelectPanel(uint8_t* object);
 int SelectPanelProperties(ByteView element);
 int SelectRuntimeArea(uint8_t* object);
 int SelectPanelByName(const uint8_t* name);  // the current window's panel: 0, or 1 absent
-uint8_t* CurrentPanelObject();                 // null when none is current
+inline uint8_t* CurrentPanelObject() { return CurrentPointers().panelObject.data(); }  // null when none is current
 void ClearCurrentPanel();
 
 int16_t LoadPanel(const uint8_t* name);                    // 0, 1, 3, 4
@@ -155,6 +156,8 @@ int RestorePanelDefinition(const uint8_t* name);  // 0 restored, 1 nothing to re
 
 // The caller areas bound to the current panel (null: none bound).
 void BindPanelArea(size_t slot, const void* address);
-const void* BoundPanelArea(size_t slot);
+inline const void* BoundPanelArea(size_t slot) {
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(CurrentPointers().runtimeArea.U64(slot)));
+}
 
 }  // namespace kiv

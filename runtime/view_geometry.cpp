@@ -90,13 +90,26 @@ void PaintPanelBackground() {
                       ResolveColourIndex(0));
 }
 
-int VerticalScrollMargin() {
-    const int ch = CellHeight();
-    return CurrentPointers().window.b.I16(wb::visibleRows) >= 96 / ch ? 32 / ch : 0;
-}
+namespace {
+// 96 and 32 pixels in cells of the size: the caret is placed on every key,
+// and the cell size seldom changes, so the two divisions are kept for the last one.
+struct MarginCells {
+    int cell = 0, least = 0, margin = 0;
+    int For(int size, int visible) {
+        if (size != cell) {
+            cell = size;
+            least = 96 / size;
+            margin = 32 / size;
+        }
+        return visible >= least ? margin : 0;
+    }
+};
+MarginCells rowMargin, columnMargin;
+}  // namespace
+
+int VerticalScrollMargin() { return rowMargin.For(CellHeight(), CurrentPointers().window.b.I16(wb::visibleRows)); }
 int HorizontalScrollMargin() {
-    const int cw = CellWidth();
-    return CurrentPointers().window.b.I16(wb::visibleColumns) >= 96 / cw ? 32 / cw : 0;
+    return columnMargin.For(CellWidth(), CurrentPointers().window.b.I16(wb::visibleColumns));
 }
 
 namespace {
@@ -140,6 +153,9 @@ int ScrollCellIntoView(int row, int column, const uint8_t* text, int textLength,
     const int oldRow = w.I16(wb::originRow), oldColumn = w.I16(wb::originColumn);
     int caret = 0;
     bool replaced = false;
+    // Nothing in the passes selects another field.
+    const bool textDrawn = TextDrawnField();
+    const uint8_t letter = CurrentField().Exists() ? CurrentField().Letter(fc::editMode) : 0;
     for (int pass = 0; pass < 3; ++pass) {  // rule 3
         const int visibleRows = w.I16(wb::visibleRows), visibleColumns = w.I16(wb::visibleColumns);
         const int vMargin = kLocalBuild ? 0 : VerticalScrollMargin();
@@ -147,9 +163,8 @@ int ScrollCellIntoView(int row, int column, const uint8_t* text, int textLength,
         int originRow = KeepInView(row, w.I16(wb::originRow), visibleRows, w.I16(wb::virtualRows), vMargin);
         int originColumn =
             KeepInView(column, w.I16(wb::originColumn), visibleColumns, w.I16(wb::virtualColumns), hMargin);
-        if (TextDrawnField()) {
+        if (textDrawn) {
             int room = std::min((visibleColumns - (column - originColumn)) * 10, widthTenths);
-            const uint8_t letter = CurrentField().Exists() ? CurrentField().Letter(fc::editMode) : 0;
             for (int step = 0; step < 1000; ++step) {
                 caret = PlaceCaret(row - originRow, column - originColumn, textLength, text, room, letter);
                 if (caret == 0 || room >= widthTenths) break;

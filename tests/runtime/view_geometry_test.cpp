@@ -130,6 +130,30 @@ TEST_F(ViewGeometry, ScrollCellIntoViewKeepsMarginsInLargerWindows) {
     EXPECT_EQ(ScrollCellIntoView(40, 0, nullptr, 0, 10), 0);
 }
 
+// The margins are 32 pixels in cells once the window shows 96 pixels; the
+// cell size changes between calls, so a margin kept for another size shows.
+TEST_F(ViewGeometry, ScrollMarginsFollowTheCellSizeOfEachCall) {
+    struct Case {
+        int cell, visible, margin;
+    } cases[] = {
+        {16, 6, 2}, {16, 5, 0}, {8, 12, 4}, {8, 11, 0}, {16, 12, 2}, {40, 3, 0}, {33, 3, 0},
+        {32, 3, 1}, {1, 96, 32}, {1, 95, 0}, {16, 6, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cell) + " pixels, " + std::to_string(c.visible) + " cells");
+        Window().SetI16(wb::cellHeight, static_cast<int16_t>(c.cell));
+        Window().SetI16(wb::visibleRows, static_cast<int16_t>(c.visible));
+        // The other axis at another size in the same call.
+        Window().SetI16(wb::cellWidth, static_cast<int16_t>(c.cell == 8 ? 16 : 8));
+        Window().SetI16(wb::visibleColumns, 12);
+        EXPECT_EQ(VerticalScrollMargin(), c.margin);
+        EXPECT_EQ(HorizontalScrollMargin(), c.cell == 8 ? 2 : 4);
+        Window().SetI16(wb::cellWidth, static_cast<int16_t>(c.cell));
+        Window().SetI16(wb::visibleColumns, static_cast<int16_t>(c.visible));
+        EXPECT_EQ(HorizontalScrollMargin(), c.margin);
+    }
+}
+
 TEST_F(ViewGeometry, TheHelpCommandNeverReachesTheConverseWhenHelpIsShown) {
     scripted::SetAnswer("ShowHelp", 1);
     scripted::QueueEvents({scripted::Command(999), scripted::Key(13)});
