@@ -57,6 +57,7 @@ void ResetHotSpots();  // the end of the window layer
 
 // image_fields.cpp
 int FreeAllImages();
+HPALETTE SharedImagePalette();  // the palette the images share, 0 until one is built
 int DrawEmptyImage();  // the hatched placeholder over the current image field
 int FindImageSlot(ByteView name);  // the cache slot of the name's image, -1 when none
 uint32_t ImageSlotHandle(int slot);

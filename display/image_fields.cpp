@@ -641,6 +641,8 @@ int FindImageSlot(ByteView name) {
     return key.empty() ? -1 : FindSlot(key);
 }
 
+HPALETTE SharedImagePalette() { return cache.shared; }
+
 uint32_t ImageSlotHandle(int slot) { return slot >= 0 && slot < kImageSlots ? cache.slots[slot].image : 0; }
 
 int FreeAllImages() {

@@ -639,6 +639,7 @@ LRESULT CALLBACK PanelWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             if (hwnd == windowLayer.AcceptTimerWindow && wParam == kTimerId) Cp().PendingEvent = -1;
             break;
         case WM_MENUCHAR: return OnMenuChar(hwnd, wParam, lParam);
+        case WM_PALETTECHANGED: OnPaletteChanged(static_cast<HWND>(wParam)); break;
         case WM_USER: return OnUserMessage(hwnd, wParam, lParam);
         case WM_CONTROL_DATA: return ForwardControlData(hwnd, lParam);
         case MM_MCINOTIFY:

@@ -96,5 +96,6 @@ int RequestWindowSwitch();
 int CloseComboDropDown();
 int FitTabPages(HWND parent, const RECT& area);  // every page of the parent to the area
 int AnswerMinMaxInfo(HWND window, MINMAXINFO* info);  // 1 when it filled sizes
+int OnPaletteChanged(HWND realiser);
 
 }  // namespace kiv

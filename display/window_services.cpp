@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/field_controls.h"
 #include "display/window_layer.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
@@ -418,6 +419,25 @@ int AnswerMinMaxInfo(HWND window, MINMAXINFO* info) {
         filled = 1;
     }
     return filled;
+}
+
+// Another program's palette changed the colours our images are drawn with:
+// every window is drawn again. Our own realisations need nothing.
+int OnPaletteChanged(HWND realiser) {
+    if (!SharedImagePalette() || !HaveRecord()) return 0;
+    const int16_t own = B().I16(wb::number);
+    auto ours = [](HWND window) {
+        if (!window) return false;
+        for (uint8_t* r = NextWindowRecord(nullptr); r; r = NextWindowRecord(r))
+            if (ElementRecord(ByteView(r, LoadU16(r))).PartB().U32(wb::handle) == window) return true;
+        return false;
+    };
+    if (!ours(realiser) && !ours(GetParent(realiser))) {
+        for (uint8_t* r = NextWindowRecord(nullptr); r; r = NextWindowRecord(r))
+            if (const HWND w = ElementRecord(ByteView(r, LoadU16(r))).PartB().U32(wb::handle)) InvalidateRect(w, nullptr, TRUE);
+    }
+    SelectWindowByNumber(own);
+    return 0;
 }
 
 }  // namespace kiv

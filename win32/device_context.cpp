@@ -4,12 +4,21 @@
 
 #include <algorithm>
 
+#include "win32/headless.h"
 #include "win32/painting.h"
 #include "win32/system.h"
 #include "win32/window.h"
 
 namespace w32 {
 namespace {
+
+// The display stands in for a palette display while colours > 0 (tests).
+struct PaletteState {
+    int colours = 0;
+    HPALETTE system = 0;  // the last foreground palette realised
+    std::vector<headless::PaletteRealisation> realised;
+};
+PaletteState palettes;
 
 constexpr RECT kEverywhere{-32768, -32768, 32767, 32767};
 
@@ -197,7 +206,14 @@ bool DeviceContextIsMono(HDC hdc) {
 
 }  // namespace w32
 
+namespace w32 {
+void ResetPalettes() { palettes = PaletteState{}; }
+}  // namespace w32
+
 namespace w32::headless {
+
+void SetPaletteDisplay(int colours) { palettes.colours = colours > 0 ? colours : 0; }
+std::vector<PaletteRealisation> PaletteRealisations() { return palettes.realised; }
 
 bool SetDeviceResolution(HDC hdc, int dpiX, int dpiY) {
     DeviceContext* dc = FindDc(hdc);
@@ -277,20 +293,21 @@ int GetDeviceCaps(HDC hdc, int index) {
     case NUMBRUSHES: return -1;
     case NUMPENS: return -1;
     case NUMFONTS: return 0;
-    case NUMCOLORS: return -1;  // true colour
+    case NUMCOLORS: return palettes.colours > 0 ? palettes.colours : -1;  // -1: true colour
     case CURVECAPS: return 0xFF;
     case LINECAPS: return 0xFE;
     case POLYGONALCAPS: return 0xFF;
     case TEXTCAPS: return 0x7807;
     case CLIPCAPS: return 1;
     case RASTERCAPS:
-        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB |
+               (palettes.colours > 0 ? RC_PALETTE : 0);
     case ASPECTX: return 36;
     case ASPECTY: return 36;
     case ASPECTXY: return 51;
     case LOGPIXELSX: return FindDc(hdc)->dpiX;
     case LOGPIXELSY: return FindDc(hdc)->dpiY;
-    case SIZEPALETTE: return 0;
+    case SIZEPALETTE: return palettes.colours > 0 ? palettes.colours : 0;
     case NUMRESERVED: return 20;
     case COLORRES: return 24;
     case VREFRESH: return 60;
@@ -473,17 +490,37 @@ COLORREF GetNearestColor(HDC hdc, COLORREF color) {
     return color;
 }
 
-HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL) {
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL background) {
     DeviceContext* dc = FindDc(hdc);
     if (!dc || !Find<Palette>(palette)) return 0;
     HPALETTE old = dc->state.palette;
     Hold(old, -1);
     Hold(palette, +1);
     dc->state.palette = palette;
+    dc->state.paletteBackground = background != FALSE;
     return old;
 }
 
-UINT RealizePalette(HDC hdc) { return FindDc(hdc) ? 0 : GDI_ERROR; }
+// True colour maps nothing. On a palette display a window's foreground
+// palette that differs from the system's becomes it, and every top-level
+// window is told which window changed it.
+UINT RealizePalette(HDC hdc) {
+    DeviceContext* dc = FindDc(hdc);
+    if (!dc) return GDI_ERROR;
+    const Palette* p = Find<Palette>(dc->state.palette);
+    UINT entries = 0;
+    if (palettes.colours > 0 && p && !p->stock)
+        entries = static_cast<UINT>(std::min<size_t>(p->entries.size(), static_cast<size_t>(palettes.colours)));
+    palettes.realised.push_back({dc->hwnd, dc->state.palette, entries, dc->state.paletteBackground});
+    if (entries && dc->hwnd && !dc->state.paletteBackground && palettes.system != dc->state.palette) {
+        palettes.system = dc->state.palette;
+        const HWND realiser = dc->hwnd;
+        const std::vector<HWND> topLevel = DesktopWindow().children;
+        for (HWND w : topLevel)
+            if (IsWindow(w)) SendMessageA(w, WM_PALETTECHANGED, static_cast<WPARAM>(realiser), 0);
+    }
+    return entries;
+}
 
 UINT GetSystemPaletteEntries(HDC, UINT, UINT, PALETTEENTRY*) { return 0; }
 

@@ -24,6 +24,7 @@ struct DcState {
     HBRUSH brush = 0;
     HFONT font = 0;
     HPALETTE palette = 0;
+    bool paletteBackground = false;  // selected with bForceBackground
     HBITMAP bitmap = 0;  // memory contexts
     COLORREF text = 0;
     COLORREF bk = RGB(255, 255, 255);
@@ -73,6 +74,8 @@ struct Target {
 };
 
 DeviceContext* FindDc(HDC hdc);
+// Palette display and realisations back to true colour and none.
+void ResetPalettes();
 HDC CreateWindowDc(HWND hwnd, bool wholeWindow, DWORD flags);
 HDC CreateMemoryDc();
 // Prepares the drawing target; false when nothing can be drawn.

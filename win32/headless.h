@@ -132,6 +132,19 @@ struct CaretState {
 };
 CaretState Caret();
 
+// A palette display of `colours` entries (NUMCOLORS, SIZEPALETTE) in place
+// of true colour (0), and every RealizePalette since the last Reset: the
+// context's window, its palette, the entries mapped and whether it was
+// selected as a background palette.
+void SetPaletteDisplay(int colours);
+struct PaletteRealisation {
+    HWND window;
+    HPALETTE palette;
+    UINT entries;
+    bool background;
+};
+std::vector<PaletteRealisation> PaletteRealisations();
+
 // Pens, brushes, fonts, bitmaps, regions and palettes that were created and
 // not yet deleted (stock objects are not counted): what a leak shows in.
 int LiveGdiObjects();

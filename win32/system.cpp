@@ -6,6 +6,7 @@
 #include "win32/dialogs/dialog_answers.h"
 #include "win32/clock.h"
 #include "win32/controls/control_support.h"
+#include "win32/device_context.h"
 #include "win32/focus.h"
 #include "win32/gdi_objects.h"
 #include "win32/handle_table.h"
@@ -48,6 +49,7 @@ void ResetWindowSystem() {
     ResetMenus();
     ResetDialogs();
     ResetMedia();
+    ResetPalettes();
     ResetHeadless();
     SetClock(0);
     ClearHandleTable();
