@@ -6,6 +6,8 @@
 //  1. A highlight run is cut to the text it marks: it never reads past it.
 //  2. A one-character text is drawn from a local copy with a blank after it.
 //  3. A design cell of 0 counts as 8 x 16, so no stored size divides by 0.
+#include <strings.h>
+
 #include <algorithm>
 #include <vector>
 #include <cstring>
@@ -80,6 +82,32 @@ void WidenForScrollBar(RECT& r, int row, int column) {
         r.right = CellX(PanelOriginColumn() + bar.Number(fb::column)) + ColumnTenthsToPixels(bar.Number(fb::widthTenths)) + 2;
     else
         r.bottom = CellY(PanelOriginRow() + bar.Number(fb::row)) + RowTenthsToPixels(bar.Number(fb::heightTenths)) + 2;
+}
+
+// The frame round the current field's control ('S', 'T'), from the control's
+// own rectangle by its class; false when the field has no control.
+bool ControlFrame(RECT& r, uint8_t letter, int16_t height) {
+    const HWND control = CurrentField().ControlHandle();
+    if (!control || !IsWindow(control) || !windowLayer.TargetWindow || CurrentPointers().PrintingFlag) return false;
+    GetWindowRect(control, &r);
+    MapWindowPoints(0, windowLayer.TargetWindow, reinterpret_cast<POINT*>(&r), 2);
+    char name[16] = {};
+    GetClassNameA(control, name, sizeof name);
+    const bool thin = letter == 'T', known = GetStandardControlHeight() != 0;
+    int dx0 = 0, dy0 = 0, grow = -2;
+    if (strcasecmp(name, "EDIT") == 0) {
+        dx0 = -2, dy0 = thin ? -2 : -3, grow = 4;
+    } else if (strcasecmp(name, "COMBOBOX") == 0) {
+        dx0 = thin && known ? -2 : -1, dy0 = thin ? -2 : -1, grow = 3;
+    } else if (strcasecmp(name, "LISTBOX") == 0) {
+        dx0 = thin && known ? -2 : -3, dy0 = thin ? -2 : -3, grow = 4;
+    }
+    const int width = r.right - r.left, tall = r.bottom - r.top;
+    r.left += dx0;
+    r.top += dy0;
+    r.right = r.left + width + grow;
+    r.bottom = thin && known && height == 0 ? r.top + GetStandardControlHeight() + 2 : r.top + tall + grow;
+    return true;
 }
 
 // A standard pair's pen (9 button highlight/shadow, 5 white/dark grey, 4 black, 8 face).
@@ -402,6 +430,8 @@ int DrawFieldFrame(int16_t row, int16_t column, int16_t width, int16_t height, u
         }
         dx0 = dy0 = -2;
         dx1 = dy1 = letter == '3' ? 5 : 4;
+    } else if (letter == 'T' && height == 0 && control) {
+        fixed = control + 2;
     }
     RECT r;
     r.top = CellY(row) + dy0;
@@ -409,6 +439,7 @@ int DrawFieldFrame(int16_t row, int16_t column, int16_t width, int16_t height, u
     r.left = CellX(column) + dx0;
     r.right = r.left + ColumnTenthsToPixels(width) + dx1;
     if (groupFrame) WidenForScrollBar(r, row, column);
+    if (letter == 'S' || letter == 'T') ControlFrame(r, letter, height);
     if (erasing) {
         if (windowLayer.TargetWindow) InvalidateRect(windowLayer.TargetWindow, &r, TRUE);
         return 0;

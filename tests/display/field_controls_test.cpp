@@ -342,3 +342,74 @@ TEST_F(FieldControls, CharacterUnderThePointerCountsTheTextsWidths) {
 
 }  // namespace
 }  // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+// A '3' or 't' frame round a field's control ('S', 'T') follows the control's
+// own rectangle by its class; erasing it invalidates exactly that rectangle.
+TEST_F(FieldControls, ControlFramesFollowTheControlsOwnRectangle) {
+    struct Case {
+        const char* what;
+        uint8_t kind, letter;
+        int16_t heightTenths, standard;
+        int dx0, dy0, grow;
+        int tall;  // a fixed frame height, 0 = the control's + grow
+    };
+    const Case cases[] = {
+        {"edit 'S'", 'e', 'S', 10, 0, -2, -3, 4, 0},
+        {"edit 'T'", 'e', 'T', 10, 0, -2, -2, 4, 0},
+        {"combo box 'S'", 'o', 'S', 60, 0, -1, -1, 3, 0},
+        {"combo box 'T'", 'o', 'T', 60, 0, -1, -2, 3, 0},
+        {"combo box 'T', standard height known", 'o', 'T', 60, 21, -2, -2, 3, 0},
+        {"list box 'S'", 'l', 'S', 60, 0, -3, -3, 4, 0},
+        {"list box 'T', standard height known", 'l', 'T', 60, 21, -2, -2, 4, 0},
+        {"list box 'T' of no height: the standard height + 2", 'l', 'T', 0, 21, -2, -2, 4, 23},
+        {"push button: two less than the control", 'p', 'S', 10, 0, 0, 0, -2, 0},
+    };
+    int16_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        windowLayer.StandardControlHeight = c.standard;
+        Add(Field(id, c.kind, 3, 4, 10).Number(fb::heightTenths, c.heightTenths).Number(fb::itemWidth, 10));
+        const std::string value = "ONE       ";
+        const auto* bytes = reinterpret_cast<const uint8_t*>(value.data());
+        if (c.kind == 'e') CreateEditControl();
+        else if (c.kind == 'o') CreateComboBox(bytes, static_cast<int>(value.size()));
+        else if (c.kind == 'l') CreateListBox(bytes, static_cast<int>(value.size()));
+        else CreatePushButton(ByteView(const_cast<uint8_t*>(bytes), value.size()));
+        const HWND control = Control();
+        ASSERT_NE(control, 0u);
+        RECT r{};
+        GetWindowRect(control, &r);
+        MapWindowPoints(0, window_, reinterpret_cast<POINT*>(&r), 2);
+        const int left = r.left + c.dx0, top = r.top + c.dy0;
+        const RECT want{left, top, left + (r.right - r.left) + c.grow,
+                        c.tall ? top + c.tall : top + (r.bottom - r.top) + c.grow};
+        ValidateRect(window_, nullptr);
+        DrawFieldFrame(3, 4, 100, c.heightTenths, 0, c.letter, 0);
+        RECT got{};
+        ASSERT_TRUE(GetUpdateRect(window_, &got, FALSE));
+        EXPECT_EQ(got.left, want.left);
+        EXPECT_EQ(got.top, want.top);
+        EXPECT_EQ(got.right, want.right);
+        EXPECT_EQ(got.bottom, want.bottom);
+        DestroyFieldControl();
+        ++id;
+    }
+
+    // A field without a control keeps the frame to its cells.
+    windowLayer.StandardControlHeight = 21;
+    Add(Field(id, 0, 3, 4, 10));
+    ValidateRect(window_, nullptr);
+    DrawFieldFrame(3, 4, 100, 0, 0, 'T', 0);
+    RECT got{};
+    ASSERT_TRUE(GetUpdateRect(window_, &got, FALSE));
+    EXPECT_EQ(got.left, 4 * 8);
+    EXPECT_EQ(got.top, 3 * 16);
+    EXPECT_EQ(got.right, 4 * 8 + 80);
+    EXPECT_EQ(got.bottom, 3 * 16 + 23) << "'T' of no height: the standard height + 2";
+}
+
+}  // namespace
+}  // namespace kiv::test
