@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/drawing_support.h"
 #include "display/device_rendering.h"
 #include "display/field_controls.h"
 #include "display/window_layer.h"
+#include "runtime/converse.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_kind_input.h"
@@ -444,6 +446,8 @@ int16_t FindCharacterAtMouse(const FieldTextBox& box) {
 
 int SetScrollBarPosition(int16_t position, uint8_t letter) {
     if (letter == 'v' || letter == 'h') SetScrollPos(windowLayer.TargetWindow, letter == 'v' ? SB_VERT : SB_HORZ, position, TRUE);
+    else if (const HWND own = CurrentField().Exists() ? CurrentField().ControlHandle() : 0)
+        SetScrollPos(own, SB_CTL, position, TRUE);  // the selected bar's, whatever drew last
     else SetScrollPos(windowLayer.TargetControl, SB_CTL, position, TRUE);
     return 0;
 }
@@ -520,6 +524,19 @@ int16_t FirstEnterableGroupField() {
         if (GetFieldNavigationState() != 'y') return static_cast<int16_t>(id);
     }
     return 0;
+}
+
+// The block's position words belong to the group the cursor is in; a group
+// scrolled from its own bar lends its words to the block for the call.
+void ExchangeGroupPosition() {
+    const ByteView n = Cp().converse.numeric;
+    const ByteView b = Cp().repeatGroup.b;
+    if (!n.Holds(2 * cv::textOffset, 2) || b.size() < kRepeatGroupPartBSize) return;
+    for (const auto& [word, offset] : {std::pair{cv::firstOccurrence, rb::firstOccurrence}, {cv::textOffset, rb::textOffset}}) {
+        const int16_t block = n.I16(2 * word);
+        n.SetI16(2 * word, b.I16(offset));
+        b.SetI16(offset, block);
+    }
 }
 
 int ScrollAction(WORD code, uint8_t plane) {
@@ -612,7 +629,17 @@ int HandleScrollMessage(HWND window, WPARAM wParam, HWND control, uint8_t plane)
             MoveScrollBarValue(action, position);
             Cp().PendingEvent = 32;
         } else if (ConverseRunning() && SelectRepeatGroup(group) == 0) {
+            const bool lent = group != previousGroup;
+            if (lent) ExchangeGroupPosition();
             ScrollRepeatGroup(action, position);
+            if (lent && SelectRepeatGroup(group) == 0) {
+                ExchangeGroupPosition();
+                // The thumb was placed from the lent words; place it from the group's own.
+                if (action != 104 && action != 105) {
+                    if (plane == 'v') SetRepeatGroupScrollPos(-1);
+                    else SetRepeatGroupSideScrollPos(-1);
+                }
+            }
             if (Cp().PendingField == 0) {
                 if (plane == 'v') {
                     Cp().PendingField = FirstEnterableGroupField();

@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "display/drawing_support.h"
+#include "runtime/converse.h"
+#include "runtime/repeat_group.h"
 #include "runtime/window_list.h"
+#include "tests/runtime/repeat_group_support.h"
 #include "tests/display/control_test_support.h"
 
 namespace kiv::test {
@@ -296,6 +299,60 @@ TEST_F(FieldControls, ScrollBarFieldMovesWithItsThumbAndRaisesItsEvent) {
     TakeWords();
     SendMessageA(window_, WM_VSCROLL, SB_ENDSCROLL, static_cast<LPARAM>(bar));
     EXPECT_EQ(CurrentPointers().PendingEvent, 0) << "other codes are ignored";
+}
+
+// Two repeat groups side by side, each scrolled by a display-only bar; the
+// converse's position words hold the cursor's group (1) at row 3.
+TEST_F(FieldControls, DisplayOnlyBarScrollsItsOwnGroupFromItsOwnPosition) {
+    for (int g : {1, 2}) {
+        Add(Field(g, 'e', 2, 1 + 20 * (g - 1), 5).Number(fb::heightTenths, 10));
+        Add(Field(7 + g, 'v', 2, 10 + 20 * (g - 1), 1).Number(fb::heightTenths, 30).Letter(fc::inputState, 'y'));
+    }
+    for (int g : {1, 2}) {  // after the fields: occurrences take free ids
+        RepeatGroupBlock block(g, 1, 20 * (g - 1), {g});
+        block.SetB(rb::width / 2, 150);
+        block.SetB(rb::height / 2, 40);
+        block.SetB(rb::rowCount / 2, 10);
+        block.SetB(rb::verticalBarField / 2, static_cast<int16_t>(7 + g));
+        ASSERT_EQ(Call(SET_REPEAT_GROUP, block), 0);
+    }
+    HWND bars[3] = {};
+    for (int g : {1, 2}) {
+        ASSERT_EQ(SelectFieldById(7 + g), 0);
+        CreateScrollBarControl();
+        bars[g] = Control();
+    }
+    Converse(0);
+    std::array<uint8_t, kConverseNumericSize> numeric{};
+    const ByteView words(numeric.data(), numeric.size());
+    CurrentPointers().converse.numeric = words;
+    struct Case {
+        const char* what;
+        int bar;
+        int blockFirst;     // the converse's word afterwards
+        int firsts[3];      // each group's own word afterwards
+        int16_t pending;
+    };
+    const Case cases[] = {
+        {"the cursor's group moves in the converse's words", 1, 4, {0, 3, 0}, 1},
+        {"another group moves in its own words", 2, 3, {0, 3, 1}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        words.SetI16(2 * cv::firstOccurrence, 3);
+        words.SetI16(2 * cv::textOffset, 0);
+        RepeatGroupElement(1).PartB().SetI16(rb::firstOccurrence, 3);
+        RepeatGroupElement(2).PartB().SetI16(rb::firstOccurrence, 0);
+        ASSERT_EQ(SelectFieldById(1), 0);
+        SelectRepeatGroup(1);
+        TakeWords();
+        SendMessageA(window_, WM_VSCROLL, SB_LINEDOWN, static_cast<LPARAM>(bars[c.bar]));
+        EXPECT_EQ(words.I16(2 * cv::firstOccurrence), c.blockFirst);
+        for (int g : {1, 2}) EXPECT_EQ(RepeatGroupElement(g).PartB().I16(rb::firstOccurrence), c.firsts[g]) << g;
+        EXPECT_EQ(CurrentPointers().PendingField, c.pending) << "the group's first field takes the cursor";
+        EXPECT_EQ(CurrentField().Id(), 1) << "the cursor's field stays current";
+    }
+    EXPECT_EQ(GetScrollPos(bars[2], SB_CTL), 100 / 7) << "the thumb shows group 2 at row 1 of 7";
 }
 
 TEST_F(FieldControls, WindowScrollBarWithoutAFieldReportsThePointerAtTheOrigin) {
