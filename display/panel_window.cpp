@@ -630,6 +630,21 @@ int ShowWindowMenu() {
     return 0;
 }
 
+// A redisplay shows the record's menu bar again: the same menu, not built
+// anew, so a paint never moves the changed mark the program reads.
+int AttachWindowMenu() {
+    if (!HaveRecord() || RecordB().I16(wb::menuFlag) == 0) return 0;
+    const uint8_t show = RecordC().Byte(wc::show);
+    HWND window = LoadTargetWindow();
+    if (!window || show == 'm' || show == 'y' || (static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & WS_CHILD))
+        return 0;
+    HMENU menu = RecordB().U32(wb::menuHandle);
+    if (!menu || !IsMenu(menu) || GetMenu(window) == menu) return 0;
+    SetMenu(window, menu);
+    DrawMenuBar(window);
+    return 0;
+}
+
 int RemoveWindowMenu() {
     HWND window = LoadTargetWindow();
     if (!window) return 0;

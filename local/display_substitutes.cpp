@@ -19,6 +19,7 @@ int ShowCurrentWindow() { return 0; }
 int ApplyShowMode(uint8_t) { return 0; }
 int ShowWindowMenu() { return 0; }
 int RemoveWindowMenu() { return 0; }
+int AttachWindowMenu() { return 0; }
 int DestroyCurrentWindow() {
     DiscardChildWindows();
     return 0;

@@ -53,6 +53,7 @@ int ShowCurrentWindow();
 int ApplyShowMode(uint8_t letter);
 int ShowWindowMenu();
 int RemoveWindowMenu();
+int AttachWindowMenu();  // the record's menu bar on its window again, unchanged
 int DestroyCurrentWindow();  // without a display: discards the current window's children
 int FillWindowBackground();
 int16_t BeginWindowDrawing();       // 1 when it took a device context

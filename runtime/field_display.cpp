@@ -712,6 +712,7 @@ int16_t RedisplayWindow(int16_t number) {
     ByteView c = CurrentPointers().window.c;
     const uint8_t paint = c.Byte(wc::paint);
     if (paint == 1) FillWindowBackground();
+    AttachWindowMenu();
     c.SetByte(wc::flags, static_cast<uint8_t>(c.Byte(wc::flags) & ~kWindowButtonState));
     std::array<uint8_t, kNameLength> current{};
     std::memcpy(current.data(), c.data() + wc::panel, kNameLength);

@@ -4,6 +4,7 @@
 #include "display/drawing_support.h"
 #include "runtime/field_display.h"
 #include "runtime/field_record.h"
+#include "runtime/menu_object.h"
 #include "tests/display/display_test_support.h"
 #include "tests/support/library_block.h"
 #include "tests/support/temp_dir.h"
@@ -82,6 +83,36 @@ TEST_F(PanelPaint, APaintAfterTheWindowWasWipedDrawsThePanelAgain) {
     UpdateWindow(window_);
     EXPECT_EQ(Ink(2, 10, 5), before);
     EXPECT_GT(Ink(2, 1, 4), 20);
+}
+
+// A paint puts the window's menu bar back without building it anew: the
+// changed mark GET-MENU hands the program stays as the program left it.
+TEST_F(PanelPaint, APaintReattachesTheMenuBarAndLeavesItsChangedMarkAlone) {
+    Block menu({0, 2, 18, 0, 6, 2, 14, 4, 10}, 0);
+    menu.SetC(0, "MENU    ");
+    ASSERT_EQ(Call(SET_MENU, menu), 0);
+    ASSERT_EQ(Call(SHOW_WINDOW), 0);
+    DrainMessages();
+    const HMENU bar = CurrentPointers().window.b.U32(wb::menuHandle);
+    ASSERT_TRUE(IsMenu(bar));
+    EXPECT_EQ(GetMenu(window_), bar);
+    auto changedMark = [] {
+        Block get({0, 2, 18, 0, 0, 0, 0, 0, 0}, 0);
+        EXPECT_EQ(Call(GET_MENU, get), 0);
+        return get.C(8);
+    };
+    EXPECT_EQ(changedMark(), 1) << "set by SET-MENU";
+    ASSERT_NE(SelectWindowMenu(), nullptr);
+    CurrentPointers().menu.c.SetByte(kMenuChangedFlag, 0);
+    for (bool detached : {false, true}) {
+        SCOPED_TRACE(detached ? "the bar taken off the window" : "the bar in place");
+        if (detached) ::SetMenu(window_, 0);
+        InvalidateRect(window_, nullptr, TRUE);
+        UpdateWindow(window_);
+        EXPECT_EQ(GetMenu(window_), bar) << "the same menu, not a new one";
+        EXPECT_EQ(changedMark(), 0);
+        EXPECT_GT(Ink(2, 10, 5), 20) << "the panel painted too";
+    }
 }
 
 TEST_F(PanelPaint, RefreshFieldDrawsTheCallersValue) {

@@ -222,6 +222,7 @@ int ShowCurrentWindow() { return Call("ShowCurrentWindow").Done(); }
 int ApplyShowMode(uint8_t letter) { return Call("ApplyShowMode").L(letter).Done(); }
 int ShowWindowMenu() { return Call("ShowWindowMenu").Done(); }
 int RemoveWindowMenu() { return Call("RemoveWindowMenu").Done(); }
+int AttachWindowMenu() { return Call("AttachWindowMenu").Done(); }
 // Closing a window discards its children's records as the display-less build
 // does (with a display their own window procedures would).
 int DestroyCurrentWindow() {
