@@ -601,7 +601,11 @@ int DrawImageField(ByteView name, int16_t pressed) {
     if (!dc) return 0;
     if (!s) return DrawEmptyImage();
     if (CallImageLibrary(2, slot, key) != 0) return 0;
-    if (Cp().PrintingFlag) return 0;  // device drawing is the device renderer's
+    if (Cp().PrintingFlag) {
+        // A bitmap file prints through the drawing library, into the field's box.
+        const int32_t r[4] = {box.left, box.top, box.right - box.left, box.bottom - box.top};
+        return DrawBitmapOnDevice(key.c_str(), dc, r);
+    }
     int sourceX = 0, sourceW = s->width, sourceH = s->height;
     int width = box.right - box.left, height = box.bottom - box.top;
     if (ButtonKind(kind)) {

@@ -6,13 +6,16 @@
 // the window on screen is what it was.
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "display/device_rendering.h"
 #include "runtime/field_record.h"
 #include "runtime/view_geometry.h"
 #include "tests/display/display_test_support.h"
+#include "tests/support/temp_dir.h"
 #include "tests/runtime/field_test_support.h"
 
 namespace kiv::test {
@@ -281,6 +284,41 @@ TEST_F(DeviceRendering, PrnImagesPrintAWindowOrTheScreenIntoTheirBox) {
         EXPECT_GT(device.Ink(80, 16, 120, 32), 20) << "the rest of the panel prints as before";
         EXPECT_EQ(CurrentPointers().window.b.U32(wb::handle), static_cast<uint32_t>(window_));
     }
+}
+
+// A bitmap file prints through the drawing library (tests/support) into the
+// field's box in device pixels; at 300 dpi 4 x 2 cells at row 2, column 3
+// are 100 x 100 at 75, 100.
+TEST_F(DeviceRendering, BitmapImagesPrintThroughTheDrawingLibrary) {
+    const TempDir dir;
+    // A 4 x 4, 24-bit bitmap file: 14 + 40 header bytes and 4 rows of 12.
+    std::vector<uint8_t> bmp(102, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    StoreU32(bmp.data() + 2, 102);
+    StoreU32(bmp.data() + 10, 54);
+    StoreU32(bmp.data() + 14, 40);
+    StoreU32(bmp.data() + 18, 4);
+    StoreU32(bmp.data() + 22, 4);
+    StoreI16(bmp.data() + 26, 1);
+    StoreI16(bmp.data() + 28, 24);
+    std::FILE* out = std::fopen("LOGO.BMP", "wb");
+    ASSERT_TRUE(out);
+    std::fwrite(bmp.data(), 1, bmp.size(), out);
+    std::fclose(out);
+    Bytes f = FieldBytes().Id(1).At(2, 3).Name("LOGO").Number(fb::widthChars, 4).Number(fb::widthTenths, 40)
+                  .Number(fb::heightTenths, 20).Letter(fc::controlKind, 'i').Piece(3, "LOGO.BMP").Block();
+    ASSERT_EQ(Call(SET_FIELD, f), 0);
+    Show();
+    Device device(600, 400, 300);
+    Render(DrawBlock(device.dc));
+    void* lib = dlopen("libxeb.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    const std::string log = reinterpret_cast<const char* (*)()>(dlsym(lib, "kivxeb_log"))();
+    dlclose(lib);
+    EXPECT_NE(log.find("bitmap 121 75,100,100,100 102;"), std::string::npos) << log;
+    EXPECT_EQ(device.Ink(75, 100, 175, 200), 100 * 100);
+    EXPECT_EQ(device.Ink(0, 0, 600, 100) + device.Ink(0, 200, 600, 400), 0) << "nothing outside the box";
 }
 
 TEST_F(DeviceRendering, AContextThatIsNoDeviceDrawsNothing) {
