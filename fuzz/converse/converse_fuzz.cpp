@@ -15,6 +15,7 @@
 #include "runtime/bytes.h"
 #include "runtime/call_interface.h"
 #include "runtime/current_pointers.h"
+#include "runtime/display_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/function_codes.h"
 #include "runtime/object_store.h"
@@ -162,7 +163,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (kind % 5) {
         case 0: kiv::scripted::QueueEvent(kiv::scripted::Key(value)); break;
         case 1: kiv::scripted::QueueEvent(kiv::scripted::Character(static_cast<uint8_t>(value))); break;
-        case 2: kiv::scripted::QueueEvent(kiv::scripted::Click(static_cast<int16_t>(value % 6), value & 0x1FF, (value >> 4) & 0xFF)); break;
+        case 2:
+            // Without a display no window leaves a click, and no translation
+            // row would take its field: the wait would answer it for ever.
+            if (kiv::IsWindowedRuntime())
+                kiv::scripted::QueueEvent(
+                    kiv::scripted::Click(static_cast<int16_t>(value % 6), value & 0x1FF, (value >> 4) & 0xFF));
+            break;
         case 3: kiv::scripted::QueueEvent(kiv::scripted::Command(value)); break;
         default: kiv::scripted::QueueEvent(kiv::scripted::TimeOut(value & 0xFF)); break;
         }
