@@ -9,7 +9,9 @@
 #include "runtime/build.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
+#include "runtime/field_edit_input.h"
 #include "runtime/field_kind_input.h"
+#include "runtime/field_navigation.h"
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/font_colour_tables.h"
@@ -432,6 +434,32 @@ void PublishActiveEdit(const ActiveEdit& edit) {
 }
 
 const ActiveEdit* GetActiveEditBuffer() { return activeEdit.fieldId != 0 && activeEdit.text ? &activeEdit : nullptr; }
+
+int CommitActiveEdit() {
+    const ActiveEdit edit = activeEdit;
+    const bool control = !edit.text && edit.controlText && edit.modified;
+    if (edit.fieldId == 0 || (!edit.text && !control) || (edit.text && edit.modified && !*edit.modified)) return 1;
+    const KeepCurrentField keep;
+    const ElementParts group = CurrentPointers().repeatGroup;
+    int result = 1;
+    if (SelectFieldById(edit.fieldId) == 0 && GetFieldInputState() != 'p') {
+        const FieldView f = CurrentField();
+        const size_t width = static_cast<size_t>(std::clamp(edit.width, 0, static_cast<int>(kTextSize)));
+        if (!control) {
+            std::array<uint8_t, kTextSize> text{};
+            std::memcpy(text.data(), edit.text, width);
+            StoreFieldInput(ByteView(text.data(), width));
+            // Display-form data keeps the text as it is shown once left.
+            if (MakePictureField(f).displayForm) FormatFieldValue(ByteView(text.data(), width), 0);
+        } else if (ReadControlText(ByteView(edit.controlText, width)) != 0) {
+            StoreFieldInput(ByteView(edit.controlText, width));
+            *edit.modified = true;
+        }
+        result = 0;
+    }
+    CurrentPointers().repeatGroup = group;
+    return result;
+}
 
 int PaintEditText(bool onlyChanged) {
     const ActiveEdit* edit = GetActiveEditBuffer();

@@ -57,9 +57,21 @@ struct ActiveEdit {
     int width = 0;
     int first = 0;        // first shown character
     int16_t fieldId = 0;  // 0: no field is being edited
+    // The input's modified flag: an unchanged buffer is not committed (its
+    // shown form may hold less than the data); set when a control's changed
+    // text is committed.
+    bool* modified = nullptr;
+    // A native edit or combo control's input (text null): its text, width
+    // bytes, is read into here, as the control reads once per change.
+    uint8_t* controlText = nullptr;
 };
 void PublishActiveEdit(const ActiveEdit& edit);
 const ActiveEdit* GetActiveEditBuffer();  // null when none
+// Before a repeat group's rows move under the field being edited: the typed
+// text goes into the row it was typed for (formatted when the panel keeps
+// display-form data); a control whose text changed is stored and its input
+// marked modified. 0; 1 nothing was being edited.
+int CommitActiveEdit();
 // Draws the published buffer into the current field (when it is the one
 // edited); asked for changes only, a buffer drawn as it stands is left alone.
 int PaintEditText(bool onlyChanged = false);

@@ -363,7 +363,7 @@ int EditFieldInput() {
     int action = 0;
     bool done = false;
     // Published while typing, so that a paint shows the buffer.
-    PublishActiveEdit({s.text, s.width, 0, f.Id()});
+    PublishActiveEdit({s.text, s.width, 0, f.Id(), &s.modified});
     if (!s.locked && StepOverLiterals(s, 1)) action = kAutoSkipAction;
     while (!done) {
         if (action != kAutoSkipAction) {
@@ -568,6 +568,9 @@ int EditInNativeControl(bool keepSelection) {
     FocusFieldControl();
     int action = 0;
     for (;;) {
+        // Free text stays in its control and is never stored here; a check's
+        // message may have replaced what was published.
+        if (!freeText && !protectedField) PublishActiveEdit({nullptr, width, 0, f.Id(), &modified, text});
         action = WaitAndTranslate();
         const int16_t key = t.converse.numeric.I16(0);
         if (ActionLetter(action) == 'g') modified = true;
@@ -592,6 +595,7 @@ int EditInNativeControl(bool keepSelection) {
         }
         FocusFieldControl();
     }
+    PublishActiveEdit({});
     if (inputColour != 0) {
         const KeepCurrentField keep;
         if (SelectFieldById(f.Id()) == 0) CurrentField().SetLetter(fc::colourId, ownColour);

@@ -7,6 +7,7 @@
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_define.h"
+#include "runtime/field_display.h"
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
 #include "runtime/font_colour_tables.h"
@@ -523,10 +524,18 @@ void ScrollRepeatGroup(int action, int value) {
     t = std::clamp(t, 0L, static_cast<long>(std::max(width - 1, 0)));
     const bool percentage = action == 104 || action == 105;
     if (f == oldF && t == oldT && !percentage) return;
+    // What is being typed belongs to the row shown now, not to the one that
+    // moves under the field. The commit may grow the panel: views taken again.
+    const bool showsOld = b.I16(rb::firstOccurrence) == oldF;
+    if (showsOld && CommitActiveEdit() == 0) {
+        SelectRepeatGroup(id);
+        p = RequestedPosition();
+    }
     // A colour group's highlight would stay behind on the row that moves away.
-    if (current.Exists() && b.I16(rb::firstOccurrence) == oldF && GetGroupCheckStyle() != 0) {
-        const int field = current.Id(), occurrence = std::max<int>(current.Number(fb::occurrence), 1);
-        if (SelectGroup(current.Number(fb::groupId)) == 0) ShowGroupFields(kGroupPlain, occurrence);
+    const FieldView edited = CurrentField();
+    if (edited.Exists() && showsOld && GetGroupCheckStyle() != 0) {
+        const int field = edited.Id(), occurrence = std::max<int>(edited.Number(fb::occurrence), 1);
+        if (SelectGroup(edited.Number(fb::groupId)) == 0) ShowGroupFields(kGroupPlain, occurrence);
         if (SelectFieldById(field) != 0) ClearCurrentField();
         SelectRepeatGroup(id);
         p = RequestedPosition();

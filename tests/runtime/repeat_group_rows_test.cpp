@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/build.h"
+#include "runtime/field_display.h"
 #include "runtime/field_record.h"
 #include "runtime/panel_object.h"
 #include "runtime/repeat_group.h"
@@ -79,6 +80,50 @@ TEST_F(RowBuffers, ABoundTableIsShownAndRowsItDoesNotHoldAreAskedFor) {
     again.Address(0, table_.data() + 7 * 15);
     ASSERT_EQ(Bind(again), 0);
     EXPECT_EQ(Value(1, 4), "R10M1");
+}
+
+// A row scrolled away while its field is being edited keeps what was typed:
+// the edit buffer or the control's changed text goes into the row it was
+// typed for before the rows move; what was not changed is left alone.
+TEST_F(RowBuffers, TextBeingEditedGoesIntoItsRowBeforeTheRowsMove) {
+    struct Case {
+        const char* what;
+        bool control, modified;
+        int controlAnswer;  // ReadControlText: 1 the control's text changed
+        const char* row2;   // member 1 of table row 2 afterwards
+        bool modifiedAfter;
+    } cases[] = {
+        {"a typed buffer", false, true, 0, "TYPED", true},
+        {"a buffer nothing was typed into", false, false, 0, "R02M1", false},
+        {"a control whose text changed", true, false, 1, "CTRL1", true},
+        {"a control left as it was", true, false, 0, "R02M1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string table = table_;
+        BindBlock b(1, 1, 0, 20);
+        b.Address(0, table.data());
+        b.FirstVisible(2);
+        ASSERT_EQ(Bind(b), 0);
+        scripted::Reset();
+        scripted::SetAnswer("ReadControlText", c.controlAnswer);
+        scripted::SetControlText("CTRL1");
+        uint8_t typed[5] = {'T', 'Y', 'P', 'E', 'D'};
+        uint8_t controlText[5] = {};
+        bool modified = c.modified;
+        // The first visible row of member 1 is being edited.
+        if (c.control) PublishActiveEdit({nullptr, 5, 0, 1, &modified, controlText});
+        else PublishActiveEdit({typed, 5, 0, 1, &modified});
+        ASSERT_EQ(SelectFieldById(1), 0);
+        ASSERT_EQ(SelectRepeatGroup(1), 0);
+        ScrollRepeatGroup(4, 0);
+        PublishActiveEdit({});
+        EXPECT_EQ(table.substr(2 * 15, 5), c.row2);
+        EXPECT_EQ(table.substr(3 * 15, 5), "R03M1") << "the row that moved under the field";
+        EXPECT_EQ(modified, c.modifiedAfter);
+        EXPECT_EQ(GroupB(1).I16(rb::firstOccurrence), 3);
+        EXPECT_EQ(FirstMemberTexts(test::ShownTexts()).front(), "R03M1");
+    }
 }
 
 TEST_F(RowBuffers, BindingAnswersByGroupSlotAndReferences) {

@@ -1,0 +1,259 @@
+      *> Text typed into a row of a repeat group bound to the program's
+      *> own table (a text field and an edit control in each row), and
+      *> the group scrolled by a click on its scroll bar while the cursor
+      *> stays in the field, through kiv with an input script
+      *> (scroll_edit.keys): first in the text field, then in the edit
+      *> control. The table holds what was typed, in the row it was typed
+      *> into, and no other row changed. Through dm6local the converse
+      *> ends at once and the table stays.
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. SCROLL-EDIT.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+       COPY KIVCALL.
+       COPY KIVWIN.
+       COPY KIVPANEL.
+       COPY KIVFIELD.
+       COPY KIVRGRP.
+       COPY KIVRGBND.
+       COPY TESTWS.
+       01  WS-WHICH                    PIC 9 VALUE 1.
+       01  WS-ROW                      PIC 99.
+      *> The field and the table row the cursor starts on.
+       01  WS-START-FIELD              PIC 9 VALUE 1.
+       01  WS-START-ROW                PIC 99 VALUE 1.
+       COPY TESTKEYS.
+       01  ITEM-TABLE.
+           05  ITEM-ROW                OCCURS 10.
+               10  ITEM-CODE           PIC X(5).
+               10  ITEM-NOTE           PIC X(5).
+       01  WS-ROW-WANT                 PIC X(10) OCCURS 10.
+       01  WS-CONVERSE.
+           05  WS-CNV-RESULT           PIC S9(4) COMP-5 VALUE 0.
+           05  WS-CNV-TABLE.
+               10  FILLER              PIC S9(4) COMP-5 VALUE 20.
+               10  FILLER              PIC S9(4) COMP-5 VALUE 40.
+               10  FILLER              PIC S9(4) COMP-5 VALUE 106.
+               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
+               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
+               10  FILLER              PIC S9(4) COMP-5 VALUE 5.
+               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
+               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
+               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
+               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
+           05  WS-CNV-NUMERIC.
+               10  WS-CNV-KEY          PIC S9(4) COMP-5.
+               10  WS-CNV-FIELD        PIC S9(4) COMP-5.
+               10  FILLER              PIC S9(4) COMP-5 OCCURS 2.
+               10  WS-CNV-OCCURRENCE   PIC S9(4) COMP-5.
+               10  FILLER              PIC X(30).
+           05  WS-CNV-CHARACTER.
+               10  WS-CNV-PANEL        PIC X(8).
+               10  FILLER              PIC X(98).
+           05  WS-RECORD               PIC X(10).
+       01  WS-EMPTY.
+           05  WS-EMPTY-RESULT         PIC S9(4) COMP-5 VALUE 0.
+           05  FILLER                  PIC X(14) VALUE LOW-VALUES.
+       LINKAGE SECTION.
+       01  CALL-BLOCK.
+           05  CALL-RESULT             PIC S9(4) COMP-5.
+       PROCEDURE DIVISION.
+           MOVE "kiv" TO WS-ENTRY
+           PERFORM OPEN-AND-DEFINE
+      *> Typed into row 1's ITEM, then a click on the bar's down arrow:
+      *> the rows move by one under the cursor before F1 leaves ITEM.
+           PERFORM CONVERSE-ITEMS
+           MOVE "key that ended the first" TO WS-LABEL
+           MOVE WS-CNV-KEY TO WS-GOT
+           MOVE 315 TO WS-WANT
+           PERFORM CHECK-VALUE
+           MOVE "WIDGT" TO WS-ROW-WANT(1)(1:5)
+           PERFORM CHECK-ROWS
+           PERFORM READ-GROUP
+           MOVE "first row after the click" TO WS-LABEL
+           MOVE KIV-RPG-FIRST-OCCURRENCE TO WS-GOT
+           MOVE 1 TO WS-WANT
+           PERFORM CHECK-VALUE
+      *> Row 1's NOTE, an edit control, typed into and scrolled by the
+      *> bar as ITEM was.
+           MOVE 3 TO WS-START-FIELD
+           MOVE 1 TO WS-START-ROW
+           PERFORM CONVERSE-ITEMS
+           MOVE "key that ended the second" TO WS-LABEL
+           MOVE WS-CNV-KEY TO WS-GOT
+           MOVE 315 TO WS-WANT
+           PERFORM CHECK-VALUE
+           MOVE "EDIT1" TO WS-ROW-WANT(1)(6:5)
+           PERFORM CHECK-ROWS
+           PERFORM END-SESSION
+      *> dm6local: no input can come; the table stays as it is.
+           MOVE 2 TO WS-WHICH
+           MOVE 1 TO WS-START-FIELD
+           MOVE 1 TO WS-START-ROW
+           MOVE "dm6local" TO WS-ENTRY
+           PERFORM OPEN-AND-DEFINE
+           PERFORM CONVERSE-ITEMS
+           MOVE "key that ended it" TO WS-LABEL
+           MOVE WS-CNV-KEY TO WS-GOT
+           MOVE -1 TO WS-WANT
+           PERFORM CHECK-VALUE
+           PERFORM CHECK-ROWS
+           PERFORM END-SESSION
+
+           IF WS-FAILURES > 0
+               DISPLAY "FAILURES: " WS-FAILURES
+               MOVE 1 TO RETURN-CODE
+           ELSE
+               DISPLAY "the table holds what was typed before scrolling"
+               MOVE 0 TO RETURN-CODE
+           END-IF
+           STOP RUN.
+
+       CONVERSE-ITEMS.
+           MOVE LOW-VALUES TO WS-CNV-NUMERIC WS-CNV-CHARACTER
+           MOVE WS-START-FIELD TO WS-CNV-FIELD
+           MOVE WS-START-ROW TO WS-CNV-OCCURRENCE
+           MOVE "ITEMS" TO WS-CNV-PANEL
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF WS-CONVERSE
+           SET KIV-DISPLAY-AND-CONVERSE TO TRUE
+           MOVE "DISPLAY-AND-CONVERSE" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0.
+
+       CHECK-ROWS.
+           PERFORM VARYING WS-ROW FROM 1 BY 1 UNTIL WS-ROW > 10
+               MOVE SPACES TO WS-LABEL
+               STRING "table row " WS-ROW DELIMITED BY SIZE
+                   INTO WS-LABEL
+               MOVE ITEM-ROW(WS-ROW) TO WS-TEXT-GOT
+               MOVE WS-ROW-WANT(WS-ROW) TO WS-TEXT-WANT
+               PERFORM CHECK-TEXT
+           END-PERFORM.
+
+       OPEN-AND-DEFINE.
+           PERFORM VARYING WS-ROW FROM 1 BY 1 UNTIL WS-ROW > 10
+               MOVE "ROW" TO ITEM-CODE(WS-ROW)(1:3)
+               MOVE WS-ROW TO ITEM-CODE(WS-ROW)(4:2)
+               MOVE "NOTE" TO ITEM-NOTE(WS-ROW)(1:4)
+               MOVE WS-ROW(2:1) TO ITEM-NOTE(WS-ROW)(5:1)
+               MOVE ITEM-ROW(WS-ROW) TO WS-ROW-WANT(WS-ROW)
+           END-PERFORM
+           MOVE SPACES TO WS-RECORD
+           INITIALIZE KIV-WINDOW-BLOCK ALL TO VALUE
+           MOVE "ITEMSWIN" TO KIV-WIN-NAME
+           MOVE 40 TO KIV-WIN-COLUMNS
+           MOVE 10 TO KIV-WIN-ROWS
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-WINDOW-BLOCK
+           SET KIV-OPEN-WINDOW TO TRUE
+           MOVE "OPEN-WINDOW" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           INITIALIZE KIV-PANEL-BLOCK ALL TO VALUE
+           MOVE 40 TO KIV-PAN-WIDTH
+           MOVE 10 TO KIV-PAN-HEIGHT
+           MOVE "ITEMS" TO KIV-PAN-NAME
+           MOVE 10 TO KIV-PAN-DATA-LENGTH
+           MOVE 28 TO KIV-PAN-CURSOR-KEYS-LENGTH
+           MOVE 2 TO KIV-PAN-EXIT-KEYS-LENGTH
+           MOVE 30 TO KIV-PAN-TEXTS-SIZE
+           MOVE WS-KEY-LISTS TO KIV-PAN-TEXTS(1:30)
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
+           SET KIV-SET-PANEL TO TRUE
+           MOVE "SET-PANEL" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+      *> ITEM in row 3 from column 2; the bar in column 20, four rows.
+           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE
+           MOVE 1 TO KIV-FLD-ID KIV-FLD-TAB-POSITION
+           MOVE 3 TO KIV-FLD-ROW
+           MOVE 2 TO KIV-FLD-COLUMN
+           MOVE 10 TO KIV-FLD-HEIGHT-TENTHS
+           MOVE 3 TO KIV-FLD-LAYOUT-FLAGS
+           MOVE 0 TO KIV-FLD-DATA-OFFSET
+           MOVE 5 TO KIV-FLD-WIDTH KIV-FLD-DATA-LENGTH
+           MOVE "ITEM" TO KIV-FLD-NAME
+           MOVE 4 TO KIV-FLD-FORMAT-LENGTH KIV-FLD-TEXTS-SIZE
+           MOVE "X(5)" TO KIV-FLD-TEXTS(1:4)
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FIELD-BLOCK
+           SET KIV-SET-FIELD TO TRUE
+           MOVE "SET-FIELD ITEM" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+      *> NOTE beside it, an edit control: the window system keeps its
+      *> text while it is typed.
+           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE
+           MOVE 3 TO KIV-FLD-ID
+           MOVE 2 TO KIV-FLD-TAB-POSITION
+           MOVE 3 TO KIV-FLD-ROW
+           MOVE 9 TO KIV-FLD-COLUMN
+           MOVE 10 TO KIV-FLD-HEIGHT-TENTHS
+           MOVE 3 TO KIV-FLD-LAYOUT-FLAGS
+           MOVE 5 TO KIV-FLD-DATA-OFFSET
+           MOVE 5 TO KIV-FLD-WIDTH KIV-FLD-DATA-LENGTH
+           MOVE "NOTE" TO KIV-FLD-NAME
+           SET KIV-FLD-EDIT-CONTROL TO TRUE
+           MOVE 4 TO KIV-FLD-FORMAT-LENGTH KIV-FLD-TEXTS-SIZE
+           MOVE "X(5)" TO KIV-FLD-TEXTS(1:4)
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FIELD-BLOCK
+           SET KIV-SET-FIELD TO TRUE
+           MOVE "SET-FIELD NOTE" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE
+           MOVE 2 TO KIV-FLD-ID
+           MOVE 3 TO KIV-FLD-ROW
+           MOVE 20 TO KIV-FLD-COLUMN
+           MOVE 10 TO KIV-FLD-WIDTH-TENTHS
+           MOVE 40 TO KIV-FLD-HEIGHT-TENTHS
+           MOVE 3 TO KIV-FLD-LAYOUT-FLAGS
+           MOVE "ITEM-BAR" TO KIV-FLD-NAME
+           SET KIV-FLD-VERTICAL-SCROLL-BAR TO TRUE
+           SET KIV-FLD-DISPLAY-ONLY TO TRUE
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FIELD-BLOCK
+           SET KIV-SET-FIELD TO TRUE
+           MOVE "SET-FIELD ITEM-BAR" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+      *> ITEM and NOTE repeated in 10 rows, of which the frame shows 4.
+           INITIALIZE KIV-REPEAT-GROUP-BLOCK ALL TO VALUE
+           MOVE 1 TO KIV-RPG-ID
+           MOVE 2 TO KIV-RPG-ROW
+           MOVE 1 TO KIV-RPG-COLUMN
+           MOVE 180 TO KIV-RPG-WIDTH
+           MOVE 50 TO KIV-RPG-HEIGHT
+           MOVE 10 TO KIV-RPG-ROW-COUNT
+           MOVE 2 TO KIV-RPG-VERTICAL-BAR
+           MOVE 2 TO KIV-RPG-MEMBER-COUNT
+           MOVE 1 TO KIV-RPG-MEMBER-ID(1)
+           MOVE 3 TO KIV-RPG-MEMBER-ID(2)
+           MOVE 4 TO KIV-RPG-MEMBER-BYTES KIV-RPG-DATA-SIZE
+           SET ADDRESS OF CALL-BLOCK
+               TO ADDRESS OF KIV-REPEAT-GROUP-BLOCK
+           SET KIV-SET-REPEAT-GROUP TO TRUE
+           MOVE "SET-REPEAT-GROUP" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+      *> The group's rows are the program's table.
+           INITIALIZE KIV-ROW-BIND-BLOCK ALL TO VALUE
+           MOVE 1 TO KIV-RWB-GROUP-ID
+           SET KIV-RWB-BY-ADDRESS TO TRUE
+           SET KIV-RWB-DATA-AREA TO ADDRESS OF ITEM-TABLE
+           MOVE 0 TO KIV-RWB-FIRST-HELD
+           MOVE 10 TO KIV-RWB-ROWS-HELD
+           MOVE 1 TO KIV-RWB-FIRST-MODE
+           MOVE 0 TO KIV-RWB-FIRST-VISIBLE
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-ROW-BIND-BLOCK
+           SET KIV-BIND-REPEAT-GROUP-AREAS TO TRUE
+           MOVE "BIND-REPEAT-GROUP-AREAS" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0.
+
+       READ-GROUP.
+           INITIALIZE KIV-REPEAT-GROUP-BLOCK ALL TO VALUE
+           MOVE 1 TO KIV-RPG-ID
+           SET ADDRESS OF CALL-BLOCK
+               TO ADDRESS OF KIV-REPEAT-GROUP-BLOCK
+           SET KIV-GET-REPEAT-GROUP TO TRUE
+           MOVE "GET-REPEAT-GROUP" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0.
+
+       END-SESSION.
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF WS-EMPTY
+           SET KIV-END-SESSION TO TRUE
+           MOVE "END-SESSION" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0.
+
+       COPY TESTCALL.
+       COPY TESTCHK.
