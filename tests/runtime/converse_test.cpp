@@ -277,6 +277,22 @@ TEST_F(Converse, AFieldRequestIsTakenOnceEvenWhereNoFieldTakesIt) {
     }
 }
 
+TEST_F(Converse, AFieldRequestLeftStandingEndsWithTheScript) {
+    // Without a display a click has no row, so nothing takes its request:
+    // the converse still ends once the script is used up, in cell mode and
+    // in field mode, as with a display where the request is taken.
+    for (bool fields : {false, true}) {
+        if (fields) MakePanel({Text(1, 1, 2, "NAME", 8, 0)});
+        else MakePanel({});
+        scripted::QueueEvent(scripted::Click(3, 0, 0));
+        ConverseBlock b;
+        ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+        EXPECT_EQ(b.W(cv::keyCode), TIMEOUT_EVENT) << fields;
+        EXPECT_EQ(WaitCalls(), 2) << fields;
+        scripted::Reset();
+    }
+}
+
 TEST_F(Converse, HelpCommandIsServedAndTheConverseGoesOn) {
     MakePanel({Text(1, 1, 2, "NAME", 8, 0)});
     scripted::SetAnswer("ShowHelp", 1);

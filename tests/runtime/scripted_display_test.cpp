@@ -66,6 +66,30 @@ TEST_F(ScriptedDisplayTest, RowRequestsComeFirstThenWindowSwitches) {
     EXPECT_EQ(WaitForEvent(), scripted::kPointerEvent);
 }
 
+TEST_F(ScriptedDisplayTest, AStandingWordIsNotAnsweredForEver) {
+    // Nobody clears the request: without a display the wait times out once
+    // the queue is empty, with one after eight repeats.
+    CurrentPointerTable& words = CurrentPointers();
+    words.PendingField = 5;
+    EXPECT_EQ(WaitForEvent(), scripted::kPointerEvent);
+    const int repeats = kLocalBuild ? 0 : 8;
+    for (int i = 0; i < repeats; ++i) EXPECT_EQ(WaitForEvent(), scripted::kPointerEvent) << i;
+    EXPECT_EQ(WaitForEvent(), scripted::kTimeoutEvent);
+    EXPECT_EQ(WaitForEvent(), scripted::kTimeoutEvent);
+    EXPECT_EQ(words.PendingField, 5);  // the word is the runtime's, left as it is
+
+    // Another word, or an event played, is answered afresh.
+    words.SwitchWindow = 2;
+    EXPECT_EQ(WaitForEvent(), -3);
+    words.SwitchWindow = 0;
+    EXPECT_EQ(WaitForEvent(), scripted::kPointerEvent);
+    words.PendingField = 0;
+    scripted::QueueEvents({scripted::Click(5, 0, 0), scripted::Key(315)});
+    EXPECT_EQ(WaitForEvent(), scripted::kPointerEvent);
+    words.PendingField = 0;
+    EXPECT_EQ(WaitForEvent(), 315);
+}
+
 TEST_F(ScriptedDisplayTest, TheRuntimeWaitsOnTheScriptedClock) {
     ASSERT_EQ(SetClock(nullptr), nullptr);
     Clock().SleepSeconds(2);  // no real wait

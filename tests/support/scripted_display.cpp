@@ -43,6 +43,10 @@ struct ScriptedDisplay {
     std::deque<std::array<int16_t, 5>> drags;  // mode, then the rectangle
     std::deque<int16_t> splitterDistances;
     std::deque<Event> events;
+    // The standing words (PendingField, SwitchWindow) the wait last answered
+    // from, and how many waits in a row answered them again with no event.
+    std::array<int16_t, 2> standing{};
+    int standingRepeats = 0;
     ScriptedClock clock;
 };
 ScriptedDisplay display;
@@ -248,18 +252,33 @@ int RelocateContextStack(int32_t delta) { return Call("RelocateContextStack").N(
 int16_t WaitForEvent() {
     Call("WaitForEvent").Done();
     CurrentPointerTable& words = CurrentPointers();
+    bool played = false;
     while (!words.SwitchWindow && !words.PendingField && !words.PendingEvent) {
         if (display.events.empty()) return scripted::kTimeoutEvent;
         scripted::Apply(display.events.front());
         display.events.pop_front();
+        played = true;
     }
     const int16_t rowRequest = -7;
     if (words.PendingEvent == rowRequest) {
         words.PendingEvent = 0;
+        display.standing = {};
         return rowRequest;
     }
-    if (words.SwitchWindow) return -3;
-    if (words.PendingField) return scripted::kPointerEvent;
+    if (words.SwitchWindow || words.PendingField) {
+        // A word nobody takes would be answered for ever: the script is
+        // bounded, so a repeat ends as a time-out once the events are used up
+        // without a display (whose wait only times out), or after a few.
+        const std::array<int16_t, 2> standing{words.PendingField, words.SwitchWindow};
+        const bool repeat = !played && standing == display.standing;
+        display.standing = standing;
+        display.standingRepeats = repeat ? display.standingRepeats + 1 : 0;
+        constexpr int kStandingRepeats = 8;
+        if (repeat && ((kLocalBuild && display.events.empty()) || display.standingRepeats > kStandingRepeats))
+            return scripted::kTimeoutEvent;
+        return words.SwitchWindow ? int16_t{-3} : scripted::kPointerEvent;
+    }
+    display.standing = {};
     const int16_t event = words.PendingEvent;
     words.PendingEvent = 0;
     return event;

@@ -55,7 +55,10 @@ int ShutdownCount();
 // set, then answers as the real wait does: ROW-REQUEST-EVENT (-7) first, then
 // WINDOW-SWITCH-EVENT (-3) while SwitchWindow is set, then POINTER-EVENT (-10)
 // while PendingField is set, else PendingEvent (cleared). With no event left
-// it answers TIMEOUT-EVENT (-1), as the display-less wait does.
+// it answers TIMEOUT-EVENT (-1), as the display-less wait does. A standing
+// word answered again by a wait that played no event is a repeat: without a
+// display it times out once the queue is empty, and in either build after
+// eight repeats in a row, so that no script can spin.
 struct Event {
     int16_t pendingEvent = 0;
     int16_t pendingField = 0;
