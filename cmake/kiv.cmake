@@ -73,8 +73,9 @@ endfunction()
 
 # kiv_add_fuzzer(NAME name SOURCES ... [BUILDS kiv|dm6 ...] [LIBS ...] [SECONDS n])
 # A libFuzzer target (clang, KIV_FUZZ=ON), run briefly by ctest with the label
-# "fuzz". With BUILDS, one target per build of the core, name_kiv and name_dm6,
-# each linking that build's instrumented core and the scripted display.
+# "fuzz", and on each file of the folder's seeds/ when it has one. With
+# BUILDS, one target per build of the core, name_kiv and name_dm6, each
+# linking that build's instrumented core and the scripted display.
 function(kiv_add_fuzzer)
   cmake_parse_arguments(F "" "NAME;SECONDS" "SOURCES;LIBS;BUILDS" ${ARGN})
   if(NOT F_SECONDS)
@@ -97,7 +98,17 @@ function(kiv_add_fuzzer)
     target_include_directories(${t} PRIVATE ${PROJECT_SOURCE_DIR})
     set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${t}_corpus)
     file(MAKE_DIRECTORY ${corpus})
-    add_test(NAME ${t} COMMAND ${t} -max_total_time=${F_SECONDS} -rss_limit_mb=2048 ${corpus})
+    # A folder's seeds/ (inputs that once failed) start the corpus and are
+    # run once each as a test of their own.
+    set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds)
+    if(IS_DIRECTORY ${seeds})
+      file(GLOB seed_files ${seeds}/*)
+      add_test(NAME ${t}_seeds COMMAND ${t} -rss_limit_mb=2048 -timeout=60 ${seed_files})
+      set_tests_properties(${t}_seeds PROPERTIES LABELS fuzz)
+    else()
+      set(seeds "")
+    endif()
+    add_test(NAME ${t} COMMAND ${t} -max_total_time=${F_SECONDS} -rss_limit_mb=2048 ${corpus} ${seeds})
     set_tests_properties(${t} PROPERTIES LABELS fuzz)
   endforeach()
 endfunction()

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/build.h"
 #include "runtime/bytes.h"
 #include "runtime/call_interface.h"
 #include "runtime/current_pointers.h"
@@ -95,10 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kiv::FreeObjectStore();
     kiv::ResetCurrentPointerTable();
     kiv::scripted::Reset();
-    // As after OPEN-WINDOW: the bound data area is used, and word wrap with
-    // it. Not without a display: there the scripted wait would hand back a
-    // pending field for ever, which that build's own wait never does.
-    if (!kiv::kLocalBuild) kiv::CurrentPointers().RuntimeMode = 0;
+    // As after OPEN-WINDOW: the bound data area is used, and word wrap with it.
+    kiv::CurrentPointers().RuntimeMode = 0;
 
     const uint8_t accept = "\0n1"[in.Byte() % 3];
     // A panel of 40 x 10 cells: cursor keys tab, backtab, left, right,
