@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "runtime/blocks.h"
 #include "runtime/build.h"
@@ -164,24 +167,97 @@ void PaintCheckOrRadio(FieldPaint& p) {
 }
 
 // The font and control lists are filled by the window layer; the item that
-// begins with the data's choice is selected. True for such a list.
-bool ShowSpecialListChoice(const FieldView& f) {
-    const ByteView initial = f.Piece(kInitialValuePiece);
-    const int type = GetSpecialListType(initial.data(), static_cast<int>(initial.size()));
-    if (type != 3 && type != 4) return false;
-    const size_t length = ClampSize(f.Number(fb::dataLength));
-    const ByteView data = BoundDataArea().Sub(ClampSize(f.Number(fb::dataOffset)), length);
-    if (length == 0 || data.size() != length || data.Byte(0) == 0 || data.Byte(0) == ' ') return true;
-    size_t n = length;
-    while (n > 0 && (data.Byte(n - 1) == ' ' || data.Byte(n - 1) == 0)) --n;
-    SelectListString(data.Sub(0, n));
-    return true;
+// begins with the data's choice is selected.
+void SelectSpecialListChoice(ByteView data) {
+    if (data.empty() || data.Byte(0) == 0 || data.Byte(0) == ' ') return;
+    const std::string choice = Trimmed(data);
+    SelectListString(ByteView(reinterpret_cast<uint8_t*>(const_cast<char*>(choice.data())), choice.size()));
 }
+
+size_t DirectoryPart(const std::string& path) {
+    const size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// The path a file or directory list shows, from the caller's data (a copy:
+// the caller's storage is never extended). Empty data takes the current
+// directory, which is also written back when it fits.
+std::string ListedPath(int type, ByteView data) {
+    std::string value = Trimmed(data);
+    if (value.empty()) {
+        char cwd[kTextSize];
+        std::string dir = getcwd(cwd, sizeof cwd) ? cwd : "";
+        if (dir.empty() || dir.back() != '/') dir += '/';
+        if (dir.size() <= data.size()) {
+            data.Fill(' ');
+            data.CopyIn(0, reinterpret_cast<const uint8_t*>(dir.data()), dir.size());
+            ConvertAnsiToOem(static_cast<int>(dir.size()), data.data(), data.data());
+        }
+        value = dir;
+    } else {
+        ConvertOemToAnsi(static_cast<int>(value.size()), reinterpret_cast<const uint8_t*>(value.data()),
+                         reinterpret_cast<uint8_t*>(value.data()));
+    }
+    std::replace(value.begin(), value.end(), '/', '\\');
+    if (type == 2) {
+        if (value.size() >= 2 && value.compare(value.size() - 2, 2, "\\\\") == 0) {
+            value.pop_back();
+            if (value.size() < data.size()) data.SetByte(value.size(), ' ');
+        } else if (value.empty() || value.back() != '\\') {
+            value += '\\';
+        }
+        return value;
+    }
+    const size_t dir = DirectoryPart(value);
+    if (value.find_first_of("*?", dir) != std::string::npos) return value;
+    return value.substr(0, dir);
+}
+
+// A list filled for a filter keeps it while the path names only its directory
+// (a file chosen from it); a changed filter refills.
+bool SameListedPath(ByteView remembered, const std::string& path) {
+    size_t n = 0;
+    while (n < remembered.size() && remembered.Byte(n) != 0) ++n;
+    const std::string old(reinterpret_cast<const char*>(remembered.data()), n);
+    if (old == path) return true;
+    const size_t dir = DirectoryPart(path);
+    return dir == path.size() && old.size() > dir && old.compare(0, dir, path) == 0 &&
+           (old[dir] == '*' || old[dir] == '?');
+}
+
+}  // namespace
+
+void FillSpecialList(int type, bool shown) {
+    const FieldView f = CurrentField();
+    const ByteView data = DataItem(f);
+    if (type == 3 || type == 4) {
+        SelectSpecialListChoice(data);
+        return;
+    }
+    // A list has one record: -1 finds it without moving its item number.
+    ByteView remembered = FindOccurrenceRecord(kValueRecord, -1);
+    const bool keep = shown && (!FramesEveryPaint() || NativeControls());
+    if (data.empty() && keep && !remembered.empty()) return;
+    const std::string path = data.empty() ? std::string() : ListedPath(type, data);
+    if (keep && !remembered.empty() && SameListedPath(remembered, path)) return;
+    std::vector<uint8_t> copy(path.begin(), path.end());
+    copy.push_back(0);
+    FillDirectoryList(copy.data(), static_cast<int>(path.size()), type);
+    if (remembered.empty()) remembered = AddOccurrenceRecord(kValueRecord, 0);
+    if (remembered.empty()) return;
+    remembered.Fill(0);
+    // One byte stays 0: the record ends the remembered path.
+    remembered.CopyIn(0, reinterpret_cast<const uint8_t*>(path.data()), std::min(path.size(), remembered.size() - 1));
+}
+
+namespace {
 
 void PaintListBox(FieldPaint& p) {
     const FieldView& f = p.field;
     DrawControlFrame(p);
-    if (ShowSpecialListChoice(f)) {
+    const ByteView initial = f.Piece(kInitialValuePiece);
+    if (const int type = GetSpecialListType(initial.data(), static_cast<int>(initial.size())); type != 0) {
+        FillSpecialList(type, !p.firstShown);
         ApplyState(ComputeControlState());
         if (p.firstShown) UpdateCurrentWindow();
         return;

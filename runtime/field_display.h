@@ -34,6 +34,10 @@ int16_t ComputeControlState();
 // The selection the caller's areas and data show, reconciled with `current`
 // (the runtime's); 0 none.
 int ReadSelectionState(int count, int current);
+// Fills or selects in the current field's special list (GetSpecialListType)
+// from its data. A shown file or directory list is refilled only when its
+// path differs from the one kept in its value record.
+void FillSpecialList(int type, bool shown);
 
 // DISPLAY-PANEL's paint: the named panel of the current window, background,
 // frames, statics and every field. keep: the FullPaintFlag survives.

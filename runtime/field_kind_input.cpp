@@ -39,6 +39,8 @@ int WaitWithButtonKey(const FieldView& f, bool space) {
     return WaitAndTranslate(f.Number(fb::buttonKey), space);
 }
 
+}  // namespace
+
 // The field's data item in the DataArea, empty when it has none.
 ByteView DataItem(const FieldView& f) {
     const size_t length = ClampSize(f.Number(fb::dataLength));
@@ -52,6 +54,8 @@ std::string Trimmed(ByteView v) {
     while (n > 0 && (v.Byte(n - 1) == ' ' || v.Byte(n - 1) == 0)) --n;
     return std::string(reinterpret_cast<const char*>(v.data()), n);
 }
+
+namespace {
 
 void StoreText(const FieldView& f, const std::string& text) {
     const ByteView item = DataItem(f);
@@ -219,7 +223,7 @@ int ConverseListBox() {
         if (ActionLetter(action) == 'g' || Key() == kKeyEnter) {
             modified = true;
             uint8_t text[kEditBufferSize + 2] = {};
-            const int got = std::clamp<int>(GetListSelectionText(text, 0, 0), 0, kEditBufferSize);
+            const int got = std::clamp<int>(GetListSelectionText(text, 0, special == 2 ? 2 : 0), 0, kEditBufferSize);
             const ByteView choice(text, static_cast<size_t>(got));
             if (special != 0) {
                 ApplySpecialListChoice(choice, special);

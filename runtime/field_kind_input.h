@@ -14,8 +14,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/bytes.h"
+#include "runtime/field_record.h"
 
 namespace kiv {
 
@@ -30,6 +32,9 @@ int ConverseImageField();
 int MoveScrollBarValue(int action, int thumb);
 int GetScrollBarValue();
 int GetSpecialListType(const uint8_t* text, int length);  // 0 an ordinary list
+// The field's data item in the DataArea, empty when it has none.
+ByteView DataItem(const FieldView& f);
+std::string Trimmed(ByteView v);  // without trailing blanks and zeros
 // The special list's choice into the field's data item.
 void ApplySpecialListChoice(ByteView choice, int type);
 // 1-based number of the value's item equal to the text, 0 when none.

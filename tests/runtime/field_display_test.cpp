@@ -4,9 +4,12 @@
 // block, and that a paint leaves the caller's data as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "runtime/field_display.h"
 #include "runtime/field_edit_input.h"
@@ -235,6 +238,69 @@ TEST_F(FieldDisplay, SpecialListsSelectTheDatasChoice) {
         BindPanelArea(kRuntimeDataArea, data);
         EXPECT_EQ(Show(1, calls), kLocalBuild ? c.local : c.kiv);
     }
+}
+
+// File and directory lists are filled for the path the data holds and kept
+// in the field's value record: a second show refills only for another path.
+// A file chosen from a filtered list keeps the filter; a new filter refills.
+// Without a data item the list shows the current directory once.
+TEST_F(FieldDisplay, FileAndDirectoryListsRefillOnlyForANewPath) {
+    const std::vector<std::string> calls = {"FillDirectoryList"};
+    auto fill = [](const std::string& path, int kind) {
+        return std::vector<std::string>{"FillDirectoryList(" + path + "," + std::to_string(kind) + ")"};
+    };
+    const std::vector<std::string> none;
+    struct Case {
+        const char* list;
+        int dataLength;
+        std::string first, second;
+        std::vector<std::string> firstCalls, secondCalls;
+        std::string dataAfter;
+    } cases[] = {
+        {"DIRLIST", 20, "/data/", "/data/", fill("\\data\\", 2), none, "/data/"},
+        {"DIRLIST", 20, "/data", "/srv/", fill("\\data\\", 2), fill("\\srv\\", 2), "/srv/"},
+        {"DIRLIST", 20, "/data//", "/data/", fill("\\data\\", 2), none, "/data/"},
+        {"FILELIST", 20, "/data/a.txt", "/data/b.txt", fill("\\data\\", 1), none, "/data/b.txt"},
+        {"FILELIST", 20, "/data/*.txt", "/data/a.txt", fill("\\data\\*.txt", 1), none, "/data/a.txt"},
+        {"FILELIST", 20, "/data/*.txt", "/data/*.dat", fill("\\data\\*.txt", 1), fill("\\data\\*.dat", 1), "/data/*.dat"},
+        {"FILELIST", 20, "/data/a.txt", "/srv/a.txt", fill("\\data\\", 1), fill("\\srv\\", 1), "/srv/a.txt"},
+        {"FILELIST", 20, "a.txt", "a.txt", fill("", 1), none, "a.txt"},
+        {"FILELIST", 0, "", "", fill("", 1), none, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " \"" + c.first + "\" then \"" + c.second + "\"");
+        SetUp();
+        Add(Five(1, 'l').Number(fb::dataLength, c.dataLength).Number(fb::itemWidth, 30).Number(fb::widthChars, 30)
+                .Piece(1, "").Piece(3, c.list));
+        SetPanelWord(6, 21);
+        std::string data(21, '#');
+        data.replace(0, 20, (c.first + std::string(20, ' ')).substr(0, 20));
+        BindPanelArea(kRuntimeDataArea, data.data());
+        EXPECT_EQ(Show(1, calls), c.firstCalls);
+        data.replace(0, 20, (c.second + std::string(20, ' ')).substr(0, 20));
+        EXPECT_EQ(Show(1, calls), c.secondCalls);
+        if (c.dataLength) EXPECT_EQ(data.substr(0, 20), (c.dataAfter + std::string(20, ' ')).substr(0, 20));
+        EXPECT_EQ(data[20], '#') << "the caller's storage is not extended";
+    }
+}
+
+// An empty path takes the current directory, written back into the data.
+TEST_F(FieldDisplay, AnEmptyDirectoryListPathTakesTheCurrentDirectory) {
+    char cwd[400];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    std::string dir = cwd;
+    if (dir.back() != '/') dir += '/';
+    std::string listed = dir;
+    std::replace(listed.begin(), listed.end(), '/', '\\');
+    const int length = static_cast<int>(dir.size()) + 4;
+    Add(Five(1, 'l').Number(fb::dataLength, length).Number(fb::itemWidth, length).Number(fb::widthChars, length)
+            .Piece(1, "").Piece(3, "DIRLIST"));
+    SetPanelWord(6, length);
+    std::string data(static_cast<size_t>(length), ' ');
+    BindPanelArea(kRuntimeDataArea, data.data());
+    EXPECT_EQ(Show(1, {"FillDirectoryList"}), std::vector<std::string>{"FillDirectoryList(" + listed + ",2)"});
+    EXPECT_EQ(data, dir + "    ");
+    EXPECT_TRUE(Show(1, {"FillDirectoryList"}).empty());
 }
 
 // StaticItemBlock: table {10, 12, 4, D, text length}.

@@ -1,0 +1,145 @@
+      *> A file list and a directory list over a directory this program
+      *> makes: listdir with the files b.dat and a.txt and the directory
+      *> sub. Each list's data holds its path; the input script moves
+      *> down twice in the file list and clicks the directory list's
+      *> second entry ([sub], after [..]), so b.dat and sub are chosen
+      *> and stored as paths in the record (the directory without its
+      *> brackets).
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. FILE-LISTS.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+       COPY KIVCALL.
+       COPY KIVWIN.
+       COPY KIVPANEL.
+       COPY KIVFIELD.
+       COPY KIVCONV.
+
+       01  WS-WHICH                    PIC 9 VALUE 1.
+       01  WS-HANDLE                   PIC X(4) COMP-X.
+       01  WS-ACCESS                   PIC X COMP-X VALUE 2.
+       01  WS-NOTHING                  PIC X COMP-X VALUE 0.
+       01  LIST-DATA.
+           05  LD-FILE                 PIC X(30) VALUE "listdir/".
+           05  LD-DIR                  PIC X(30) VALUE "listdir/".
+       COPY TESTWS.
+       LINKAGE SECTION.
+       01  CALL-BLOCK.
+           05  CALL-RESULT             PIC S9(4) COMP-5.
+       PROCEDURE DIVISION.
+           CALL "CBL_CREATE_DIR" USING "listdir" & X"00"
+           CALL "CBL_CREATE_DIR" USING "listdir/sub" & X"00"
+           CALL "CBL_CREATE_FILE" USING "listdir/b.dat" & X"00"
+               WS-ACCESS WS-NOTHING WS-NOTHING WS-HANDLE
+           CALL "CBL_CLOSE_FILE" USING WS-HANDLE
+           CALL "CBL_CREATE_FILE" USING "listdir/a.txt" & X"00"
+               WS-ACCESS WS-NOTHING WS-NOTHING WS-HANDLE
+           CALL "CBL_CLOSE_FILE" USING WS-HANDLE
+
+           MOVE "kiv" TO WS-ENTRY
+           INITIALIZE KIV-WINDOW-BLOCK ALL TO VALUE
+           MOVE "FILES" TO KIV-WIN-NAME
+           MOVE 50 TO KIV-WIN-COLUMNS
+           MOVE 12 TO KIV-WIN-ROWS
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-WINDOW-BLOCK
+           SET KIV-OPEN-WINDOW TO TRUE
+           MOVE "OPEN-WINDOW" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           PERFORM DEFINE-PANEL
+
+           INITIALIZE KIV-CONVERSE-BLOCK ALL TO VALUE
+           MOVE "FILES" TO KIV-CNV-PANEL
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-CONVERSE-BLOCK
+           SET KIV-DISPLAY-AND-CONVERSE TO TRUE
+           MOVE "DISPLAY-AND-CONVERSE" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           MOVE "the push button's key" TO WS-LABEL
+           MOVE KIV-CNV-KEY TO WS-GOT
+           MOVE 316 TO WS-WANT
+           PERFORM CHECK-VALUE
+
+           MOVE "the second file chosen" TO WS-LABEL
+           MOVE LD-FILE TO WS-TEXT-GOT
+           MOVE "listdir/b.dat" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT
+           MOVE "the subdirectory chosen" TO WS-LABEL
+           MOVE LD-DIR TO WS-TEXT-GOT
+           MOVE "listdir/sub/" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT
+
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-RESULT-BLOCK
+           SET KIV-END-SESSION TO TRUE
+           MOVE "END-SESSION" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           IF WS-FAILURES > 0
+               DISPLAY "FAILURES: " WS-FAILURES
+               DISPLAY "record: " LIST-DATA
+               MOVE 1 TO RETURN-CODE
+           ELSE
+               DISPLAY "the file and directory lists showed listdir"
+               MOVE 0 TO RETURN-CODE
+           END-IF
+           STOP RUN.
+
+       DEFINE-PANEL.
+           INITIALIZE KIV-PANEL-BLOCK ALL TO VALUE
+           MOVE 50 TO KIV-PAN-WIDTH
+           MOVE 12 TO KIV-PAN-HEIGHT
+           MOVE "FILES" TO KIV-PAN-NAME
+      *> Exit key F2 (316), the push button's.
+           MOVE 2 TO KIV-PAN-EXIT-KEYS-LENGTH KIV-PAN-TEXTS-SIZE
+           MOVE X"3C01" TO KIV-PAN-TEXTS(1:2)
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
+           SET KIV-SET-PANEL TO TRUE
+           MOVE "SET-PANEL" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+
+           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FIELD-BLOCK
+           MOVE 1 TO KIV-FLD-ID KIV-FLD-TAB-POSITION
+           MOVE "FILE" TO KIV-FLD-NAME
+           MOVE 2 TO KIV-FLD-ROW
+           MOVE 10 TO KIV-FLD-COLUMN
+           MOVE 0 TO KIV-FLD-DATA-OFFSET
+           MOVE 30 TO KIV-FLD-DATA-LENGTH KIV-FLD-ITEM-WIDTH
+                      KIV-FLD-WIDTH
+           MOVE 300 TO KIV-FLD-WIDTH-TENTHS
+           MOVE 30 TO KIV-FLD-HEIGHT-TENTHS
+           MOVE 3 TO KIV-FLD-LAYOUT-FLAGS
+           MOVE "l" TO KIV-FLD-CONTROL-KIND
+           MOVE 8 TO KIV-FLD-VALUE-LENGTH KIV-FLD-TEXTS-SIZE
+           MOVE "FILELIST" TO KIV-FLD-TEXTS(1:8)
+           MOVE "SET-FIELD FILE" TO WS-LABEL
+           SET KIV-SET-FIELD TO TRUE
+           PERFORM CALL-AND-EXPECT-0
+
+           MOVE 2 TO KIV-FLD-ID KIV-FLD-TAB-POSITION
+           MOVE "DIR" TO KIV-FLD-NAME
+           MOVE 5 TO KIV-FLD-ROW
+           MOVE 30 TO KIV-FLD-DATA-OFFSET
+           MOVE 7 TO KIV-FLD-VALUE-LENGTH KIV-FLD-TEXTS-SIZE
+           MOVE "DIRLIST" TO KIV-FLD-TEXTS(1:7)
+           MOVE "SET-FIELD DIR" TO WS-LABEL
+           SET KIV-SET-FIELD TO TRUE
+           PERFORM CALL-AND-EXPECT-0
+
+           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE
+           MOVE 3 TO KIV-FLD-ID KIV-FLD-TAB-POSITION
+           MOVE "OK" TO KIV-FLD-NAME
+           MOVE 8 TO KIV-FLD-ROW
+           MOVE 10 TO KIV-FLD-COLUMN KIV-FLD-WIDTH
+           MOVE 100 TO KIV-FLD-WIDTH-TENTHS
+           MOVE 10 TO KIV-FLD-HEIGHT-TENTHS
+           MOVE 3 TO KIV-FLD-LAYOUT-FLAGS
+           MOVE "p" TO KIV-FLD-CONTROL-KIND
+           MOVE 316 TO KIV-FLD-BUTTON-KEY
+           MOVE 2 TO KIV-FLD-VALUE-LENGTH KIV-FLD-TEXTS-SIZE
+           MOVE "OK" TO KIV-FLD-TEXTS(1:2)
+           MOVE "SET-FIELD OK" TO WS-LABEL
+           SET KIV-SET-FIELD TO TRUE
+           PERFORM CALL-AND-EXPECT-0
+           SET KIV-BIND-DATA-AREA TO TRUE
+           CALL "kiv" USING KIV-CODE-BLOCK LIST-DATA.
+
+       COPY TESTCALL.
+       COPY TESTCHK.
