@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "runtime/display_ops.h"
 #include "runtime/field_display.h"
 #include "runtime/field_edit_input.h"
 #include "runtime/field_ops.h"
@@ -276,11 +277,15 @@ TEST_F(FieldDisplay, FileAndDirectoryListsRefillOnlyForANewPath) {
         std::string data(21, '#');
         data.replace(0, 20, (c.first + std::string(20, ' ')).substr(0, 20));
         BindPanelArea(kRuntimeDataArea, data.data());
+        CurrentPointers().properties.c.SetByte(kFullPaintFlag, 0);
         EXPECT_EQ(Show(1, calls), c.firstCalls);
         data.replace(0, 20, (c.second + std::string(20, ' ')).substr(0, 20));
         EXPECT_EQ(Show(1, calls), c.secondCalls);
         if (c.dataLength) EXPECT_EQ(data.substr(0, 20), (c.dataAfter + std::string(20, ' ')).substr(0, 20));
         EXPECT_EQ(data[20], '#') << "the caller's storage is not extended";
+        // Frames drawn on every paint without native controls draw the list again too.
+        CurrentPointers().properties.c.SetByte(kFullPaintFlag, 1);
+        EXPECT_EQ(Show(1, calls).size(), GetDisplayKind() == 1 ? 0u : 1u);
     }
 }
 
@@ -298,6 +303,7 @@ TEST_F(FieldDisplay, AnEmptyDirectoryListPathTakesTheCurrentDirectory) {
     SetPanelWord(6, length);
     std::string data(static_cast<size_t>(length), ' ');
     BindPanelArea(kRuntimeDataArea, data.data());
+    CurrentPointers().properties.c.SetByte(kFullPaintFlag, 0);
     EXPECT_EQ(Show(1, {"FillDirectoryList"}), std::vector<std::string>{"FillDirectoryList(" + listed + ",2)"});
     EXPECT_EQ(data, dir + "    ");
     EXPECT_TRUE(Show(1, {"FillDirectoryList"}).empty());
