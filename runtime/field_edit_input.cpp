@@ -29,6 +29,10 @@ namespace {
 constexpr size_t kEditModeLetter = 103, kModifiedFlag = 104;
 constexpr size_t kAutoSkipLetter = 18, kEditModePanelLetter = 19, kClearNumbersLetter = 22;
 constexpr int kQuietWaitLimit = 1000;
+
+// Whether the last wait itself timed out, whatever key it was mapped to.
+bool waitTimedOut = false;
+
 constexpr size_t kDefaultButtonWord = 11;
 constexpr int16_t kAutoSkipEvent = 90;
 constexpr int kOffsetInField = 2;
@@ -122,7 +126,7 @@ bool LeaveField(EditState& s, int* action) {
     if (ValidateField(ByteView(s.text, static_cast<size_t>(s.width)), action, &s.cursor, &first, 0) == 0) return true;
     // Nobody is there to mend a refused field after a time-out: the converse
     // ends, and the refused text is not stored.
-    if (CurrentPointers().converse.numeric.I16(0) == TIMEOUT_EVENT) {
+    if (WaitTimedOut()) {
         *action |= ACT_NO_CHECK;
         return true;
     }
@@ -254,6 +258,8 @@ bool NeedsInputRealign() {
     return PanelLetter(kRealignLetter) == 'y' && (f.Letter(fc::dataClass) == 'n' || justify == 'r' || justify == 'c');
 }
 
+bool WaitTimedOut() { return waitTimedOut; }
+
 int WaitAndTranslate(int16_t enterKey, bool spaceToo) {
     ByteView numeric = CurrentPointers().converse.numeric;
     int16_t key = 0;
@@ -261,9 +267,17 @@ int WaitAndTranslate(int16_t enterKey, bool spaceToo) {
         key = static_cast<int16_t>(WaitForInputEvent());
         if (key == 0 && quiet >= kQuietWaitLimit) key = TIMEOUT_EVENT;
     }
+    // Kept apart from the key: the panel's key pairs may map the time-out.
+    waitTimedOut = key == TIMEOUT_EVENT;
     if (enterKey != 0 && (key == kKeyEnter || (spaceToo && key == ' '))) key = enterKey;
     numeric.SetI16(0, key);
-    const int action = TranslateKey(&key);
+    int action = TranslateKey(&key);
+    // Without a display every wait times out, so a time-out mapped to a key
+    // that goes on would be answered the same way for ever.
+    if (kLocalBuild && waitTimedOut && !(action & ACT_EXIT)) {
+        key = TIMEOUT_EVENT;
+        action = ACT_EXIT;
+    }
     numeric.SetI16(0, key);
     return action;
 }
@@ -589,7 +603,7 @@ int EditInNativeControl(bool keepSelection) {
         int cursor = 0, first = 0;
         if (ValidateField(ByteView(text, static_cast<size_t>(width)), &action, &cursor, &first, 0) == 0) break;
         // Nobody is there to mend a refused field after a time-out.
-        if (t.converse.numeric.I16(0) == TIMEOUT_EVENT) {
+        if (WaitTimedOut()) {
             action |= ACT_NO_CHECK;
             break;
         }
@@ -636,6 +650,7 @@ int EditInNativeControl(bool keepSelection) {
 int ConverseField(bool keepSelection) {
     const FieldView f = CurrentField();
     const uint8_t kind = f.Letter(fc::controlKind);
+    waitTimedOut = false;  // a check before this field's first wait is no time-out's
     ShowStatusLineText(0, f.Id());
     if (kind != 'p' && PanelWord(kDefaultButtonWord) != 0) SetDefaultButtonHighlight(1);
     if (kind != 0)

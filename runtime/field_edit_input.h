@@ -43,6 +43,9 @@ bool NeedsInputRealign();
 // nothing can answer ends. With enterKey, Enter (and with spaceToo the
 // space bar) becomes that key before translation.
 int WaitAndTranslate(int16_t enterKey = 0, bool spaceToo = false);
+// Whether the last of those waits timed out, even where the time-out was
+// mapped to another key.
+bool WaitTimedOut();
 
 // The edit buffer into the field's stored form in the DataArea (no area
 // bound: nothing is stored); 0, or -1 when the text does not de-edit.

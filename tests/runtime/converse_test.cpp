@@ -40,10 +40,11 @@ protected:
     // A panel of 40 x 10 cells with the usual cursor keys, whose exit keys
     // are F1 and -Esc.
     void MakePanel(const std::vector<FieldBytes>& fields, std::vector<int16_t> exits = {kF1, -27},
-                   int dataLength = 40) {
-        const std::string cursor = Words(kCursorKeys), d = cursor + Words(exits);
+                   int dataLength = 40, const std::vector<int16_t>& pairs = {}) {
+        const std::string cursor = Words(kCursorKeys), d = cursor + Words(exits) + Words(pairs);
         test::Block panel = PanelBlock("ORDER", {0, 0, static_cast<int16_t>(cursor.size()),
-                                                 static_cast<int16_t>(d.size() - cursor.size())});
+                                                 static_cast<int16_t>(2 * exits.size()),
+                                                 static_cast<int16_t>(2 * pairs.size())});
         panel.SetB(0, 40);
         panel.SetB(1, 10);
         panel.SetB(6, static_cast<int16_t>(dataLength));
@@ -233,6 +234,46 @@ TEST_F(Converse, AFieldThatFailsItsCheckStillEndsOnATimeOut) {
     EXPECT_EQ(b.W(cv::keyCode), TIMEOUT_EVENT);
     EXPECT_EQ(scripted::MessageBoxes().size(), 2u);  // F1 refused, then the time-out refused
     EXPECT_EQ(Data(0, 8), "kept    ");
+}
+
+TEST_F(Converse, ATimeOutMappedByTheKeyPairsStillEnds) {
+    // A pair (key, -1) turns the time-out into a key. Where that key goes on,
+    // the display-less wait would time out again for ever, so it ends there as
+    // a time-out; a display waits for the next event. Where the key is an exit
+    // key, a refused field cannot hold the converse: it ends with that key and
+    // stores nothing.
+    const std::vector<scripted::Event> blanked = {Key(kEnd), Key(kBackspace), Key(kBackspace), Key(kBackspace),
+                                                  Key(kBackspace)};
+    struct Case {
+        const char* what;
+        std::vector<int16_t> pairs;
+        bool required;
+        std::vector<scripted::Event> events;
+        int16_t kivKey, localKey;
+        std::string kivCity, localCity;
+        size_t boxes;
+    } cases[] = {
+        {"as Tab", {kTab, -1}, false, {scripted::TimeOut(0), Character('b'), Key(kF1)}, kF1, TIMEOUT_EVENT,
+         "b       ", "        ", 0},
+        {"as the exit key, a required field blanked", {kF1, -1}, true, blanked, kF1, kF1, "        ", "        ", 1},
+        {"unmapped, a required field blanked", {}, true, blanked, TIMEOUT_EVENT, TIMEOUT_EVENT, "        ",
+         "        ", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scripted::Reset();
+        MakePanel({Text(1, 1, 2, "NAME", 8, 0).Letter(fc::required, c.required ? 'y' : 0),
+                   Text(2, 2, 2, "CITY", 8, 10)},
+                  {kF1, -27}, 40, c.pairs);
+        std::memcpy(data.data(), "kept    ", 8);
+        scripted::QueueEvents(c.events);
+        ConverseBlock b;
+        ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+        EXPECT_EQ(b.W(cv::keyCode), kLocalBuild ? c.localKey : c.kivKey);
+        EXPECT_EQ(Data(0, 8), "kept    ");
+        EXPECT_EQ(Data(10, 8), kLocalBuild ? c.localCity : c.kivCity);
+        EXPECT_EQ(scripted::MessageBoxes().size(), c.boxes);
+    }
 }
 
 TEST_F(Converse, WithoutAPanelTheAnswerIsOne) {

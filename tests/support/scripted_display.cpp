@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <string>
@@ -47,6 +48,7 @@ struct ScriptedDisplay {
     // from, and how many waits in a row answered them again with no event.
     std::array<int16_t, 2> standing{};
     int standingRepeats = 0;
+    int idleTimeOuts = 0;  // time-outs in a row with the script used up
     ScriptedClock clock;
 };
 ScriptedDisplay display;
@@ -254,7 +256,17 @@ int16_t WaitForEvent() {
     CurrentPointerTable& words = CurrentPointers();
     bool played = false;
     while (!words.SwitchWindow && !words.PendingField && !words.PendingEvent) {
-        if (display.events.empty()) return scripted::kTimeoutEvent;
+        if (display.events.empty()) {
+            // A converse that answers every time-out by waiting again would
+            // spin for ever: end the run instead of hanging it.
+            constexpr int kIdleTimeOuts = 10000;
+            if (++display.idleTimeOuts > kIdleTimeOuts) {
+                std::fprintf(stderr, "scripted display: still waiting after %d time-outs in a row\n", kIdleTimeOuts);
+                std::abort();
+            }
+            return scripted::kTimeoutEvent;
+        }
+        display.idleTimeOuts = 0;
         scripted::Apply(display.events.front());
         display.events.pop_front();
         played = true;
