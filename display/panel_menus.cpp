@@ -221,4 +221,8 @@ int ChangeMenuItem(ByteView itemBytes, int16_t operation, int16_t where, uint8_t
     return 0;
 }
 
+void ClearWindowMenuChangedMark() {
+    if (SelectWindowMenu()) CurrentPointers().menu.c.SetByte(kMenuChangedFlag, 0);
+}
+
 }  // namespace kiv

@@ -10,4 +10,7 @@ namespace kiv {
 // a literal one, and for an item with a key the key text after a tab.
 std::string MakeMenuLabel(const std::string& label, bool hasKey);
 
+// The window's menu is on screen as it now is: GET-MENU reports it unchanged.
+void ClearWindowMenuChangedMark();
+
 }  // namespace kiv

@@ -12,6 +12,7 @@
 #include "display/drawing_support.h"
 #include "display/field_controls.h"
 #include "display/media_fields.h"
+#include "display/panel_menus.h"
 #include "display/window_layer.h"
 #include "runtime/config.h"
 #include "runtime/current_pointers.h"
@@ -615,6 +616,7 @@ int ApplyShowMode(uint8_t letter) {
 int ShowWindowMenu() {
     HWND window = LoadTargetWindow();
     if (!window) return 0;
+    ClearWindowMenuChangedMark();
     if (RecordC().Byte(wc::show) != 'm') {
         DrawMenuBar(window);
         return 0;

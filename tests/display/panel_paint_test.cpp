@@ -115,6 +115,31 @@ TEST_F(PanelPaint, APaintReattachesTheMenuBarAndLeavesItsChangedMarkAlone) {
     }
 }
 
+// A menu window shows its changed menu (a pop-up for show letter 'm', else
+// its bar) and from then on GET-MENU reports the menu as unchanged.
+TEST_F(PanelPaint, ShowingAMenuWindowClearsItsMenusChangedMark) {
+    for (uint8_t show : {uint8_t{'m'}, uint8_t{0}}) {
+        SCOPED_TRACE(show ? "pop-up" : "menu bar");
+        Block window = WindowBlock(show ? "POPUP" : "BAR", 20, 4);
+        window.C(wc::type) = 'm';
+        window.C(wc::show) = show;
+        window.SetB(wb::menuFlag / 2, -1);
+        ASSERT_EQ(Call(OPEN_WINDOW, window), 0);
+        Block menu({0, 2, 18, 0, 6, 2, 14, 4, 10}, 0);
+        menu.SetC(0, "MENU    ");
+        ASSERT_EQ(Call(SET_MENU, menu), 0);
+        Block get({0, 2, 18, 0, 0, 0, 0, 0, 0}, 0);
+        ASSERT_EQ(Call(GET_MENU, get), 0);
+        EXPECT_EQ(get.C(8), 1) << "set by SET-MENU";
+        CurrentPointers().PendingEvent = 0;
+        ASSERT_EQ(Call(SHOW_WINDOW), 0);
+        ASSERT_EQ(Call(GET_MENU, get), 0);
+        EXPECT_EQ(get.C(8), 0);
+        // A pop-up closed without a choice ends as a close.
+        EXPECT_EQ(CurrentPointers().PendingEvent, show ? -5 : 0);
+    }
+}
+
 TEST_F(PanelPaint, RefreshFieldDrawsTheCallersValue) {
     ASSERT_EQ(Call(SHOW_WINDOW), 0);
     DrainMessages();
