@@ -632,14 +632,7 @@ int HandleScrollMessage(HWND window, WPARAM wParam, HWND control, uint8_t plane)
             const bool lent = group != previousGroup;
             if (lent) ExchangeGroupPosition();
             ScrollRepeatGroup(action, position);
-            if (lent && SelectRepeatGroup(group) == 0) {
-                ExchangeGroupPosition();
-                // The thumb was placed from the lent words; place it from the group's own.
-                if (action != 104 && action != 105) {
-                    if (plane == 'v') SetRepeatGroupScrollPos(-1);
-                    else SetRepeatGroupSideScrollPos(-1);
-                }
-            }
+            if (lent && SelectRepeatGroup(group) == 0) ExchangeGroupPosition();
             if (Cp().PendingField == 0) {
                 if (plane == 'v') {
                     Cp().PendingField = FirstEnterableGroupField();

@@ -547,6 +547,12 @@ void ScrollRepeatGroup(int action, int value) {
     RedrawRepeatGroupRows();
     SelectRepeatGroup(id);
     const ByteView now = CurrentPointers().repeatGroup.b;
+    // The thumb shows the new position at once, though in a converse the
+    // group's own words take it only when the input loop stores them.
+    p = RequestedPosition();
+    const int16_t ownFirst = now.I16(rb::firstOccurrence), ownText = now.I16(rb::textOffset);
+    now.SetI16(rb::firstOccurrence, p.words.I16(p.first));
+    now.SetI16(rb::textOffset, p.words.I16(p.text));
     const bool vertical = (f != oldF || action == 104);
     const bool noVerticalBar = now.I16(rb::verticalBarField) == 0 && CurrentPointers().window.c.Byte(wc::scrollBars) != 'r';
     if (!vertical || noVerticalBar) {
@@ -555,6 +561,9 @@ void ScrollRepeatGroup(int action, int value) {
     } else {
         SetRepeatGroupScrollPos(action == 104 ? value : -1);
     }
+    SelectRepeatGroup(id);
+    CurrentPointers().repeatGroup.b.SetI16(rb::firstOccurrence, ownFirst);
+    CurrentPointers().repeatGroup.b.SetI16(rb::textOffset, ownText);
     CurrentPointers().RowsRefreshGuard = guard;
     if (guard == 0) NotifyDisplayUpdated();
 }

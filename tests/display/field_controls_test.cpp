@@ -332,10 +332,11 @@ TEST_F(FieldControls, DisplayOnlyBarScrollsItsOwnGroupFromItsOwnPosition) {
         int blockFirst;     // the converse's word afterwards
         int firsts[3];      // each group's own word afterwards
         int16_t pending;
+        int thumb;  // of the bar scrolled: its group's new first row of 7
     };
     const Case cases[] = {
-        {"the cursor's group moves in the converse's words", 1, 4, {0, 3, 0}, 1},
-        {"another group moves in its own words", 2, 3, {0, 3, 1}, 2},
+        {"the cursor's group moves in the converse's words", 1, 4, {0, 3, 0}, 1, 400 / 7},
+        {"another group moves in its own words", 2, 3, {0, 3, 1}, 2, 100 / 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,8 +352,8 @@ TEST_F(FieldControls, DisplayOnlyBarScrollsItsOwnGroupFromItsOwnPosition) {
         for (int g : {1, 2}) EXPECT_EQ(RepeatGroupElement(g).PartB().I16(rb::firstOccurrence), c.firsts[g]) << g;
         EXPECT_EQ(CurrentPointers().PendingField, c.pending) << "the group's first field takes the cursor";
         EXPECT_EQ(CurrentField().Id(), 1) << "the cursor's field stays current";
+        EXPECT_EQ(GetScrollPos(bars[c.bar], SB_CTL), c.thumb) << "the thumb shows the new first row at once";
     }
-    EXPECT_EQ(GetScrollPos(bars[2], SB_CTL), 100 / 7) << "the thumb shows group 2 at row 1 of 7";
 }
 
 TEST_F(FieldControls, WindowScrollBarWithoutAFieldReportsThePointerAtTheOrigin) {

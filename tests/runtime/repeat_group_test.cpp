@@ -6,11 +6,13 @@
 // library round trip.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "runtime/build.h"
+#include "runtime/converse.h"
 #include "runtime/field_record.h"
 #include "runtime/panel_object.h"
 #include "runtime/repeat_group.h"
@@ -27,7 +29,21 @@ using test::Call;
 using test::FieldBytes;
 using test::RepeatGroupBlock;
 
-class RepeatGroups : public test::RepeatGroupTest {};
+class RepeatGroups : public test::RepeatGroupTest {
+protected:
+    // The group with a vertical bar field 9 and a horizontal one 8 (three
+    // characters a side step), over a data record of 10 rows.
+    void SetGroupWithBars() {
+        RepeatGroupBlock g = Group();
+        g.SetB(rb::verticalBarField / 2, 9);
+        g.SetB(rb::horizontalBarField / 2, 8);
+        g.SetB(rb::sidePageStep / 2, 3);
+        AddScrollBar(9, 'v');
+        AddScrollBar(8, 'h');
+        ASSERT_EQ(Call(SET_REPEAT_GROUP, g), 0);
+        FillDataRecord(10);
+    }
+};
 
 TEST_F(RepeatGroups, AFrameWithRoomForFourRowsGetsFourVisibleRowsOfOccurrences) {
     const int areasBefore = PanelWord(5);
@@ -220,15 +236,8 @@ TEST_F(RepeatGroups, ScrollingMovesTheVisibleRowsOverTheDataRecord) {
 }
 
 TEST_F(RepeatGroups, ScrollBarsGetTheirPositionsAndPercentagesNeverOverflow) {
-    RepeatGroupBlock g = Group();
-    g.SetB(rb::verticalBarField / 2, 9);
-    g.SetB(rb::horizontalBarField / 2, 8);
-    g.SetB(rb::sidePageStep / 2, 3);
-    AddScrollBar(9, 'v');
-    AddScrollBar(8, 'h');
-    ASSERT_EQ(Call(SET_REPEAT_GROUP, g), 0);
+    SetGroupWithBars();
     EXPECT_EQ(FieldById(9).Number(fb::repeatGroupId), 1);
-    FillDataRecord(10);
     ASSERT_EQ(SelectRepeatGroup(1), 0);
     scripted::Reset();
     EXPECT_EQ(GroupB(1).I16(rb::visibleRows), 3);  // the horizontal bar takes the frame's last row
@@ -250,6 +259,37 @@ TEST_F(RepeatGroups, ScrollBarsGetTheirPositionsAndPercentagesNeverOverflow) {
     EXPECT_EQ(GetVerticalScrollPercent(), 50);
     EXPECT_EQ(ScrollPercentToOffset(100), 63994);
     EXPECT_EQ(LastFirstOccurrence(b), 32767);
+}
+
+// In a converse the new position lives in the ConverseBlock until the input
+// loop stores it in the group; the bars show it at once all the same.
+TEST_F(RepeatGroups, InAConverseTheBarsShowTheNewPositionBeforeTheGroupTakesIt) {
+    SetGroupWithBars();
+    std::array<uint8_t, kConverseNumericSize> numeric{};
+    const ByteView words(numeric.data(), numeric.size());
+    CurrentPointers().converse.numeric = words;
+    struct Case {
+        const char* what;
+        int action;
+        int first, text;  // the converse's words afterwards
+        const char* bar;
+    } cases[] = {
+        {"page down: 3 of 7", 16, 3, 0, "SetScrollBarPosition(42,0)"},
+        {"a line down: 4 of 7", 4, 4, 0, "SetScrollBarPosition(57,0)"},
+        {"a character right: 1 of 4", 2, 4, 1, "SetScrollBarPosition(25,0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(SelectFieldById(1), 0);  // a member of five characters
+        ASSERT_EQ(SelectRepeatGroup(1), 0);
+        scripted::Reset();
+        ScrollRepeatGroup(c.action, 0);
+        EXPECT_EQ(words.I16(2 * cv::firstOccurrence), c.first);
+        EXPECT_EQ(words.I16(2 * cv::textOffset), c.text);
+        EXPECT_EQ(GroupB(1).I16(rb::firstOccurrence), 0) << "the group keeps its words";
+        EXPECT_EQ(GroupB(1).I16(rb::textOffset), 0);
+        EXPECT_EQ(test::LastCall("SetScrollBarPosition"), c.bar);
+    }
 }
 
 TEST_F(RepeatGroups, InitialTextsFollowTheOccurrence) {
