@@ -320,6 +320,13 @@ int DrawItemFrame(HDC dc, int16_t force) {
     return 0;
 }
 
+// The window's paint has drawn over the frame inside its update region; drawn
+// once more on the paint's context (clipped to that region) it is whole again.
+int PaintItemFrame(HWND window, HDC dc) {
+    if (drag.frameState != 1 || drag.window != window) return 0;
+    return DrawItemFrame(dc, 0);
+}
+
 uint8_t HitTestFrame(int x, int y) {
     const RECT& r = drag.frame;
     if (x < r.left - 1 || x > r.right + 1 || y < r.top - 1 || y > r.bottom + 1) return 'o';

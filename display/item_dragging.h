@@ -14,6 +14,7 @@ namespace kiv {
 // removeOnly when no frame is drawn, or when the item is gone).
 int FrameSelectedItem(int16_t item, int16_t removeOnly, int16_t groupId);
 int DrawItemFrame(HDC dc, int16_t force);
+int PaintItemFrame(HWND window, HDC dc);  // from the window's paint: a frame drawn on it
 uint8_t HitTestFrame(int x, int y);  // 'o', 'i', 'l', 'r', 't', 'b', '1'..'4'
 int HandleFramePress(int x, int y);  // 1 when taken
 int HandleFrameDrag(int x, int y, int16_t buttonDown);

@@ -14,6 +14,7 @@
 
 #include "display/field_controls.h"
 #include "display/custom_controls.h"
+#include "display/item_dragging.h"
 #include "display/drawing_support.h"
 #include "display/media_fields.h"
 #include "display/window_layer.h"
@@ -275,6 +276,7 @@ void PaintPanelWindow(HWND window) {
         if (c.Byte(wc::paint2) == 2) {
             if (c.Byte(wc::paint) != 2) c.SetByte(wc::paint, 1);
             RedisplayWindow(Cp().window.b.I16(wb::number));
+            PaintItemFrame(window, windowLayer.DrawingContext);
         } else {
             c.SetByte(wc::paint, 1);  // a paint before the first show is only noted
         }

@@ -70,6 +70,38 @@ TEST_F(ItemDragging, TheFrameIsDrawnAroundTheFieldAndTellsItsEdges) {
     EXPECT_EQ(hl::ClientPixel(window_, 22, 40), before) << "drawn twice: gone";
 }
 
+// The window's paint erases and draws over the frame where it paints; a frame
+// that is drawn comes back with the paint, one set aside for a scroll does not.
+TEST_F(ItemDragging, APaintKeepsADrawnFrameOnTheWindow) {
+    CurrentPointers().window.c.SetByte(wc::paint2, 2);  // shown: paints redraw the panel
+    const COLORREF plain = hl::ClientPixel(window_, 22, 40), plainTop = hl::ClientPixel(window_, 60, 30);
+    ASSERT_EQ(FrameSelectedItem(1, 0, 0), 0);
+    const COLORREF framed = hl::ClientPixel(window_, 22, 40), framedTop = hl::ClientPixel(window_, 60, 30);
+    ASSERT_NE(framed, plain);
+    const RECT leftStrip{0, 0, 40, 200};
+    struct Case {
+        const char* what;
+        const RECT* area;
+    } cases[] = {{"the whole window", nullptr}, {"a strip over the frame's left edge", &leftStrip}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InvalidateRect(window_, c.area, TRUE);
+        UpdateWindow(window_);
+        EXPECT_EQ(hl::ClientPixel(window_, 22, 40), framed);
+        EXPECT_EQ(hl::ClientPixel(window_, 60, 30), framedTop) << "outside the strip the frame stays once";
+        EXPECT_GT(Ink(2, 3, 10), 10) << "the field's text is painted too";
+    }
+    ASSERT_EQ(SuspendItemFrame(1), 0);
+    InvalidateRect(window_, nullptr, TRUE);
+    UpdateWindow(window_);
+    EXPECT_EQ(hl::ClientPixel(window_, 22, 40), plain) << "set aside: not painted";
+    SuspendItemFrame(0);
+    EXPECT_EQ(hl::ClientPixel(window_, 22, 40), framed);
+    ASSERT_EQ(FrameSelectedItem(1, 1, 0), 0);
+    EXPECT_EQ(hl::ClientPixel(window_, 22, 40), plain) << "removed without a trace";
+    EXPECT_EQ(hl::ClientPixel(window_, 60, 30), plainTop);
+}
+
 TEST_F(ItemDragging, DraggingAFieldTwoCellsRightMovesItThere) {
     FrameSelectedItem(1, 0, 0);
     // Cells count rounded up: pixels 57 to 64 are cell 8.
