@@ -353,7 +353,10 @@ void PaintImageField(FieldPaint& p) {
         CurrentPointers().ImageShownFlag = 1;
         return;
     }
-    if (const ByteView name = ImageName(p, 8); !name.empty()) LoadFieldImage(name);
+    // The value names the image from its start, as the drawing looks it up:
+    // one cache slot under one key. Kinds 0 and 1 name a pressed image after
+    // 20 characters.
+    if (const ByteView name = ImageName(p, 0); !name.empty()) LoadFieldImage(name);
     if ((imageKind == 0 || imageKind == 1) && p.length > 20) LoadFieldImage(ImageName(p, 20));
     CurrentPointers().ImageShownFlag = 1;
 }

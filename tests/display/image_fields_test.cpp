@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "display/bitmap_file.h"
+#include "runtime/field_display.h"
 #include "tests/display/control_test_support.h"
 #include "tests/display/drawing_test_support.h"
 
@@ -205,6 +206,31 @@ TEST_F(ImageFields, ImagesAreDrawnFromTheirFileAndSharedByName) {
     EXPECT_EQ(FindImageSlot(Name("RED.BMP     xyz")), slot) << "one slot, by the first 12 characters";
     DrawImageField(Name("RED.BMP"), 0);
     EXPECT_EQ(Pixel(8 + 3, 64 + 2), RGB(255, 0, 0));
+}
+
+// A field's first show loads the image its value names, and the paint that
+// draws it looks it up by the same key: the file is read once and shown.
+TEST_F(ImageFields, AFieldsImageIsReadOnceUnderTheKeyItIsDrawnBy) {
+    struct Case {
+        const char* value;
+        int width;  // of the field, in characters: the value is blank-padded
+    } cases[] = {{"PICTURES.BMP", 12}, {"SKY.BMP", 20}};
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ++id;
+        const std::string file = c.value;
+        Write(file, Bmp{.width = 8, .height = 4, .pixels = {0xFF0000}}.Build());
+        std::string value = file;
+        value.resize(static_cast<size_t>(c.width), ' ');
+        Add(Field(id, 'i', 3 * id, 1, c.width).Number(fb::heightTenths, 20).Piece(3, value));
+        ShowFieldValue();
+        ASSERT_EQ(std::remove(file.c_str()), 0) << "later reads find nothing";
+        EXPECT_GE(FindImageSlot(Name(file)), 0);
+        EXPECT_EQ(FindImageSlot(Name(value.substr(8))), -1) << "no slot under another key";
+        RepaintField();
+        EXPECT_EQ(Pixel(8 + 3, 3 * id * 16 + 2), RGB(255, 0, 0));
+    }
 }
 
 TEST_F(ImageFields, StatedSizeZeroIsReadWhole) {

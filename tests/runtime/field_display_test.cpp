@@ -93,7 +93,7 @@ TEST_F(FieldDisplay, FirstShowByKind) {
          {"SetControlCheck(0)", "SetControlState(1)"}},
         {"scroll bar", Five(1, 'v'), {"CreateScrollBarControl", "SetScrollBarPosition(0,0)"},
          {"SetScrollBarPosition(0,0)"}},
-        {"image", Five(1, 'i').Piece(1, "").Piece(3, "IMAGES  BANNER"), {"LoadFieldImage(BANNER)"}, {"LoadFieldImage(BANNER)"},
+        {"image", Five(1, 'i').Piece(1, "").Piece(3, "BANNER"), {"LoadFieldImage(BANNER)"}, {"LoadFieldImage(BANNER)"},
          true},
     };
     for (const Case& c : cases) {
