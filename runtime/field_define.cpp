@@ -223,7 +223,10 @@ KeptLook LookOf(const FieldView& f) {
 void UpdateShownControl(const KeptLook& old) {
     const FieldView f = CurrentField();
     const uint8_t kind = f.Letter(fc::controlKind);
-    if (!(FieldRuntimeFlags(f.Id()) & kFieldShown) || f.ControlHandle() == 0) return;
+    // A display without native controls keeps what such a control shows
+    // itself, so its shown fields of those kinds follow the change too.
+    const bool drawnControl = GetDisplayKind() != 1 && kind != 0 && kind != 'i';
+    if (!(FieldRuntimeFlags(f.Id()) & kFieldShown) || (f.ControlHandle() == 0 && !drawnControl)) return;
     const KeptLook now = LookOf(f);
     const bool sameLook = old.widthTenths == now.widthTenths && old.heightTenths == now.heightTenths &&
                           old.fontId == now.fontId && old.subKind == now.subKind &&

@@ -516,5 +516,45 @@ TEST_F(FieldDisplay, AShownTextFieldMadeSmallerErasesItsOldArea) {
     }
 }
 
+// SET-FIELD on a shown control field: the same look updates the control in
+// place, another one makes it again or moves it. Without native controls the
+// runtime draws these kinds itself and follows the change all the same; with
+// them the field has the handle its display gave it.
+TEST_F(FieldDisplay, SetFieldOnAShownControlUpdatesItOrMakesItAgain) {
+    struct Case {
+        const char* what;
+        FieldBytes field, changed;
+        std::vector<std::string> calls;
+        bool shown;  // afterwards
+    };
+    const std::vector<Case> cases = {
+        {"list box refilled", Five(1, 'l').Piece(3, "AB"), Five(1, 'l').Piece(3, "CD"), {"FillListItems(2)"}, true},
+        {"combo box refilled", Five(1, 'o').Piece(3, "AB"), Five(1, 'o').Piece(3, "CD"), {"FillComboItems(2)"}, true},
+        {"push button caption", Five(1, 'p').Piece(3, "OK"), Five(1, 'p').Piece(3, "Go"),
+         {"SetControlCaption(Go)"}, true},
+        {"check box caption", Five(1, 'c').Piece(2, "Urgent").Piece(6, "YN"),
+         Five(1, 'c').Piece(2, "Later").Piece(6, "YN"), {"SetControlCaption(Later)"}, true},
+        {"a wider list box is made again", Five(1, 'l'), Five(1, 'l').Number(fb::widthTenths, 60),
+         {"DestroyFieldControl"}, false},
+        {"a wider list box that may move is moved", Five(1, 'l').Letter(fc::displayFlags, 4),
+         Five(1, 'l').Letter(fc::displayFlags, 4).Number(fb::widthTenths, 60), {"ResizeFieldControl"}, true},
+        {"a text field has no control", Five(1).Piece(3, "AB"), Five(1).Piece(3, "CD"), {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Add(c.field);
+        Show(1);
+        ASSERT_TRUE(FieldRuntimeFlags(1) & kFieldShown);
+        if (!kLocalBuild && CurrentField().Letter(fc::controlKind) != 0) CurrentField().SetControlHandle(0x00010001);
+        scripted::DisplayCalls().clear();
+        Add(c.changed);
+        EXPECT_EQ(scripted::CallsNamed({"FillListItems", "FillComboItems", "SetControlCaption", "DestroyFieldControl",
+                                        "ResizeFieldControl"}),
+                  c.calls);
+        EXPECT_EQ((FieldRuntimeFlags(1) & kFieldShown) != 0, c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace kiv
