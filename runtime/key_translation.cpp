@@ -24,7 +24,7 @@ constexpr size_t kHelpKeyWord = 7, kNoCheckKeyWord = 8, kDefaultButtonWord = 11;
 constexpr size_t kDoubleClickLetter = 30, kMnemonicLetter = 66;
 constexpr uint8_t kDoubleClickFlag = 0x40, kMnemonicFlag = 0x40;
 // WindowRecord part C byte 28.
-constexpr uint8_t kWindowHasMenu = 1, kWindowButtonFlag = 0x80;
+constexpr uint8_t kWindowButtonFlag = 0x80;
 // ConverseBlock: numeric word 5 and character bytes 100, 102.
 constexpr size_t kLastFieldIdWord = 5, kPointerLetter = 100, kAcceptLetter = 102;
 constexpr uint8_t kDefaultButtonClass = 1;
@@ -144,8 +144,10 @@ int WithLetter(int action, int letter) { return (action & ~0xFF) | letter; }
 
 // A menu accelerator of the window's menu: the key becomes MENU-EVENT.
 int MenuAccelerator(int16_t* key, int action) {
-    if ((WindowFlags() & kWindowHasMenu) == 0) return action;
-    const int id = FindMenuItemByKey(*key);
+    // A window with a companion has its menu there.
+    if constexpr (!kLocalBuild) UseOwnerWindow(1);
+    const int id = (WindowFlags() & kWindowHasMenu) ? FindMenuItemByKey(*key) : 0;
+    if constexpr (!kLocalBuild) UseOwnerWindow(0);
     if (id == 0) return action;
     CurrentPointers().CommandId = static_cast<int16_t>(id);
     *key = MENU_EVENT;

@@ -89,6 +89,8 @@ void AttachToWindow(uint8_t* object) {
     const ByteView name = StoreObjectView(object).Sub(4, kNameLength);
     CurrentPointers().window.b.SetI16(wb::menuFlag, -1);
     CurrentPointers().window.c.CopyIn(wc::menu, name.data(), name.size());
+    ByteView c = CurrentPointers().window.c;
+    c.SetByte(wc::flags, static_cast<uint8_t>(c.Byte(wc::flags) | kWindowHasMenu));
     SelectWindowMenu();
     CurrentPointers().menu.c.SetByte(kMenuChangedFlag, 1);
     if (!HasShowLetterY()) BuildWindowMenu();
@@ -321,6 +323,8 @@ int16_t DropWindowMenu() {
     if (!HasShowLetterY()) RemoveWindowMenu();
     CurrentPointers().window.b.SetI16(wb::menuFlag, 0);
     CurrentPointers().window.c.Sub(wc::menu, kNameLength).Fill(0);
+    ByteView c = CurrentPointers().window.c;
+    c.SetByte(wc::flags, static_cast<uint8_t>(c.Byte(wc::flags) & ~kWindowHasMenu));
     return RC_OK;
 }
 

@@ -63,6 +63,8 @@ inline constexpr size_t name = 0, panel = 8, menu = 16, background = 24, type = 
 inline constexpr size_t paint2 = 27, flags = 28, show = 29, scrollBars = 30, cellCursor = 31;
 inline constexpr size_t options = 32, font = 33, stateBits = 36;
 }  // namespace wc
+// Part C flags bit: the window has a menu attached (its accelerators act).
+inline constexpr uint8_t kWindowHasMenu = 1;
 
 uint8_t* WindowListObject();  // the GlobalStore's first object, null without memory
 uint8_t* NextWindowRecord(uint8_t* record);  // null: the newest; null after the last

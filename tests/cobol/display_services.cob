@@ -16,6 +16,7 @@
        COPY KIVSERV.
        COPY TESTWS.
        01  WS-WHICH                    PIC 9 VALUE 1.
+       01  WS-COMMAND-WANTED           PIC S9(4) COMP-5 VALUE 0.
        01  WS-EXIT-KEYS.
            05  WS-EXIT-ENTER           PIC S9(4) COMP-5 VALUE 13.
            05  WS-EXIT-F1              PIC S9(4) COMP-5 VALUE 315.
@@ -94,23 +95,35 @@
            MOVE "END-SESSION" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0.
 
-      *> A menu bar "File" with "Open" (id 10) under it; the script
-      *> opens it with Alt+F and takes Open by its key letter.
+      *> A menu bar "File" with "Open" (id 10) and "Save" (id 11, F5)
+      *> under it; the script opens it with Alt+F and takes Open by its
+      *> key letter, then presses F5, which is no exit key of the panel.
        MENU-COMMAND.
            INITIALIZE KIV-MENU-BLOCK ALL TO VALUE
            MOVE "MAINMENU" TO KIV-MNU-NAME
-           MOVE 2 TO KIV-MNU-ITEM-COUNT
+           MOVE 3 TO KIV-MNU-ITEM-COUNT
            MOVE 1 TO KIV-MNU-ITEM-ID(1)
            MOVE "s" TO KIV-MNU-ITEM-TYPE(1)
            MOVE "~File" TO KIV-MNU-ITEM-LABEL(1)
            MOVE 10 TO KIV-MNU-ITEM-ID(2)
            MOVE 1 TO KIV-MNU-ITEM-PARENT(2)
            MOVE "~Open" TO KIV-MNU-ITEM-LABEL(2)
+           MOVE 11 TO KIV-MNU-ITEM-ID(3)
+           MOVE 1 TO KIV-MNU-ITEM-PARENT(3)
+           MOVE 319 TO KIV-MNU-ITEM-KEY(3)
+           MOVE "~Save" TO KIV-MNU-ITEM-LABEL(3)
            SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-MENU-BLOCK
            SET KIV-SET-MENU TO TRUE
            MOVE "SET-MENU" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
+           MOVE 10 TO WS-COMMAND-WANTED
+           PERFORM MENU-CONVERSE
+           MOVE 11 TO WS-COMMAND-WANTED
+           PERFORM MENU-CONVERSE.
 
+      *> A converse that the next menu command ends (kiv); without a
+      *> display no input comes: TIMEOUT-EVENT.
+       MENU-CONVERSE.
            MOVE LOW-VALUES TO WS-CNV-NUMERIC WS-CNV-CHARACTER
            MOVE "ORDERS" TO WS-CNV-PANEL
            SET ADDRESS OF CALL-BLOCK TO ADDRESS OF WS-CONVERSE
@@ -127,7 +140,7 @@
            PERFORM CHECK-VALUE
            IF WS-WHICH = 1
                MOVE WS-CNV-COMMAND TO WS-GOT
-               MOVE 10 TO WS-WANT
+               MOVE WS-COMMAND-WANTED TO WS-WANT
                MOVE "the command's id" TO WS-LABEL
                PERFORM CHECK-VALUE
            END-IF.

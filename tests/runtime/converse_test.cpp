@@ -350,6 +350,41 @@ TEST_F(Converse, HelpCommandIsServedAndTheConverseGoesOn) {
     EXPECT_EQ(b.W(cv::commandValue), 998);
 }
 
+// A key that is no exit key but a menu item's accelerator ends the converse
+// as that item's command, as long as the window has the menu.
+TEST_F(Converse, AMenuAcceleratorActsWhileTheWindowHasTheMenu) {
+    constexpr int16_t kF5 = 319;
+    MakePanel({Text(1, 1, 2, "NAME", 8, 0)});
+    test::Block menu({0, 2, 18, 44, 6, 2, 14, 4, 10}, 44);
+    menu.SetB(0, 2);
+    menu.SetC(0, "MENU    ");
+    const size_t at = menu.DAt();
+    StoreI16(&menu.bytes[at], 11);  // item 11, F5
+    StoreI16(&menu.bytes[at + 4], kF5);
+    StoreI16(&menu.bytes[at + 22], 12);  // item 12, an option item on F6
+    StoreI16(&menu.bytes[at + 22 + 4], kF5 + 1);
+    menu.bytes[at + 22 + 6] = 'o';
+    ASSERT_EQ(Call(SET_MENU, menu), 0);
+    struct Case {
+        int16_t key;
+        int16_t command;
+    } cases[] = {{kF5, 11}, {kF5 + 1, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        scripted::QueueEvent(Key(c.key));
+        ConverseBlock b;
+        ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+        EXPECT_EQ(b.W(cv::keyCode), MENU_EVENT);
+        EXPECT_EQ(b.W(cv::commandValue), c.command);
+    }
+    std::vector<uint8_t> none(16, 0);
+    ASSERT_EQ(Call(REMOVE_MENU, none.data()), 0);
+    scripted::QueueEvents({Key(kF5), Key(kF1)});
+    ConverseBlock b;
+    ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+    EXPECT_EQ(b.W(cv::keyCode), kF1) << "without the menu F5 does nothing";
+}
+
 TEST_F(Converse, ANestedConverseLeavesTheOuterOneAsItWas) {
     MakePanel({Text(1, 1, 2, "NAME", 8, 0), Text(2, 2, 2, "CITY", 8, 8)});
     ConverseBlock outer;
