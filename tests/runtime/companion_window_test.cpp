@@ -370,6 +370,29 @@ TEST_F(Companions, AnOptionItemOnTheCompanionsMenuLeavesWithoutChecking) {
     EXPECT_EQ(CurrentName(), "MAIN    ");  // the owner stays current
 }
 
+// An accelerator of the menu on the companion acts in the owner's converse;
+// without a display only the current window's own menu is asked, and the
+// owner has none.
+TEST_F(Companions, TheCompanionsMenuAcceleratorsActForTheOwner) {
+    constexpr int16_t kF5 = 319;
+    OpenOwner();
+    SelectWindowByNumber(owner_);
+    Block menu({0, 2, 18, 22, 6, 2, 14, 4, 10}, 22);
+    menu.SetB(0, 1);
+    menu.SetC(0, "MENU    ");
+    StoreI16(&menu.bytes[menu.DAt()], 7);  // item 7 on F5
+    StoreI16(&menu.bytes[menu.DAt() + 4], kF5);
+    ASSERT_EQ(Call(SET_MENU, menu), 0);
+    SelectWindowByNumber(owner_);
+    CurrentPointers().CommandId = 0;
+    int16_t key = kF5;
+    const int action = TranslateKey(&key);
+    EXPECT_EQ(key, kLocalBuild ? kF5 : MENU_EVENT);
+    EXPECT_EQ(action & (0xFF | ACT_EXIT), kLocalBuild ? 0 : ('l' | ACT_EXIT));
+    EXPECT_EQ(CurrentPointers().CommandId, kLocalBuild ? 0 : 7);
+    EXPECT_EQ(CurrentName(), "MAIN    ");  // the owner stays current
+}
+
 // REFRESH-WINDOW marks the companion's panel for a full paint and shows the
 // companion. (Without a display the named panel is not selected first; the
 // activation of the companion selects it in both builds.)
