@@ -1,5 +1,6 @@
 #include "win32/gdi_objects.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -13,8 +14,9 @@
 namespace w32 {
 namespace {
 
+// Indexed, not searched: every new context takes five of them.
 struct StockTable {
-    std::map<int, HGDIOBJ> objects;
+    std::array<HGDIOBJ, DEFAULT_GUI_FONT + 1> objects{};
     HBITMAP bitmap = 0;
     std::map<int, HBRUSH> systemBrushes;
 };
@@ -112,8 +114,8 @@ void CreateStockObjects() {
 
 HGDIOBJ Stock(int index) {
     EnsureWindowSystem();
-    auto it = StockObjects().objects.find(index);
-    return it == StockObjects().objects.end() ? 0 : it->second;
+    const auto& objects = StockObjects().objects;
+    return index >= 0 && static_cast<size_t>(index) < objects.size() ? objects[static_cast<size_t>(index)] : 0;
 }
 
 HBITMAP StockBitmap() {

@@ -4,14 +4,21 @@
 // else of ours.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "win32/base_types.h"
 
 namespace w32 {
 
-bool RectEmpty(const RECT& r);
-RECT Intersect(const RECT& a, const RECT& b);
+// Inline: text and fills test every cell against the clip.
+inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline RECT Intersect(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (RectEmpty(r)) return RECT{0, 0, 0, 0};
+    return r;
+}
 RECT Offset(RECT r, int dx, int dy);
 bool Contains(const RECT& r, int x, int y);
 

@@ -52,23 +52,20 @@ void DrawGlyph(const Target& t, const std::vector<RECT>& clip, const Glyph& g, i
     }
 }
 
-// Cells are a few pixels wide: copies of a known size need no call.
-template <int N>
-void CopyFixed(uint32_t* to, const uint32_t* from) {
-    std::memcpy(to, from, N * sizeof(uint32_t));
-}
-
-void CopyPixels(uint32_t* to, const uint32_t* from, int n) {
-    switch (n) {
-    case 5: CopyFixed<5>(to, from); break;
-    case 6: CopyFixed<6>(to, from); break;
-    case 7: CopyFixed<7>(to, from); break;
-    case 8: CopyFixed<8>(to, from); break;
-    case 9: CopyFixed<9>(to, from); break;
-    case 10: CopyFixed<10>(to, from); break;
-    default:
+// Cells are a few pixels wide: two fixed-size copies that overlap in the
+// middle cover any width from 4 to 16 without a call or a loop.
+inline void CopyPixels(uint32_t* to, const uint32_t* from, int n) {
+    constexpr size_t k4 = 4 * sizeof(uint32_t), k8 = 8 * sizeof(uint32_t);
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, from, k8);
+        std::memcpy(to + n - 8, from + n - 8, k8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, k4);
+        std::memcpy(to + n - 4, from + n - 4, k4);
+    } else if (n > 16) {
+        std::memcpy(to, from, static_cast<size_t>(n) * sizeof(uint32_t));
+    } else {
         for (int x = 0; x < n; ++x) to[x] = from[x];
-        break;
     }
 }
 
@@ -86,14 +83,12 @@ void CopyTile(const Target& t, const std::vector<RECT>& clip, const std::vector<
     }
 }
 
-std::vector<RECT> ClipWith(const Target& t, const RECT* extra) {
-    if (!extra) return *t.clip;
-    std::vector<RECT> out;
+void ClipWith(const Target& t, const RECT* extra, std::vector<RECT>& out) {
+    out.clear();
     for (const RECT& c : *t.clip) {
-        RECT a = Intersect(c, *extra);
+        RECT a = extra ? Intersect(c, *extra) : c;
         if (!RectEmpty(a)) out.push_back(a);
     }
-    return out;
 }
 
 RECT ToSurface(const DeviceContext& dc, const Target& t, const RECT& r) {
@@ -148,10 +143,10 @@ struct RunCells {
     std::vector<RECT> tiledRuns;  // joined cells drawn from tiles
 };
 
-RunCells LayOutCells(const DeviceContext& dc, RealizedFont& font, const char* text, size_t n,
-                     const INT* dx, int sx, int sy, RealizedFont::Tiles* tiles, const Ink& ink) {
-    RunCells out;
-    out.cells.reserve(n);
+void LayOutCells(const DeviceContext& dc, RealizedFont& font, const char* text, size_t n, const INT* dx,
+                 int sx, int sy, RealizedFont::Tiles* tiles, const Ink& ink, RunCells& out) {
+    out.cells.clear();
+    out.tiledRuns.clear();
     int height = font.metrics.tmHeight;
     int pen = sx;
     for (size_t i = 0; i < n; ++i) {
@@ -171,14 +166,30 @@ RunCells LayOutCells(const DeviceContext& dc, RealizedFont& font, const char* te
         }
         pen += advance;
     }
-    return out;
 }
 
 // The background around the tiled cells (the tiles bring their own).
 void FillAroundTiles(const Target& on, const RECT& area, const RunCells& layout, uint32_t bk) {
+    const RasterOp copy{true, 0xF0};
+    if (layout.tiledRuns.size() <= 1) {
+        // The usual case, one run: the bands above and below it and the
+        // pieces left and right, without building a region.
+        RECT run = layout.tiledRuns.empty() ? RECT{0, 0, 0, 0} : Intersect(layout.tiledRuns[0], area);
+        if (RectEmpty(run)) {
+            FillSolid(on, area, bk, copy);
+            return;
+        }
+        const RECT pieces[] = {{area.left, area.top, area.right, run.top},
+                               {area.left, run.bottom, area.right, area.bottom},
+                               {area.left, run.top, run.left, run.bottom},
+                               {run.right, run.top, area.right, run.bottom}};
+        for (const RECT& r : pieces)
+            if (!RectEmpty(r)) FillSolid(on, r, bk, copy);
+        return;
+    }
     Region rest(area);
     for (const RECT& r : layout.tiledRuns) rest.Subtract(r);
-    for (const RECT& r : rest.Rects()) FillSolid(on, r, bk, RasterOp{true, 0xF0});
+    for (const RECT& r : rest.Rects()) FillSolid(on, r, bk, copy);
 }
 
 void DrawCells(const Target& t, const std::vector<RECT>& glyphClip, RealizedFont& font,
@@ -214,14 +225,20 @@ void DrawUnderlineAndStrike(const Target& clipped, const RealizedFont& font, int
 
 // Glyphs stay inside the rows of their cell, so that text on one row never
 // reaches into the next.
-std::vector<RECT> RowClip(const std::vector<RECT>& clip, int top, int height) {
-    std::vector<RECT> out;
+void RowClip(const std::vector<RECT>& clip, int top, int height, std::vector<RECT>& out) {
+    out.clear();
     for (const RECT& c : clip) {
         RECT a = Intersect(c, RECT{c.left, top, c.right, top + height});
         if (!RectEmpty(a)) out.push_back(a);
     }
-    return out;
 }
+
+// Kept between runs so that drawing text allocates nothing once warm; a run
+// calls nothing that draws text again.
+struct RunScratch {
+    std::vector<RECT> clip, glyphClip;
+    RunCells layout;
+};
 
 // One run of text at logical (x, y) as the context's alignment places it.
 // clipRect and opaqueRect are logical; dx, when given, holds the advances.
@@ -244,12 +261,15 @@ void DrawRun(DeviceContext& dc, int x, int y, const char* text, size_t n, const 
     }
     RECT clipSurface{};
     if (clipRect) clipSurface = ToSurface(dc, t, *clipRect);
-    std::vector<RECT> clip = ClipWith(t, clipRect ? &clipSurface : nullptr);
+    static thread_local RunScratch scratch;
+    std::vector<RECT>& clip = scratch.clip;
+    ClipWith(t, clipRect ? &clipSurface : nullptr, clip);
     Target clipped = t;
     clipped.clip = &clip;
     int sx = DevX(dc, at.x) + t.ox, sy = DevY(dc, at.y) + t.oy;
     RECT box{sx, sy, sx + width, sy + m.tmHeight};
-    std::vector<RECT> glyphClip = RowClip(clip, sy, m.tmHeight);
+    std::vector<RECT>& glyphClip = scratch.glyphClip;
+    RowClip(clip, sy, m.tmHeight, glyphClip);
     // The text's own cell takes the background colour, unless the opaque
     // rectangle already holds it there.
     bool fillBox = dc.state.bkMode == OPAQUE && !(opaqueRect && Inside(opaqueSurface, box));
@@ -257,7 +277,8 @@ void DrawRun(DeviceContext& dc, int x, int y, const char* text, size_t n, const 
     bool opaque = !ink.mono && !RectEmpty(ink.knownBackground);
     RealizedFont::Tiles* tiles = opaque ? &font.TilesFor(ink.fg, bk) : nullptr;
     if (tiles) ink.lut = tiles->lut;
-    RunCells layout = LayOutCells(dc, font, text, n, dx, sx, sy, tiles, ink);
+    RunCells& layout = scratch.layout;
+    LayOutCells(dc, font, text, n, dx, sx, sy, tiles, ink, layout);
     if (opaqueRect) FillAroundTiles(t, opaqueSurface, layout, bk);
     if (clip.empty()) return;
     if (fillBox) FillAroundTiles(clipped, box, layout, bk);
@@ -421,7 +442,8 @@ int DrawTextA(HDC hdc, LPCSTR text, int length, LPRECT rect, UINT format) {
                       y + m.tmAscent + f.underlineTop + f.underlineHeight};
             RECT s = ToSurface(*dc, t, line);
             RECT c = clip ? ToSurface(*dc, t, *clip) : s;
-            std::vector<RECT> rects = ClipWith(t, &c);
+            std::vector<RECT> rects;
+            ClipWith(t, &c, rects);
             Target clipped = t;
             clipped.clip = &rects;
             FillSolid(clipped, s, TargetPixel(t, dc->state.text), RasterOp{true, 0xF0});

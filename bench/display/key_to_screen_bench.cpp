@@ -4,7 +4,14 @@
 // into the window's surface by the field's redraw, until F1 ends the
 // converse; against the same keystrokes through the ncurses form library on
 // a terminal writing to /dev/null. Both run in turn inside every iteration,
-// so a busy machine slows both alike. Prints the ratio.
+// so a busy machine slows both alike. Prints the ratios.
+//
+// The reference is what an ncurses program does per key: it reads each key
+// with wgetch, which refreshes the window before it reads, so every key is
+// form_driver, the cursor placed (pos_form_cursor) and a wrefresh that sends
+// the change to the terminal. The older reference, form_driver for every key
+// and a single wrefresh at the end (its keys never reach the screen), is
+// kept as a second ratio so that earlier results still compare.
 #include <benchmark/benchmark.h>
 #include <form.h>
 
@@ -165,22 +172,41 @@ struct NcursesForm {
         std::fclose(out);
         std::fclose(in);
     }
-    void Type(const std::vector<int>& keys) {
+    void Clear() {
         form_driver(form, REQ_FIRST_FIELD);
         for (size_t i = 0; i + 1 < fields.size(); ++i) form_driver(form, REQ_CLR_FIELD), form_driver(form, REQ_NEXT_FIELD);
-        for (int k : keys) form_driver(form, k == kTab ? REQ_NEXT_FIELD : k == kBackspace ? REQ_DEL_PREV : k);
+    }
+    static int Request(int k) { return k == kTab ? REQ_NEXT_FIELD : k == kBackspace ? REQ_DEL_PREV : k; }
+    // Each key shown as wgetch would show it before the next read.
+    void Type(const std::vector<int>& keys) {
+        Clear();
+        Show();
+        for (int k : keys) form_driver(form, Request(k)), Show();
+        form_driver(form, REQ_VALIDATION);
+        Show();
+    }
+    // The former reference: the keys reach the form but not the terminal.
+    void TypeUnshown(const std::vector<int>& keys) {
+        Clear();
+        for (int k : keys) form_driver(form, Request(k));
         form_driver(form, REQ_VALIDATION);
         wrefresh(stdscr);
     }
+    void Show() {
+        pos_form_cursor(form);
+        wrefresh(stdscr);
+    }
+    // What the terminal shows of the first field's row: the typed text must
+    // have been sent, not only stored in the form.
+    std::string FirstRow() {
+        std::string row;
+        for (int x = 2; x < 14; ++x) row += static_cast<char>(mvwinch(curscr, 0, x) & A_CHARTEXT);
+        return row;
+    }
 };
 
-void BM_KeyToScreen(benchmark::State& state) {
-    const std::vector<int> keys = Keystrokes();
-    PanelWindow window;
-    NcursesForm form;
-    int16_t last = 0;
-    bench::Interleaved(state, 1, [&] { last = window.Converse(keys); }, [&] { form.Type(keys); });
-    // The converse really ended on F1 and the panel shows what was typed.
+// Checks that the converse ended on F1 and the panel shows what was typed.
+void CheckPanel(benchmark::State& state, const PanelWindow& window, int16_t last) {
     if (last != kF1) state.SkipWithError(("the converse ended with " + std::to_string(last)).c_str());
     if (std::count(window.area.begin(), window.area.end(), ' ') == static_cast<long>(window.area.size()))
         state.SkipWithError("nothing typed reached the data");
@@ -190,11 +216,32 @@ void BM_KeyToScreen(benchmark::State& state) {
     if (ink == 0) state.SkipWithError("nothing drawn");
     state.SetItemsProcessed(state.iterations() * kKeys);
 }
+
+// `type` is the reference's way of typing the keys.
+void KeyToScreen(benchmark::State& state, void (NcursesForm::*type)(const std::vector<int>&)) {
+    const std::vector<int> keys = Keystrokes();
+    PanelWindow window;
+    NcursesForm form;
+    int16_t last = 0;
+    bench::Interleaved(state, 1, [&] { last = window.Converse(keys); }, [&] { (form.*type)(keys); });
+    CheckPanel(state, window, last);
+    // The first field's last keys (after a Backspace) reached the terminal.
+    if (form.FirstRow().find_first_not_of(' ') == std::string::npos) state.SkipWithError("ncurses showed nothing");
+}
+
+void BM_KeyToScreen(benchmark::State& state) { KeyToScreen(state, &NcursesForm::Type); }
 BENCHMARK(BM_KeyToScreen)->Unit(benchmark::kMillisecond);
+
+void BM_KeyToScreenVsUnshownForm(benchmark::State& state) { KeyToScreen(state, &NcursesForm::TypeUnshown); }
+BENCHMARK(BM_KeyToScreenVsUnshownForm)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return bench::RunWithRatios(
-        argc, argv, {{"keys to screen through the display layer / the ncurses form library", "BM_KeyToScreen", nullptr, 1}});
+        argc, argv,
+        {{"keys to screen through the display layer / the ncurses form library, each key refreshed", "BM_KeyToScreen",
+          nullptr, 1},
+         {"keys to screen through the display layer / form_driver alone (the former reference)",
+          "BM_KeyToScreenVsUnshownForm", nullptr, 1}});
 }
