@@ -48,28 +48,7 @@
            05  WS-ROW-TYPED-LENGTH     PIC S9(4) COMP-5 VALUE 4.
            05  FILLER PIC S9(4) COMP-5 VALUE 87.
            05  FILLER PIC S9(4) COMP-5 VALUE 315.
-       01  WS-CONVERSE.
-           05  WS-CNV-RESULT           PIC S9(4) COMP-5 VALUE 0.
-           05  WS-CNV-TABLE.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 20.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 40.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 106.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 130.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-           05  WS-CNV-NUMERIC.
-               10  WS-CNV-KEY          PIC S9(4) COMP-5.
-               10  WS-CNV-CURSOR-ID    PIC S9(4) COMP-5.
-               10  FILLER              PIC X(4).
-               10  WS-CNV-OCCURRENCE   PIC S9(4) COMP-5.
-               10  FILLER              PIC X(30).
-           05  WS-CNV-CHARACTER.
-               10  WS-CNV-PANEL        PIC X(8).
-               10  FILLER              PIC X(98).
+       COPY TESTCNVB REPLACING ==:DATA-SIZE:== BY ==130==.
            05  WS-RECORD.
                10  WS-NAME             PIC X(10).
                10  WS-CITY             PIC X(10).
@@ -81,9 +60,6 @@
        01  WS-PANEL-NAME.
            05  WS-PANEL-RESULT         PIC S9(4) COMP-5 VALUE 0.
            05  FILLER                  PIC X(8) VALUE "GROUPS".
-       01  WS-EMPTY.
-           05  WS-EMPTY-RESULT         PIC S9(4) COMP-5 VALUE 0.
-           05  FILLER                  PIC X(14) VALUE LOW-VALUES.
        LINKAGE SECTION.
        01  CALL-BLOCK.
            05  CALL-RESULT             PIC S9(4) COMP-5.
@@ -98,10 +74,7 @@
                PERFORM TYPE-INTO-GROUP
                PERFORM HOLD-A-ROW
                PERFORM CHECK-OWN-COLOURS
-               SET ADDRESS OF CALL-BLOCK TO ADDRESS OF WS-EMPTY
-               SET KIV-END-SESSION TO TRUE
-               MOVE "END-SESSION" TO WS-LABEL
-               PERFORM CALL-AND-EXPECT-0
+               PERFORM END-SESSION
            END-PERFORM
            IF WS-FAILURES > 0
                DISPLAY "FAILURES: " WS-FAILURES
@@ -113,50 +86,37 @@
            STOP RUN.
 
        DEFINE-PANEL.
-           INITIALIZE KIV-WINDOW-BLOCK ALL TO VALUE
-           MOVE "GROUPWIN" TO KIV-WIN-NAME
-           MOVE 40 TO KIV-WIN-COLUMNS
-           MOVE 14 TO KIV-WIN-ROWS
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-WINDOW-BLOCK
-           SET KIV-OPEN-WINDOW TO TRUE
-           MOVE "OPEN-WINDOW" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
-           INITIALIZE KIV-PANEL-BLOCK ALL TO VALUE
-           MOVE 40 TO KIV-PAN-WIDTH
-           MOVE 14 TO KIV-PAN-HEIGHT
-           MOVE "GROUPS" TO KIV-PAN-NAME
+           PERFORM OPEN-PANEL-WINDOW
+           PERFORM NEW-PANEL
            MOVE LENGTH OF WS-RECORD TO KIV-PAN-DATA-LENGTH
            MOVE 28 TO KIV-PAN-CURSOR-KEYS-LENGTH
            MOVE 2 TO KIV-PAN-EXIT-KEYS-LENGTH
            MOVE 30 TO KIV-PAN-TEXTS-SIZE
            MOVE WS-KEY-LISTS TO KIV-PAN-TEXTS(1:30)
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
-           SET KIV-SET-PANEL TO TRUE
-           MOVE "SET-PANEL" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
-           PERFORM NEW-FIELD
+           PERFORM SET-PANEL
+           PERFORM NEW-GROUP-FIELD
            MOVE 1 TO KIV-FLD-ID KIV-FLD-ROW KIV-FLD-TAB-POSITION
            MOVE 0 TO KIV-FLD-DATA-OFFSET
            MOVE "NAME" TO KIV-FLD-NAME
            PERFORM SET-TEN
-           PERFORM NEW-FIELD
+           PERFORM NEW-GROUP-FIELD
            MOVE 2 TO KIV-FLD-ID KIV-FLD-ROW KIV-FLD-TAB-POSITION
            MOVE 10 TO KIV-FLD-DATA-OFFSET
            MOVE "CITY" TO KIV-FLD-NAME
            PERFORM SET-TEN
-           PERFORM NEW-FIELD
+           PERFORM NEW-GROUP-FIELD
            MOVE 3 TO KIV-FLD-ID KIV-FLD-TAB-POSITION
            MOVE 4 TO KIV-FLD-ROW
            MOVE 20 TO KIV-FLD-DATA-OFFSET
            MOVE "NOTE" TO KIV-FLD-NAME
            PERFORM SET-TEN
-           PERFORM NEW-FIELD
+           PERFORM NEW-GROUP-FIELD
            MOVE 4 TO KIV-FLD-ID KIV-FLD-TAB-POSITION
            MOVE 7 TO KIV-FLD-ROW
            MOVE 30 TO KIV-FLD-DATA-OFFSET
            MOVE "ITEM" TO KIV-FLD-NAME
            PERFORM SET-FIVE
-           PERFORM NEW-FIELD
+           PERFORM NEW-GROUP-FIELD
            MOVE 5 TO KIV-FLD-ID KIV-FLD-TAB-POSITION
            MOVE 7 TO KIV-FLD-ROW
            MOVE 22 TO KIV-FLD-COLUMN
@@ -224,11 +184,12 @@
            SET KIV-SET-TYPE-AHEAD TO TRUE
            MOVE "SET-TYPE-AHEAD" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
-           MOVE LOW-VALUES TO WS-CNV-NUMERIC WS-CNV-CHARACTER
-           MOVE 1 TO WS-CNV-CURSOR-ID
-           PERFORM CONVERSE-GROUPS
+           MOVE LOW-VALUES TO KIV-CNV-NUMBERS KIV-CNV-LETTERS
+           MOVE 1 TO KIV-CNV-CURSOR-FIELD-ID
+           PERFORM CONVERSE-PANEL
            MOVE "key that ended the typing" TO WS-LABEL
-           PERFORM CHECK-END-KEY
+           MOVE 315 TO WS-WANT
+           PERFORM EXPECT-KEY
            MOVE "name" TO WS-LABEL
            MOVE WS-NAME TO WS-TEXT-GOT
            MOVE "Smith" TO WS-TEXT-WANT
@@ -241,16 +202,6 @@
            MOVE WS-NOTE TO WS-TEXT-GOT
            MOVE "x" TO WS-TEXT-WANT
            PERFORM CHECK-TYPED.
-
-      *> F1 ended it, or without a display the time-out.
-       CHECK-END-KEY.
-           MOVE WS-CNV-KEY TO WS-GOT
-           IF WS-WHICH = 1
-               MOVE 315 TO WS-WANT
-           ELSE
-               MOVE -1 TO WS-WANT
-           END-IF
-           PERFORM CHECK-VALUE.
 
       *> What was typed, or without a display the blanks it held.
        CHECK-TYPED.
@@ -282,12 +233,13 @@
            SET KIV-SET-TYPE-AHEAD TO TRUE
            MOVE "SET-TYPE-AHEAD row" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
-           MOVE LOW-VALUES TO WS-CNV-NUMERIC WS-CNV-CHARACTER
-           MOVE 4 TO WS-CNV-CURSOR-ID
-           MOVE 3 TO WS-CNV-OCCURRENCE
-           PERFORM CONVERSE-GROUPS
+           MOVE LOW-VALUES TO KIV-CNV-NUMBERS KIV-CNV-LETTERS
+           MOVE 4 TO KIV-CNV-CURSOR-FIELD-ID
+           MOVE 3 TO KIV-CNV-CURSOR-OCCURRENCE
+           PERFORM CONVERSE-PANEL
            MOVE "key that ended the row" TO WS-LABEL
-           PERFORM CHECK-END-KEY
+           MOVE 315 TO WS-WANT
+           PERFORM EXPECT-KEY
            PERFORM VARYING WS-ROW FROM 1 BY 1 UNTIL WS-ROW > 10
                MOVE SPACES TO WS-LABEL
                STRING "item row " WS-ROW DELIMITED BY SIZE
@@ -325,21 +277,11 @@
            MOVE "BIND-REPEAT-GROUP-AREAS" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0.
 
-       CONVERSE-GROUPS.
-           MOVE "GROUPS" TO WS-CNV-PANEL
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF WS-CONVERSE
-           SET KIV-DISPLAY-AND-CONVERSE TO TRUE
-           MOVE "DISPLAY-AND-CONVERSE" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0.
-
-       NEW-FIELD.
-           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE
+      *> Every field's own colour is 5.
+       NEW-GROUP-FIELD.
+           PERFORM NEW-FIELD
            MOVE 14 TO KIV-FLD-COLUMN
-           MOVE 10 TO KIV-FLD-HEIGHT-TENTHS
-           MOVE 5 TO KIV-FLD-COLOUR-ID
-      *> Keep the offsets and lengths of the record.
-           MOVE 3 TO KIV-FLD-LAYOUT-FLAGS
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FIELD-BLOCK.
+           MOVE 5 TO KIV-FLD-COLOUR-ID.
 
        SET-TEN.
            MOVE 10 TO KIV-FLD-WIDTH KIV-FLD-DATA-LENGTH
@@ -355,12 +297,8 @@
            MOVE "X(5)" TO KIV-FLD-TEXTS(1:4)
            PERFORM SET-FIELD.
 
-       SET-FIELD.
-           MOVE SPACES TO WS-LABEL
-           STRING "SET-FIELD " KIV-FLD-NAME DELIMITED BY SIZE
-               INTO WS-LABEL
-           SET KIV-SET-FIELD TO TRUE
-           PERFORM CALL-AND-EXPECT-0.
-
        COPY TESTCALL.
        COPY TESTCHK.
+       COPY TESTCONV REPLACING ==:WINDOW:== BY =="GROUPWIN"==
+           ==:PANEL:== BY =="GROUPS"==
+           ==:COLUMNS:== BY ==40== ==:ROWS:== BY ==14==.

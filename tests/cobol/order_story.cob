@@ -38,25 +38,7 @@
            05  FILLER PIC S9(4) COMP-5 VALUE 337.
            05  FILLER PIC S9(4) COMP-5 VALUE 315.
       *> DISPLAY-AND-CONVERSE: the ConverseBlock's parts and the record.
-       01  WS-CONVERSE.
-           05  WS-CNV-RESULT           PIC S9(4) COMP-5 VALUE 0.
-           05  WS-CNV-TABLE.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 20.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 40.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 106.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 78.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-           05  WS-CNV-NUMERIC.
-               10  WS-CNV-KEY          PIC S9(4) COMP-5.
-               10  FILLER              PIC X(38).
-           05  WS-CNV-CHARACTER.
-               10  WS-CNV-PANEL        PIC X(8).
-               10  FILLER              PIC X(98).
+       COPY TESTCNVB REPLACING ==:DATA-SIZE:== BY ==78==.
            05  ORDER-RECORD.
                10  ORDER-CUSTOMER      PIC X(20).
                10  ORDER-AMOUNT        PIC S9(4)V99.
@@ -65,22 +47,12 @@
                10  ORDER-ITEM          PIC X(5) OCCURS 10.
        01  WS-AMOUNT-WANT              PIC S9(4)V99.
        01  WS-SHOW-AMOUNT              PIC -9(4).99.
-       01  WS-EMPTY.
-           05  WS-EMPTY-RESULT         PIC S9(4) COMP-5 VALUE 0.
-           05  FILLER                  PIC X(14) VALUE LOW-VALUES.
        LINKAGE SECTION.
        01  CALL-BLOCK.
            05  CALL-RESULT             PIC S9(4) COMP-5.
        PROCEDURE DIVISION.
            MOVE "kiv" TO WS-ENTRY
-           INITIALIZE KIV-WINDOW-BLOCK ALL TO VALUE
-           MOVE "ORDERWIN" TO KIV-WIN-NAME
-           MOVE 60 TO KIV-WIN-COLUMNS
-           MOVE 16 TO KIV-WIN-ROWS
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-WINDOW-BLOCK
-           SET KIV-OPEN-WINDOW TO TRUE
-           MOVE "OPEN-WINDOW" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM OPEN-PANEL-WINDOW
            PERFORM DEFINE-PANEL
            MOVE SPACES TO ORDER-CUSTOMER
            MOVE ZERO TO ORDER-AMOUNT
@@ -90,17 +62,12 @@
                MOVE WS-ROW TO ORDER-ITEM(WS-ROW)(4:2)
            END-PERFORM
 
-           MOVE LOW-VALUES TO WS-CNV-NUMERIC WS-CNV-CHARACTER
-           MOVE "ORDER" TO WS-CNV-PANEL
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF WS-CONVERSE
-           SET KIV-DISPLAY-AND-CONVERSE TO TRUE
-           MOVE "DISPLAY-AND-CONVERSE" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           MOVE LOW-VALUES TO KIV-CNV-NUMBERS KIV-CNV-LETTERS
+           PERFORM CONVERSE-PANEL
 
            MOVE "key that ended it" TO WS-LABEL
-           MOVE WS-CNV-KEY TO WS-GOT
            MOVE 315 TO WS-WANT
-           PERFORM CHECK-VALUE
+           PERFORM EXPECT-KEY
            MOVE "customer" TO WS-LABEL
            MOVE ORDER-CUSTOMER TO WS-TEXT-GOT
            MOVE "Miller" TO WS-TEXT-WANT
@@ -135,10 +102,7 @@
                PERFORM CHECK-TEXT
            END-PERFORM
 
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF WS-EMPTY
-           SET KIV-END-SESSION TO TRUE
-           MOVE "END-SESSION" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM END-SESSION
            IF WS-FAILURES > 0
                DISPLAY "FAILURES: " WS-FAILURES
                MOVE 1 TO RETURN-CODE
@@ -149,21 +113,15 @@
            STOP RUN.
 
        DEFINE-PANEL.
-           INITIALIZE KIV-PANEL-BLOCK ALL TO VALUE
-           MOVE 60 TO KIV-PAN-WIDTH
-           MOVE 16 TO KIV-PAN-HEIGHT
-           MOVE "ORDER" TO KIV-PAN-NAME
+           PERFORM NEW-PANEL
       *> The whole record, the item rows the frame does not show too.
            MOVE LENGTH OF ORDER-RECORD TO KIV-PAN-DATA-LENGTH
            MOVE 32 TO KIV-PAN-CURSOR-KEYS-LENGTH
            MOVE 2 TO KIV-PAN-EXIT-KEYS-LENGTH
            MOVE 34 TO KIV-PAN-TEXTS-SIZE
            MOVE WS-KEY-LISTS TO KIV-PAN-TEXTS(1:34)
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
-           SET KIV-SET-PANEL TO TRUE
-           MOVE "SET-PANEL" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
-           PERFORM NEW-FIELD
+           PERFORM SET-PANEL
+           PERFORM NEW-ORDER-FIELD
            MOVE 1 TO KIV-FLD-ID KIV-FLD-ROW KIV-FLD-TAB-POSITION
            MOVE 0 TO KIV-FLD-DATA-OFFSET
            MOVE 20 TO KIV-FLD-WIDTH KIV-FLD-DATA-LENGTH
@@ -171,7 +129,7 @@
            MOVE 5 TO KIV-FLD-FORMAT-LENGTH KIV-FLD-TEXTS-SIZE
            MOVE "X(20)" TO KIV-FLD-TEXTS(1:5)
            PERFORM SET-FIELD
-           PERFORM NEW-FIELD
+           PERFORM NEW-ORDER-FIELD
            MOVE 2 TO KIV-FLD-ID KIV-FLD-ROW KIV-FLD-TAB-POSITION
            MOVE 20 TO KIV-FLD-DATA-OFFSET
            MOVE 6 TO KIV-FLD-DATA-LENGTH
@@ -181,19 +139,19 @@
            MOVE 8 TO KIV-FLD-FORMAT-LENGTH KIV-FLD-TEXTS-SIZE
            MOVE "-ZZZ9.99" TO KIV-FLD-TEXTS(1:8)
            PERFORM SET-FIELD
-           PERFORM NEW-FIELD
+           PERFORM NEW-ORDER-FIELD
            MOVE 3 TO KIV-FLD-ID KIV-FLD-TAB-POSITION
            MOVE 4 TO KIV-FLD-ROW
            MOVE 26 TO KIV-FLD-DATA-OFFSET
            MOVE "CASH" TO KIV-FLD-NAME
            PERFORM SET-RADIO
-           PERFORM NEW-FIELD
+           PERFORM NEW-ORDER-FIELD
            MOVE 4 TO KIV-FLD-ID KIV-FLD-TAB-POSITION
            MOVE 5 TO KIV-FLD-ROW
            MOVE 27 TO KIV-FLD-DATA-OFFSET
            MOVE "CARD" TO KIV-FLD-NAME
            PERFORM SET-RADIO
-           PERFORM NEW-FIELD
+           PERFORM NEW-ORDER-FIELD
            MOVE 5 TO KIV-FLD-ID KIV-FLD-TAB-POSITION
            MOVE 8 TO KIV-FLD-ROW
            MOVE 28 TO KIV-FLD-DATA-OFFSET
@@ -239,13 +197,9 @@
            MOVE 4 TO WS-WANT
            PERFORM CHECK-VALUE.
 
-       NEW-FIELD.
-           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE
-           MOVE 14 TO KIV-FLD-COLUMN
-           MOVE 10 TO KIV-FLD-HEIGHT-TENTHS
-      *> Keep the offsets and lengths of the record.
-           MOVE 3 TO KIV-FLD-LAYOUT-FLAGS
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FIELD-BLOCK.
+       NEW-ORDER-FIELD.
+           PERFORM NEW-FIELD
+           MOVE 14 TO KIV-FLD-COLUMN.
 
        SET-RADIO.
            MOVE 1 TO KIV-FLD-DATA-LENGTH KIV-FLD-WIDTH
@@ -255,12 +209,8 @@
            MOVE "YN" TO KIV-FLD-TEXTS(1:2)
            PERFORM SET-FIELD.
 
-       SET-FIELD.
-           MOVE SPACES TO WS-LABEL
-           STRING "SET-FIELD " KIV-FLD-NAME DELIMITED BY SIZE
-               INTO WS-LABEL
-           SET KIV-SET-FIELD TO TRUE
-           PERFORM CALL-AND-EXPECT-0.
-
        COPY TESTCALL.
        COPY TESTCHK.
+       COPY TESTCONV REPLACING ==:WINDOW:== BY =="ORDERWIN"==
+           ==:PANEL:== BY =="ORDER"==
+           ==:COLUMNS:== BY ==60== ==:ROWS:== BY ==16==.

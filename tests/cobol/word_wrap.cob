@@ -18,42 +18,14 @@
        01  WS-ROW                      PIC 9.
        COPY TESTKEYS.
       *> DISPLAY-AND-CONVERSE: options 2 gives the cursor's column in
-      *> the field back in WS-CNV-POINT-COLUMN.
-       01  WS-CONVERSE.
-           05  WS-CNV-RESULT           PIC S9(4) COMP-5 VALUE 0.
-           05  WS-CNV-TABLE.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 20.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 40.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 106.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 68.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-           05  WS-CNV-NUMERIC.
-               10  WS-CNV-KEY          PIC S9(4) COMP-5.
-               10  WS-CNV-FIELD        PIC S9(4) COMP-5.
-               10  FILLER              PIC S9(4) COMP-5 OCCURS 2.
-               10  WS-CNV-OCCURRENCE   PIC S9(4) COMP-5.
-               10  FILLER              PIC S9(4) COMP-5 OCCURS 5.
-               10  WS-CNV-OPTIONS      PIC S9(4) COMP-5.
-               10  FILLER              PIC S9(4) COMP-5 OCCURS 3.
-               10  WS-CNV-POINT-COLUMN PIC S9(4) COMP-5.
-               10  FILLER              PIC S9(4) COMP-5 OCCURS 5.
-           05  WS-CNV-CHARACTER.
-               10  WS-CNV-PANEL        PIC X(8).
-               10  FILLER              PIC X(98).
+      *> the field back in KIV-CNV-POINT-COLUMN.
+       COPY TESTCNVB REPLACING ==:DATA-SIZE:== BY ==68==.
            05  NOTES-RECORD.
                10  NOTE-LINE           PIC X(16) OCCURS 4.
                10  NOTE-AFTER          PIC X(4).
       *> Bytes after the record that nothing may touch.
            05  NOTES-GUARD             PIC X(8) VALUE "UNTOUCHD".
        01  WS-LINE-WANT                PIC X(16) OCCURS 4.
-       01  WS-EMPTY.
-           05  WS-EMPTY-RESULT         PIC S9(4) COMP-5 VALUE 0.
-           05  FILLER                  PIC X(14) VALUE LOW-VALUES.
        LINKAGE SECTION.
        01  CALL-BLOCK.
            05  CALL-RESULT             PIC S9(4) COMP-5.
@@ -64,15 +36,14 @@
            MOVE "END." TO NOTE-AFTER
            PERFORM CONVERSE-NOTES
            MOVE "key that ended it" TO WS-LABEL
-           MOVE WS-CNV-KEY TO WS-GOT
            MOVE 315 TO WS-WANT
-           PERFORM CHECK-VALUE
+           PERFORM EXPECT-KEY
            MOVE "cursor row" TO WS-LABEL
-           MOVE WS-CNV-OCCURRENCE TO WS-GOT
+           MOVE KIV-CNV-CURSOR-OCCURRENCE TO WS-GOT
            MOVE 3 TO WS-WANT
            PERFORM CHECK-VALUE
            MOVE "cursor column" TO WS-LABEL
-           MOVE WS-CNV-POINT-COLUMN TO WS-GOT
+           MOVE KIV-CNV-POINT-COLUMN TO WS-GOT
            MOVE 13 TO WS-WANT
            PERFORM CHECK-VALUE
            MOVE "A panel for" TO WS-LINE-WANT(1)
@@ -89,9 +60,8 @@
            PERFORM OPEN-AND-DEFINE
            PERFORM CONVERSE-NOTES
            MOVE "key that ended it" TO WS-LABEL
-           MOVE WS-CNV-KEY TO WS-GOT
-           MOVE -1 TO WS-WANT
-           PERFORM CHECK-VALUE
+           MOVE 315 TO WS-WANT
+           PERFORM EXPECT-KEY
            PERFORM CHECK-LINES
            PERFORM END-SESSION
 
@@ -105,14 +75,10 @@
            STOP RUN.
 
        CONVERSE-NOTES.
-           MOVE LOW-VALUES TO WS-CNV-NUMERIC WS-CNV-CHARACTER
-           MOVE 2 TO WS-CNV-OPTIONS
-           MOVE 1 TO WS-CNV-FIELD WS-CNV-OCCURRENCE
-           MOVE "NOTES" TO WS-CNV-PANEL
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF WS-CONVERSE
-           SET KIV-DISPLAY-AND-CONVERSE TO TRUE
-           MOVE "DISPLAY-AND-CONVERSE" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0.
+           MOVE LOW-VALUES TO KIV-CNV-NUMBERS KIV-CNV-LETTERS
+           MOVE 2 TO KIV-CNV-OPTIONS
+           MOVE 1 TO KIV-CNV-CURSOR-FIELD-ID KIV-CNV-CURSOR-OCCURRENCE
+           PERFORM CONVERSE-PANEL.
 
        CHECK-LINES.
            PERFORM VARYING WS-ROW FROM 1 BY 1 UNTIL WS-ROW > 4
@@ -133,43 +99,25 @@
            PERFORM CHECK-TEXT.
 
        OPEN-AND-DEFINE.
-           INITIALIZE KIV-WINDOW-BLOCK ALL TO VALUE
-           MOVE "NOTESWIN" TO KIV-WIN-NAME
-           MOVE 40 TO KIV-WIN-COLUMNS
-           MOVE 10 TO KIV-WIN-ROWS
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-WINDOW-BLOCK
-           SET KIV-OPEN-WINDOW TO TRUE
-           MOVE "OPEN-WINDOW" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
-           INITIALIZE KIV-PANEL-BLOCK ALL TO VALUE
-           MOVE 40 TO KIV-PAN-WIDTH
-           MOVE 10 TO KIV-PAN-HEIGHT
-           MOVE "NOTES" TO KIV-PAN-NAME
+           PERFORM OPEN-PANEL-WINDOW
+           PERFORM NEW-PANEL
       *> The rows only: NOTE-AFTER is not the panel's.
            MOVE 64 TO KIV-PAN-DATA-LENGTH
            MOVE 28 TO KIV-PAN-CURSOR-KEYS-LENGTH
            MOVE 2 TO KIV-PAN-EXIT-KEYS-LENGTH
            MOVE 30 TO KIV-PAN-TEXTS-SIZE
            MOVE WS-KEY-LISTS TO KIV-PAN-TEXTS(1:30)
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
-           SET KIV-SET-PANEL TO TRUE
-           MOVE "SET-PANEL" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
-           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE
+           PERFORM SET-PANEL
+           PERFORM NEW-FIELD
            MOVE 1 TO KIV-FLD-ID KIV-FLD-TAB-POSITION
            MOVE 3 TO KIV-FLD-ROW
            MOVE 2 TO KIV-FLD-COLUMN
-           MOVE 10 TO KIV-FLD-HEIGHT-TENTHS
-           MOVE 3 TO KIV-FLD-LAYOUT-FLAGS
            MOVE 0 TO KIV-FLD-DATA-OFFSET
            MOVE 16 TO KIV-FLD-WIDTH KIV-FLD-DATA-LENGTH
            MOVE "NOTE-LINE" TO KIV-FLD-NAME
            MOVE 5 TO KIV-FLD-FORMAT-LENGTH KIV-FLD-TEXTS-SIZE
            MOVE "X(16)" TO KIV-FLD-TEXTS(1:5)
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FIELD-BLOCK
-           SET KIV-SET-FIELD TO TRUE
-           MOVE "SET-FIELD NOTE-LINE" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM SET-FIELD
       *> NOTE-LINE in 4 rows that wrap words.
            INITIALIZE KIV-REPEAT-GROUP-BLOCK ALL TO VALUE
            MOVE 1 TO KIV-RPG-ID
@@ -188,11 +136,8 @@
            MOVE "SET-REPEAT-GROUP" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0.
 
-       END-SESSION.
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF WS-EMPTY
-           SET KIV-END-SESSION TO TRUE
-           MOVE "END-SESSION" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0.
-
        COPY TESTCALL.
        COPY TESTCHK.
+       COPY TESTCONV REPLACING ==:WINDOW:== BY =="NOTESWIN"==
+           ==:PANEL:== BY =="NOTES"==
+           ==:COLUMNS:== BY ==40== ==:ROWS:== BY ==10==.
