@@ -211,7 +211,7 @@ int16_t CallCustomControl(int16_t code, uint8_t* block) {
     if (code < 2 || code > 4) return 0;
     FieldView f = CurrentField();
     if (!f.Exists()) return 0;
-    if (!(FieldRuntimeFlags(f.BaseId()) & 1) && !(f.Letter(fc::controlFlags) & kCreating)) {
+    if (!(FieldRuntimeFlags(f.Id()) & 1) && !(f.Letter(fc::controlFlags) & kCreating)) {
         ShowFieldValue();
         f = CurrentField();
     }

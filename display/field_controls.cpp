@@ -391,11 +391,14 @@ int FocusFieldControl() {
     windowLayer.TargetControl = control;
     if (TakeWindowSwitch()) return 0;
     if (!(f.Letter(fc::displayFlags) & 8)) BringWindowToTop(control);
-    if (!AcceptWithoutFocus() && (GetFocus() != control || windowLayer.tabFocusState != 0)) {
+    // A field whose control could not be made keeps the keys on its panel,
+    // where its exit keys still end the input.
+    const HWND target = control && IsWindow(control) ? control : windowLayer.TargetWindow;
+    if (!AcceptWithoutFocus() && (GetFocus() != target || windowLayer.tabFocusState != 0)) {
         const uint8_t kind = f.Letter(fc::controlKind);
         if (kind == 'r' && !(FieldRuntimeFlags(f.BaseId()) & kFieldSelected)) windowLayer.IgnoreNextButtonClick = 1;
         const bool dropped = kind == 'o' && f.Letter(fc::inputState) != 'p' && SendMessageA(control, CB_GETDROPPEDSTATE, 0, 0);
-        if (!dropped && !FocusTabControl()) SetFocus(control);
+        if (!dropped && !FocusTabControl()) SetFocus(target);
     }
     ActivateChildCaption();
     return 0;

@@ -455,7 +455,7 @@ int LoadFieldImage(ByteView name) {
     const uint8_t kind = ImageKind();
     if (MediaKind(kind)) return 0;  // media fields have their own file
     if (kind == 5) {
-        if (FieldRuntimeFlags(f.BaseId()) & 1) return 0;
+        if (FieldRuntimeFlags(f.Id()) & 1) return 0;
         // A live control is never made twice: the field would own two windows.
         if (f.ControlHandle() && IsWindow(f.ControlHandle())) InvalidateRect(f.ControlHandle(), nullptr, FALSE);
         else CallCustomControl(0, nullptr);
@@ -545,7 +545,7 @@ int DrawImageField(ByteView name, int16_t pressed) {
     if (kind == 5) {
         const HWND control = f.ControlHandle();
         if (!control || !IsWindow(control)) return DrawEmptyImage();
-        if (!(FieldRuntimeFlags(f.BaseId()) & 1)) {
+        if (!(FieldRuntimeFlags(f.Id()) & 1)) {
             if (f.Letter(fc::controlFlags) & 2) CallCustomControl(4, nullptr);
             if (!IsWindowVisible(control)) ShowWindow(control, SW_SHOWNA);
             UpdateWindow(control);
@@ -588,7 +588,7 @@ int DrawImageField(ByteView name, int16_t pressed) {
                                       w.top, w.right - w.left, w.bottom - w.top, windowLayer.TargetWindow,
                                       static_cast<HMENU>(kFieldControlBase + f.Id()), GetModuleHandleA(nullptr), nullptr);
             f.SetControlHandle(control);
-            SetFieldRuntimeFlags(f.BaseId(), FieldRuntimeFlags(f.BaseId()) | 1);
+            SetFieldRuntimeFlags(f.Id(), FieldRuntimeFlags(f.Id()) | 1);
             return 0;  // it paints itself
         }
         if (WindowFromDC(windowLayer.DrawingContext) != control) {

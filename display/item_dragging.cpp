@@ -525,7 +525,7 @@ void CommitField(const FieldView& f, const Geometry& g, bool sized) {
     EraseFieldDisplay();
     // The old place takes the panel's background: the window paints no background of its own.
     if (windowLayer.DrawingContext) FillRectangleWithColour(old, ResolveColourIndex(0));
-    SetFieldRuntimeFlags(f.BaseId(), static_cast<uint8_t>(FieldRuntimeFlags(f.BaseId()) & ~kFieldShown));
+    SetFieldRuntimeFlags(f.Id(), static_cast<uint8_t>(FieldRuntimeFlags(f.Id()) & ~kFieldShown));
     const FieldView now = CurrentField();
     now.SetNumber(fb::row, static_cast<int16_t>(std::max(0, g.row)));
     now.SetNumber(fb::column, static_cast<int16_t>(std::max(0, g.column)));

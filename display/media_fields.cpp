@@ -55,7 +55,7 @@ bool DesignView() { return !Cp().properties.c.empty() && Cp().properties.c.Byte(
 bool AudioLetter(uint8_t letter) { return letter == 'a' || letter == 'b' || letter == 'c'; }
 bool ClipOpen() {
     const FieldView f = CurrentField();
-    return (FieldRuntimeFlags(f.BaseId()) & 1) != 0;
+    return (FieldRuntimeFlags(f.Id()) & 1) != 0;
 }
 
 // PATH_MAX: the search puts the whole found path into the name.

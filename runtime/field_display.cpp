@@ -49,8 +49,10 @@ constexpr uint8_t kWindowButtonState = 0x80;  // window part C byte 28: a button
 uint8_t Kind(const FieldView& f) { return f.Letter(fc::controlKind); }
 bool NativeControls() { return GetDisplayKind() == 1; }
 bool FramesEveryPaint() { return PanelLetter(kRedrawFramesLetter) != 0; }
-uint8_t Flags(const FieldView& f) { return FieldRuntimeFlags(f.BaseId()); }
-void SetFlags(const FieldView& f, uint8_t v) { SetFieldRuntimeFlags(f.BaseId(), v); }
+// What was shown and applied is each field's own: every row of a repeat
+// group has its own control or drawing.
+uint8_t Flags(const FieldView& f) { return FieldRuntimeFlags(f.Id()); }
+void SetFlags(const FieldView& f, uint8_t v) { SetFieldRuntimeFlags(f.Id(), v); }
 bool Shown(const FieldView& f) { return (Flags(f) & kFieldShown) != 0; }
 
 void MarkWindowButtonState() {

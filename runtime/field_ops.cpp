@@ -628,7 +628,7 @@ void InvalidateFieldArea() {
 
 void EraseFieldDisplay() {
     const FieldView f = CurrentField();
-    if (!(FieldRuntimeFlags(f.BaseId()) & kFieldShown)) return;
+    if (!(FieldRuntimeFlags(f.Id()) & kFieldShown)) return;
     const uint8_t kind = Kind(f);
     const uint8_t imageKind = f.Letter(fc::dataClass);
     if (f.ControlHandle() != 0) {

@@ -3,9 +3,12 @@
       *> the group scrolled by a click on its scroll bar while the cursor
       *> stays in the field, through kiv with an input script
       *> (scroll_edit.keys): first in the text field, then in the edit
-      *> control. The table holds what was typed, in the row it was typed
-      *> into, and no other row changed. Through dm6local the converse
-      *> ends at once and the table stays.
+      *> control. Then converses that each end on F1 in the field they
+      *> should: a text field after the edit control, the edit control
+      *> of row 2 reached by filling the text field, a new session, a
+      *> page down, and a new session after it. The table holds what was
+      *> typed, in the row it was typed into, and no other row changed.
+      *> Through dm6local the converse ends at once and the table stays.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. SCROLL-EDIT.
        DATA DIVISION.
@@ -22,7 +25,14 @@
       *> The field and the table row the cursor starts on.
        01  WS-START-FIELD              PIC 9 VALUE 1.
        01  WS-START-ROW                PIC 99 VALUE 1.
+       01  WS-FIRST-WANT               PIC 99.
        COPY TESTKEYS.
+      *> The test keys with PgUp and PgDn, which page the group.
+       01  WS-GROUP-KEYS.
+           05  WS-GROUP-CURSOR-KEYS    PIC X(28).
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 329.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 337.
+           05  FILLER                  PIC S9(4) COMP-5 VALUE 315.
        01  ITEM-TABLE.
            05  ITEM-ROW                OCCURS 10.
                10  ITEM-CODE           PIC X(5).
@@ -85,6 +95,66 @@
            PERFORM CHECK-VALUE
            MOVE "EDIT1" TO WS-ROW-WANT(1)(6:5)
            PERFORM CHECK-ROWS
+      *> Ended from the edit control, then ITEM of row 2: its keys go to
+      *> ITEM, not to the control the focus was left on. ITEM filled
+      *> skips on to NOTE of row 2, which has its own control and takes
+      *> what is typed next.
+           MOVE 3 TO WS-START-FIELD
+           MOVE 1 TO WS-START-ROW
+           MOVE "F1 in NOTE" TO WS-LABEL
+           PERFORM CONVERSE-TO-F1
+           MOVE "NOTE " TO WS-ROW-WANT(1)(6:5)
+           PERFORM CHECK-ROWS
+           MOVE 1 TO WS-START-FIELD
+           MOVE 2 TO WS-START-ROW
+           PERFORM CONVERSE-ITEMS
+           MOVE 3 TO WS-START-FIELD
+           MOVE "F1 in NOTE of row 2" TO WS-LABEL
+           PERFORM CHECK-F1-IN-START-FIELD
+           MOVE "row of NOTE at F1" TO WS-LABEL
+           MOVE WS-CNV-OCCURRENCE TO WS-GOT
+           MOVE 2 TO WS-WANT
+           PERFORM CHECK-VALUE
+           MOVE "ABCDEXY   " TO WS-ROW-WANT(2)
+           PERFORM CHECK-ROWS
+           PERFORM END-SESSION
+      *> A new session after one that ended in the edit control.
+           PERFORM OPEN-AND-DEFINE
+           MOVE 1 TO WS-START-FIELD
+           MOVE 1 TO WS-START-ROW
+           MOVE "F1 in ITEM in a new session" TO WS-LABEL
+           PERFORM CONVERSE-TO-F1
+           MOVE "NEWS" TO WS-ROW-WANT(1)(1:4)
+           PERFORM CHECK-ROWS
+      *> PgDn from ITEM of row 1 shows rows 5 to 8 and puts the cursor
+      *> on ITEM of row 5, which takes the typing.
+           MOVE "F1 after the page down" TO WS-LABEL
+           PERFORM CONVERSE-TO-F1
+           MOVE "occurrence after the page down" TO WS-LABEL
+           MOVE WS-CNV-OCCURRENCE TO WS-GOT
+           MOVE 5 TO WS-WANT
+           PERFORM CHECK-VALUE
+           MOVE 4 TO WS-FIRST-WANT
+           PERFORM CHECK-FIRST-ROW
+           MOVE "FIVE" TO WS-ROW-WANT(5)(1:4)
+           PERFORM CHECK-ROWS
+      *> NOTE of row 1, out of view after the page down.
+           MOVE 3 TO WS-START-FIELD
+           MOVE "F1 in NOTE after the page down" TO WS-LABEL
+           PERFORM CONVERSE-TO-F1
+           MOVE "ONE  " TO WS-ROW-WANT(1)(6:5)
+           PERFORM CHECK-ROWS
+           PERFORM END-SESSION
+      *> A new session after the page down: typed into ITEM of row 1 and
+      *> scrolled by the bar, as in the first session.
+           PERFORM OPEN-AND-DEFINE
+           MOVE 1 TO WS-START-FIELD
+           MOVE "F1 after the page-down session" TO WS-LABEL
+           PERFORM CONVERSE-TO-F1
+           MOVE "AGN" TO WS-ROW-WANT(1)(1:3)
+           PERFORM CHECK-ROWS
+           MOVE 1 TO WS-FIRST-WANT
+           PERFORM CHECK-FIRST-ROW
            PERFORM END-SESSION
       *> dm6local: no input can come; the table stays as it is.
            MOVE 2 TO WS-WHICH
@@ -119,6 +189,23 @@
            MOVE "DISPLAY-AND-CONVERSE" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0.
 
+      *> A converse from the start field that F1 ends there (WS-LABEL
+      *> names it).
+       CONVERSE-TO-F1.
+           MOVE WS-LABEL TO WS-TEXT-GOT
+           PERFORM CONVERSE-ITEMS
+           MOVE WS-TEXT-GOT TO WS-LABEL
+           PERFORM CHECK-F1-IN-START-FIELD.
+
+      *> F1 ended the converse with the cursor in WS-START-FIELD.
+       CHECK-F1-IN-START-FIELD.
+           MOVE WS-CNV-KEY TO WS-GOT
+           MOVE 315 TO WS-WANT
+           PERFORM CHECK-VALUE
+           MOVE WS-CNV-FIELD TO WS-GOT
+           MOVE WS-START-FIELD TO WS-WANT
+           PERFORM CHECK-VALUE.
+
        CHECK-ROWS.
            PERFORM VARYING WS-ROW FROM 1 BY 1 UNTIL WS-ROW > 10
                MOVE SPACES TO WS-LABEL
@@ -151,10 +238,11 @@
            MOVE 10 TO KIV-PAN-HEIGHT
            MOVE "ITEMS" TO KIV-PAN-NAME
            MOVE 10 TO KIV-PAN-DATA-LENGTH
-           MOVE 28 TO KIV-PAN-CURSOR-KEYS-LENGTH
+           MOVE WS-KEY-LISTS(1:28) TO WS-GROUP-CURSOR-KEYS
+           MOVE 32 TO KIV-PAN-CURSOR-KEYS-LENGTH
            MOVE 2 TO KIV-PAN-EXIT-KEYS-LENGTH
-           MOVE 30 TO KIV-PAN-TEXTS-SIZE
-           MOVE WS-KEY-LISTS TO KIV-PAN-TEXTS(1:30)
+           MOVE 34 TO KIV-PAN-TEXTS-SIZE
+           MOVE WS-GROUP-KEYS TO KIV-PAN-TEXTS(1:34)
            SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
            SET KIV-SET-PANEL TO TRUE
            MOVE "SET-PANEL" TO WS-LABEL
@@ -239,6 +327,14 @@
            SET KIV-BIND-REPEAT-GROUP-AREAS TO TRUE
            MOVE "BIND-REPEAT-GROUP-AREAS" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0.
+
+      *> The group shows row WS-FIRST-WANT + 1 at the top.
+       CHECK-FIRST-ROW.
+           PERFORM READ-GROUP
+           MOVE "first row shown" TO WS-LABEL
+           MOVE KIV-RPG-FIRST-OCCURRENCE TO WS-GOT
+           MOVE WS-FIRST-WANT TO WS-WANT
+           PERFORM CHECK-VALUE.
 
        READ-GROUP.
            INITIALIZE KIV-REPEAT-GROUP-BLOCK ALL TO VALUE

@@ -2,11 +2,15 @@
 // its style, id and size, captions with mnemonics, texts moved in and out
 // without touching the caller's bytes past the text, selection, states,
 // and scroll-bar messages turned into events.
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "display/drawing_support.h"
 #include "runtime/converse.h"
+#include "runtime/field_display.h"
+#include "runtime/panel_object.h"
 #include "runtime/repeat_group.h"
 #include "runtime/window_list.h"
 #include "tests/runtime/repeat_group_support.h"
@@ -277,6 +281,51 @@ TEST_F(FieldControls, FocusGoesToTheFieldsControlUnlessTheAcceptLetterSaysNo) {
     EXPECT_EQ(windowLayer.IgnoreNextButtonClick, 0) << "the click was taken";
     SendMessageA(window_, WM_COMMAND, MAKEWPARAM(1002, BN_CLICKED), static_cast<LPARAM>(Control()));
     EXPECT_EQ(CurrentPointers().PendingEvent, -2) << "the user's own click is";
+}
+
+// A field whose control could not be made: its keys stay with the panel.
+TEST_F(FieldControls, AFieldWithoutItsControlLeavesTheFocusOnThePanel) {
+    Add(Field(1, 'e', 1, 1, 10));
+    CreateEditControl();
+    const HWND edit = Control();
+    Add(Field(2, 'e', 2, 1, 10));
+    ASSERT_EQ(CurrentField().ControlHandle(), 0u);
+    SetFocus(edit);
+    Converse('y', 0);
+    FocusFieldControl();
+    EXPECT_EQ(GetFocus(), window_);
+}
+
+// Each row of a repeat group of edit controls is a field with its own
+// control: focusing a row gives that row's control the keys, and the
+// panel's controls all go with it.
+TEST_F(FieldControls, EveryRowOfARepeatGroupHasItsOwnControl) {
+    Add(Field(1, 'e', 2, 1, 5).Number(fb::heightTenths, 10));
+    RepeatGroupBlock block(1, 1, 0, {1});
+    block.SetB(rb::width / 2, 150);
+    block.SetB(rb::height / 2, 50);
+    block.SetB(rb::rowCount / 2, 10);
+    ASSERT_EQ(Call(SET_REPEAT_GROUP, block), 0);
+    ShowPanelFields(reinterpret_cast<const uint8_t*>("CTRL    "), 0);
+    std::vector<HWND> controls;
+    for (int id = 1; id <= FieldIndexCount(); ++id) {
+        const FieldView f = FieldById(id);
+        if (!f.Exists() || f.BaseId() != 1) continue;
+        SCOPED_TRACE(id);
+        ASSERT_EQ(SelectFieldById(id), 0);
+        const HWND control = CurrentField().ControlHandle();
+        EXPECT_TRUE(IsWindow(control));
+        EXPECT_EQ(ClassOf(control), "EDIT");
+        EXPECT_EQ(std::count(controls.begin(), controls.end(), control), 0) << "a row of its own";
+        Converse('y', 0);
+        FocusFieldControl();
+        EXPECT_EQ(GetFocus(), control);
+        controls.push_back(control);
+    }
+    ASSERT_EQ(controls.size(), static_cast<size_t>(RepeatGroupElement(1).PartB().I16(rb::visibleRows)));
+    EXPECT_GE(controls.size(), 3u);
+    DestroyPanelControls(reinterpret_cast<const uint8_t*>("CTRL    "));
+    for (HWND control : controls) EXPECT_FALSE(IsWindow(control));
 }
 
 TEST_F(FieldControls, ScrollBarFieldMovesWithItsThumbAndRaisesItsEvent) {
