@@ -180,6 +180,25 @@ int CompareWithFieldValue(ByteView text) {
     return 0;
 }
 
+namespace {
+
+// The path a file or directory list was filled for, in the data's form; the
+// data itself before the list was ever filled.
+std::string ListedPath() {
+    const ByteView remembered = FindOccurrenceRecord(kValueRecord, -1);
+    size_t n = 0;
+    while (n < remembered.size() && remembered.Byte(n) != 0) ++n;
+    if (n == 0) {
+        char form = 0;
+        return Trimmed(GetFieldValue(&form));
+    }
+    std::string path(reinterpret_cast<const char*>(remembered.data()), n);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+}  // namespace
+
 void ApplySpecialListChoice(ByteView choice, int type) {
     const FieldView f = CurrentField();
     if (DataItem(f).empty()) return;
@@ -190,8 +209,9 @@ void ApplySpecialListChoice(ByteView choice, int type) {
         StoreText(f, chosen);
         return;
     }
-    char form = 0;
-    std::string path = Trimmed(GetFieldValue(&form));
+    // Each choice starts from the path the list shows, not from the data an
+    // earlier choice in the same list already changed.
+    std::string path = ListedPath();
     if (type == 1) {
         const size_t slash = path.rfind('/');
         StoreText(f, (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + chosen);

@@ -4,7 +4,10 @@
       *> down twice in the file list and clicks the directory list's
       *> second entry ([sub], after [..]), so b.dat and sub are chosen
       *> and stored as paths in the record (the directory without its
-      *> brackets).
+      *> brackets). Then Tab takes the cursor from the file list to the
+      *> directory list, where Up passes [..] and Down goes back to
+      *> [sub]: each entry passed is chosen from the directory the list
+      *> shows, so the one stopped on decides.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. FILE-LISTS.
        DATA DIVISION.
@@ -23,6 +26,7 @@
            05  LD-FILE                 PIC X(30) VALUE "listdir/".
            05  LD-DIR                  PIC X(30) VALUE "listdir/".
        COPY TESTWS.
+       COPY TESTKEYS.
        LINKAGE SECTION.
        01  CALL-BLOCK.
            05  CALL-RESULT             PIC S9(4) COMP-5.
@@ -67,6 +71,31 @@
            MOVE "listdir/sub/" TO WS-TEXT-WANT
            PERFORM CHECK-TEXT
 
+           MOVE "listdir/" TO LD-DIR
+           INITIALIZE KIV-CONVERSE-BLOCK ALL TO VALUE
+           MOVE "FILES" TO KIV-CNV-PANEL
+           MOVE 1 TO KIV-CNV-CURSOR-FIELD-ID
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-CONVERSE-BLOCK
+           SET KIV-DISPLAY-AND-CONVERSE TO TRUE
+           MOVE "DISPLAY-AND-CONVERSE after Tab" TO WS-LABEL
+           PERFORM CALL-AND-EXPECT-0
+           MOVE "the key after Tab" TO WS-LABEL
+           MOVE KIV-CNV-KEY TO WS-GOT
+           MOVE 316 TO WS-WANT
+           PERFORM CHECK-VALUE
+           MOVE "the field Tab went to" TO WS-LABEL
+           MOVE KIV-CNV-CURSOR-FIELD-ID TO WS-GOT
+           MOVE 2 TO WS-WANT
+           PERFORM CHECK-VALUE
+           MOVE "the directory walked down to" TO WS-LABEL
+           MOVE LD-DIR TO WS-TEXT-GOT
+           MOVE "listdir/sub/" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT
+           MOVE "the file list after Tab" TO WS-LABEL
+           MOVE LD-FILE TO WS-TEXT-GOT
+           MOVE "listdir/b.dat" TO WS-TEXT-WANT
+           PERFORM CHECK-TEXT
+
            SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-RESULT-BLOCK
            SET KIV-END-SESSION TO TRUE
            MOVE "END-SESSION" TO WS-LABEL
@@ -86,9 +115,13 @@
            MOVE 50 TO KIV-PAN-WIDTH
            MOVE 12 TO KIV-PAN-HEIGHT
            MOVE "FILES" TO KIV-PAN-NAME
-      *> Exit key F2 (316), the push button's.
-           MOVE 2 TO KIV-PAN-EXIT-KEYS-LENGTH KIV-PAN-TEXTS-SIZE
-           MOVE X"3C01" TO KIV-PAN-TEXTS(1:2)
+      *> The test cursor keys (Tab among them) and the exit key F2
+      *> (316), the push button's.
+           MOVE 28 TO KIV-PAN-CURSOR-KEYS-LENGTH
+           MOVE 2 TO KIV-PAN-EXIT-KEYS-LENGTH
+           MOVE 30 TO KIV-PAN-TEXTS-SIZE
+           MOVE WS-KEY-LISTS(1:28) TO KIV-PAN-TEXTS(1:28)
+           MOVE X"3C01" TO KIV-PAN-TEXTS(29:2)
            SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
            SET KIV-SET-PANEL TO TRUE
            MOVE "SET-PANEL" TO WS-LABEL

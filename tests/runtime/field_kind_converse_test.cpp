@@ -12,6 +12,7 @@
 #include "runtime/current_pointers.h"
 #include "runtime/field_kind_input.h"
 #include "runtime/display_ops.h"
+#include "runtime/field_display.h"
 #include "runtime/field_record.h"
 #include "runtime/group_record.h"
 #include "runtime/function_codes.h"
@@ -308,6 +309,35 @@ TEST_F(FieldKinds, ADirectoryListWalksThePathItHolds) {
     scripted::SetControlText("old");
     Run({Key(CONTROL_CHANGE_EVENT)}, 9);
     EXPECT_EQ(Data(0, 20), "/data/old/          ");
+}
+
+// Walking down a directory list chooses each entry it passes; every choice
+// starts from the directory the list shows, so the last one decides.
+TEST_F(FieldKinds, EachDirectoryListChoiceStartsFromTheListedPath) {
+    MakePanel({FieldBytes().Id(9).At(14, 2).Name("DIR").Number(fb::widthTenths, 100).Number(fb::heightTenths, 30)
+                   .Number(fb::dataOffset, 0).Number(fb::dataLength, 20).Number(fb::itemWidth, 20)
+                   .Number(fb::tabPosition, 1).Letter(fc::controlKind, 'l')
+                   .Letter(fc::layoutFlags, kLayoutOwnDataOffset | kLayoutDataLength).Piece(kInitialValuePiece, "DIRLIST")});
+    struct Case {
+        const char* what;
+        std::vector<std::string> chosen;
+        std::string after;
+    } cases[] = {
+        {"up, then down into a subdirectory", {"..", "old"}, "/data/old/"},
+        {"into one subdirectory, then another", {"old", "new"}, "/data/new/"},
+        {"down, then back up", {"old", ".."}, "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data_.replace(0, 20, "/data/              ");
+        ASSERT_EQ(SelectFieldById(9), 0);
+        FillSpecialList(2, false);  // the list shows /data/
+        for (std::string chosen : c.chosen) {
+            ASSERT_EQ(SelectFieldById(9), 0);
+            ApplySpecialListChoice(ByteView(reinterpret_cast<uint8_t*>(chosen.data()), chosen.size()), 2);
+        }
+        EXPECT_EQ(Data(0, 20), (c.after + std::string(20, ' ')).substr(0, 20));
+    }
 }
 
 TEST_F(FieldKinds, AClickOnAnotherRadioSelectsIt) {
