@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "display/window_layer.h"
@@ -45,6 +46,8 @@ constexpr size_t kHelpTopicLimit = 80;
 // -1 never tried, 0 a help file was found, 1 help is off.
 int helpSuspension = -1;
 int helpOpened = 0;
+// The word SuspendHelp(1) put aside; none while help is not suspended.
+std::optional<int> helpBeforeSuspension;
 
 // Without trailing blanks and zeros.
 size_t Trimmed(ByteView text) {
@@ -185,6 +188,19 @@ int16_t ShowHelp(int16_t type, ByteView text) {
     if (!shown) return 0;
     ++helpOpened;
     return 1;
+}
+
+// A second suspension keeps the word the first put aside, so that the
+// restore cannot leave help switched off for good.
+int SuspendHelp(int16_t suspend) {
+    if (suspend == 1) {
+        if (!helpBeforeSuspension) helpBeforeSuspension = helpSuspension;
+        helpSuspension = 1;
+    } else if (suspend == 0 && helpBeforeSuspension) {
+        helpSuspension = *helpBeforeSuspension;
+        helpBeforeSuspension.reset();
+    }
+    return 0;
 }
 
 int16_t ShowFontDialog(uint8_t* block) {

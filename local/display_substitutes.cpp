@@ -136,6 +136,7 @@ int ChangeMenuItem(ByteView, int16_t, int16_t, uint8_t) { return 0; }
 int ShowMessageBox(const char*, const char*) { return 0; }
 int ShowDefinedMessageBox(uint8_t*) { return 0; }
 int16_t ShowHelp(int16_t, ByteView) { return 0; }
+int SuspendHelp(int16_t) { return 0; }
 int16_t ShowFontDialog(uint8_t*) { return 0; }
 int16_t ShowColourDialog(uint8_t*) { return 0; }
 int16_t ShowFileDialog(uint8_t*) { return 0; }

@@ -187,6 +187,8 @@ int ChangeMenuItem(ByteView item, int16_t operation, int16_t where, uint8_t type
 int ShowMessageBox(const char* text, const char* title);
 int ShowDefinedMessageBox(uint8_t* block);        // MESSAGE-BOX; writes the answer letter
 int16_t ShowHelp(int16_t type, ByteView text);    // 1 when help was opened
+// 1 keeps help off (the editor trying a panel), 0 gives back what it was; 0.
+int SuspendHelp(int16_t suspend);
 int16_t ShowFontDialog(uint8_t* block);           // 1 when the dialogs are off
 int16_t ShowColourDialog(uint8_t* block);         // 1 when the dialogs are off
 int16_t ShowFileDialog(uint8_t* block);           // 1 when the dialogs are off

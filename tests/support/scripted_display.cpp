@@ -474,6 +474,7 @@ int ShowMessageBox(const char* text, const char* title) {
 }
 int ShowDefinedMessageBox(uint8_t*) { return Call("ShowDefinedMessageBox").Done(); }
 int16_t ShowHelp(int16_t type, ByteView text) { return static_cast<int16_t>(Call("ShowHelp").N(type).T(text).Done()); }
+int SuspendHelp(int16_t suspend) { return Call("SuspendHelp").N(suspend).Done(); }
 int16_t ShowFontDialog(uint8_t*) { return static_cast<int16_t>(Call("ShowFontDialog").Done()); }
 int16_t ShowColourDialog(uint8_t*) { return static_cast<int16_t>(Call("ShowColourDialog").Done()); }
 int16_t ShowFileDialog(uint8_t*) { return static_cast<int16_t>(Call("ShowFileDialog").Done()); }
