@@ -219,12 +219,19 @@ int16_t ConverseTrial(uint8_t sizeLetter) {
     return LoadI16(&block[2 + 6]);
 }
 
-// After a load that moved a stored definition out, the trial window is
-// cleared and the edited panel's definition brought back.
-void CloseTrialWindow(int loaded) {
+// After a load that moved a stored definition out, the window that took
+// the copy is cleared and the definition brought back: the edited panel's
+// into the edit window, the toolbar's into the toolbar window.
+void CloseTrialWindow(int loaded, int toolbarLoaded) {
+    EditorState& e = Editor();
     if (loaded != 0) {
         RunPlain(CLEAR_WINDOW);
-        RunNamed(RESTORE_PANEL, Editor().editPanel.data());
+        RunNamed(RESTORE_PANEL, e.editPanel.data());
+    }
+    if (toolbarLoaded != 0 && RunPlain(SELECT_COMPANION) == 0) {
+        RunPlain(CLEAR_WINDOW);
+        RunNamed(RESTORE_PANEL, e.toolbarPanel.data());
+        RunPlain(SELECT_COMPANION_OWNER);
     }
     CloseEditorWindow();
     SelectEditedPanel();
@@ -642,21 +649,24 @@ int LoadPanelForTrial(const Name& name) {
 }
 
 // The toolbar in the trial window's companion, with its own design
-// properties; the edited panel's block read again after it.
-void AttachTrialToolbar(bool trial) {
+// properties; the edited panel's block read again after it. Answers the
+// toolbar's load (0 without one).
+int AttachTrialToolbar(bool trial) {
     EditorState& e = Editor();
-    if (e.toolbarHeight == 0 || !IsWindowedRuntime() || RunPlain(SELECT_COMPANION) != 0) return;
+    if (e.toolbarHeight == 0 || !IsWindowedRuntime() || RunPlain(SELECT_COMPANION) != 0) return 0;
+    int loaded;
     if (trial) {
         e.targetIsToolbar = true;
-        LoadPanelForTrial(e.toolbarPanel);
+        loaded = LoadPanelForTrial(e.toolbarPanel);
         e.targetIsToolbar = false;
     } else {
-        RunNamed(LOAD_PANEL, e.toolbarPanel.data());
+        loaded = RunNamed(LOAD_PANEL, e.toolbarPanel.data());
     }
     ShowEditorWindow();
     RunPlain(SELECT_COMPANION_OWNER);
     PanelBlockFor(e.editPanel);
     Run(GET_PANEL, e.panelBlock);
+    return loaded;
 }
 
 int TryPanel() {
@@ -664,12 +674,15 @@ int TryPanel() {
     if (OpenTrialWindow(false, "Try panel") != 0) return 0;
     const int loaded = LoadPanelForTrial(e.editPanel);
     if (e.panelHasMenuBar) Run(SET_MENU, e.menuBlock);
-    AttachTrialToolbar(true);
+    const int toolbarLoaded = AttachTrialToolbar(true);
     ShowEditorWindow();
-    // The panel as the program will converse it, until it is left.
+    // The panel as the program will converse it, until it is left; the
+    // program's help is not the editor's.
+    SuspendHelp(1);
     for (int n = 0; n < 50 && ConverseTrial(0) == -4; ++n) {
     }
-    CloseTrialWindow(loaded);
+    SuspendHelp(0);
+    CloseTrialWindow(loaded, toolbarLoaded);
     MakeEditWindowCurrent();  // as every command, back in the work area
     return 0;
 }
@@ -684,7 +697,7 @@ int SizePanelWindow() {
     Run(SET_PANEL, e.panelBlock);
     SetPanelLetter(30, static_cast<uint8_t>(PanelLetter(30) & ~2));
     if (e.panelHasMenuBar) Run(SET_MENU, e.menuBlock);
-    AttachTrialToolbar(false);
+    const int toolbarLoaded = AttachTrialToolbar(false);
     ShowEditorWindow();
     for (int n = 0; n < 50; ++n) {
         const int16_t event = ConverseTrial('y');
@@ -713,7 +726,7 @@ int SizePanelWindow() {
             break;
         }
     }
-    CloseTrialWindow(loaded);
+    CloseTrialWindow(loaded, toolbarLoaded);
     MakeEditWindowCurrent();  // as every command, back in the work area
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/call_interface.h"
+#include "runtime/panel_object.h"
 #include "tests/editor/builder_support.h"
 #include "tests/editor/editor_support.h"
 #include "tests/support/library_validator.h"
@@ -109,14 +110,19 @@ TEST_F(PanelCommandsTest, DeleteTakesThePanelAndItsMenuAndANewPanelDeletesNothin
 TEST_F(PanelCommandsTest, TryConversesThePanelInAWindowOfItsOwnAndTheEditedPanelStaysAsItWas) {
     ASSERT_EQ(Run("A1", {Key(27), Command(121), Character('x'), Key(13)}), 0);
     // The trial window was made, took the typed character and went again.
-    const std::vector<std::string> calls = scripted::CallsNamed({"CreatePanelWindow", "DrawFieldText", "DestroyCurrentWindow"});
+    // Help was off while the panel was tried, and back before the window went.
+    const std::vector<std::string> calls =
+        scripted::CallsNamed({"CreatePanelWindow", "SuspendHelp", "DrawFieldText", "DestroyCurrentWindow"});
     const auto made = std::find(calls.begin(), calls.end(), "CreatePanelWindow");
     ASSERT_NE(made, calls.end());
-    const auto typed = std::find_if(made, calls.end(), [](const std::string& c) {
+    const auto suspended = std::find(made, calls.end(), "SuspendHelp(1)");
+    const auto typed = std::find_if(suspended, calls.end(), [](const std::string& c) {
         return c.rfind("DrawFieldText", 0) == 0 && c.find(",x") != std::string::npos;
     });
     EXPECT_NE(typed, calls.end());
-    EXPECT_NE(std::find(typed, calls.end(), "DestroyCurrentWindow"), calls.end());
+    const auto resumed = std::find(typed, calls.end(), "SuspendHelp(0)");
+    EXPECT_NE(std::find(resumed, calls.end(), "DestroyCurrentWindow"), calls.end());
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("SuspendHelp", 0) == 0; }), 2);
     Block trial = WindowBlock("A1", 0, 0);
     EXPECT_NE(Call(GET_WINDOW, trial), 0);
     // The edited panel keeps its editing size (160 columns of 8 pixels), unmarked.
@@ -156,6 +162,73 @@ TEST_F(PanelCommandsTest, TryShowsTheToolbarAboveThePanelAndLeavesItAsItIsEdited
     EXPECT_NE(std::find(CompanionPanels().begin(), CompanionPanels().end(), "$tbar000"), CompanionPanels().end());
     // The toolbar is edited as before: its editing width of 1,280 cells of one pixel.
     std::vector<uint8_t> bar = NameBlock("$tbarwin");
+    ASSERT_EQ(Call(SELECT_WINDOW, bar), 0);
+    Block panel = PanelBlock("$tbar000", {}, 200);
+    ASSERT_EQ(Call(GET_PANEL, panel), 0);
+    EXPECT_EQ(panel.B(0), 1280);
+    EXPECT_TRUE(AskedTexts().empty());
+}
+
+// The definition lengths of the toolbar's objects, in store order.
+std::vector<uint16_t> ToolbarDefinitionLengths() {
+    std::vector<uint16_t> lengths;
+    for (uint8_t* o = NextStoreObject(nullptr); o; o = NextStoreObject(o)) {
+        const PanelObjectView v(o);
+        if (v.bytes.size() >= kPanelHeadSize && v.Kind() != kMenuObjectKind && v.Name().size() == 8 &&
+            std::memcmp(v.Name().data(), "$tbar000", 8) == 0)
+            lengths.push_back(v.DefinitionLength());
+    }
+    return lengths;
+}
+// What the toolbar's objects held at a CONVERSE while a definition was out.
+std::vector<uint16_t> seenWhileOut;
+int16_t ConverseNotingTheToolbar(uint8_t* block) {
+    if (ScratchPanelHeld()) seenWhileOut = ToolbarDefinitionLengths();
+    return realConverse(block);
+}
+
+TEST_F(PanelCommandsTest, TryInAFullStoreGivesTheToolbarItsDefinitionBack) {
+    ASSERT_EQ(Run("", {Key(27), Command(83)}), 0);
+    // A toolbar bigger than what a full segment keeps free: three fields of
+    // 10,000-byte values.
+    std::vector<uint8_t> bar = NameBlock("$tbarwin"), barName = NameBlock("$tbar000");
+    ASSERT_EQ(Call(SELECT_WINDOW, bar), 0);
+    ASSERT_EQ(Call(SET_CURRENT_PANEL, barName), 0);
+    for (int16_t id = 1; id <= 3; ++id) {
+        Block f({0, 44, 74, 10000, 0, 0, 10000, 0, 0, 0, 0, 0, 0}, 10000);
+        f.SetB(0, id);
+        f.SetB(6, static_cast<int16_t>(10 * id));
+        f.SetB(9, id);
+        f.SetB(11, 50);
+        f.SetB(12, 10);
+        f.SetB(13, 5);
+        f.SetB(14, 5);
+        ASSERT_EQ(Call(SET_FIELD, f), 0);
+    }
+    ASSERT_EQ(ToolbarDefinitionLengths().size(), 1u);
+    const uint16_t length = ToolbarDefinitionLengths()[0];
+    ASSERT_GT(length, 30000);
+    // Every segment then takes one panel of 30,000 bytes.
+    Block fill = WindowBlock("FILLWIN", 40, 10);
+    ASSERT_EQ(Call(OPEN_WINDOW, fill), 0);
+    for (int i = 0; i < kStoreSegmentCount + 2; ++i) {
+        Block big = PanelBlock("F" + std::to_string(100 + i), {0, 30000});
+        if (Call(SET_PANEL, big) != 0) break;
+    }
+
+    seenWhileOut.clear();
+    realConverse = ReplaceHandlerForTests(CONVERSE, &ConverseNotingTheToolbar);
+    EditorBlock resume("", "", {}, {}, "");
+    scripted::QueueEvents({Key(27), Command(121), Key(13)});
+    const int16_t answer = RunEditor(resume);
+    ReplaceHandlerForTests(CONVERSE, realConverse);
+    ASSERT_EQ(answer, 0);
+    // While the panel was tried, the toolbar window's definition was out and
+    // the trial's copy held it...
+    EXPECT_EQ(seenWhileOut, (std::vector<uint16_t>{0, length}));
+    // ...and afterwards it is back in the toolbar window, whole and editable.
+    EXPECT_FALSE(ScratchPanelHeld());
+    EXPECT_EQ(ToolbarDefinitionLengths(), std::vector<uint16_t>{length});
     ASSERT_EQ(Call(SELECT_WINDOW, bar), 0);
     Block panel = PanelBlock("$tbar000", {}, 200);
     ASSERT_EQ(Call(GET_PANEL, panel), 0);
