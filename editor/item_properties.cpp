@@ -686,6 +686,7 @@ int TakeAccelerator(const uint8_t* text, size_t length) {
 }
 
 int AddButtonKeyToExitKeys(int16_t key) {
+    if (key == 0) return 0;  // a cleared key is no key to leave by
     EditorState& e = Editor();
     ReadPanelBlock();
     std::vector<uint8_t>& p = e.panelBlock;

@@ -68,12 +68,24 @@ protected:
         loaded_ = OpenLib(library_) == 0 && Call(LOAD_PANEL, name) == 0;
     }
     bool loaded_ = false;
+    Block SavedButton(const std::vector<Event>& typed);
     std::string Description(size_t at, size_t n) const {
         std::string s(reinterpret_cast<const char*>(&editor::Editor().description[at]), n);
         s.erase(s.find_last_not_of(' ') + 1);
         return s;
     }
 };
+
+// The exit keys of the current panel (the fourth piece of its variable part).
+std::vector<int16_t> CurrentExitKeys(const std::string& name) {
+    Block panel = PanelBlock(name, {}, 200);
+    std::vector<int16_t> exits;
+    if (Call(GET_PANEL, panel) != 0) return exits;
+    size_t at = 0;
+    for (int piece = 4; piece < 7; ++piece) at += ClampSize(panel.Word(piece));
+    for (size_t i = 0; i + 1 < ClampSize(panel.Word(7)); i += 2) exits.push_back(LoadI16(&panel.bytes[panel.DAt() + at + i]));
+    return exits;
+}
 
 // Save, then Exit.
 void SaveAndExit(std::vector<Event>& events) {
@@ -295,33 +307,50 @@ TEST_F(ItemPropertiesTest, ChoicesTypedOnTwoPagesReachTheFieldAndAnUntouchedChoi
     EXPECT_EQ(f.inputState, 'y');
 }
 
-TEST_F(ItemPropertiesTest, APushButtonTakesItsCaptionAcceleratorAndKeyAndThePanelEndsOnTheKey) {
+// A push button inserted at the cursor, the typed events, the panel saved:
+// the button's field as the library on disk holds it.
+Block ItemPropertiesTest::SavedButton(const std::vector<Event>& typed) {
+    Block b({0, 44, 74, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 200);
     MakeLibrary();
     EditorBlock block("ORDERS", "n", {}, {}, library_);
     std::vector<Event> events = {Key(27), Command(44), Key(27)};
-    TypeInto(events, kTextField, "~Print");
-    TypeInto(events, kFormatField, "317");
+    events.insert(events.end(), typed.begin(), typed.end());
     SaveAndExit(events);
     scripted::QueueEvents(events);
-    ASSERT_EQ(RunEditor(block), 0);
+    EXPECT_EQ(RunEditor(block), 0);
     LoadFromDisk("ORDERS");
-    ASSERT_TRUE(loaded_);
-    Block b({0, 44, 74, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 200);
+    EXPECT_TRUE(loaded_);
     b.SetB(0, 1);
-    ASSERT_EQ(Call(GET_FIELD, b), 0);
+    EXPECT_EQ(Call(GET_FIELD, b), 0);
+    return b;
+}
+
+TEST_F(ItemPropertiesTest, APushButtonTakesItsCaptionAcceleratorAndKeyAndThePanelEndsOnTheKey) {
+    std::vector<Event> events;
+    TypeInto(events, kTextField, "~Print");
+    TypeInto(events, kFormatField, "317");
+    Block b = SavedButton(events);
     ASSERT_EQ(b.C(fc::controlKind), 'p');
     EXPECT_EQ(b.B(17), 317);
     EXPECT_EQ(b.C(fc::keyLetter), 'P');
     EXPECT_EQ(b.B(13), 6);
     EXPECT_EQ(b.DText(ClampSize(b.Word(4)) + ClampSize(b.Word(5)), ClampSize(b.Word(6))), "~Print");
     // The key joined the panel's exit keys, once.
-    Block panel = PanelBlock("ORDERS", {}, 200);
-    ASSERT_EQ(Call(GET_PANEL, panel), 0);
-    size_t at = 0;
-    for (int piece = 4; piece < 7; ++piece) at += ClampSize(panel.Word(piece));
-    std::vector<int16_t> exits;
-    for (size_t i = 0; i + 1 < ClampSize(panel.Word(7)); i += 2) exits.push_back(LoadI16(&panel.bytes[panel.DAt() + at + i]));
+    const std::vector<int16_t> exits = CurrentExitKeys("ORDERS");
     EXPECT_EQ(std::count(exits.begin(), exits.end(), 317), 1);
+}
+
+TEST_F(ItemPropertiesTest, AButtonKeyClearedLeavesTheExitKeysWithoutAKeyZero) {
+    // The first key is taken when the property page is shown again.
+    std::vector<Event> events;
+    TypeInto(events, kFormatField, "317");
+    events.push_back(Key(515));
+    TypeInto(events, kFormatField, "0");
+    Block b = SavedButton(events);
+    EXPECT_EQ(b.B(17), 0);
+    const std::vector<int16_t> exits = CurrentExitKeys("ORDERS");
+    EXPECT_EQ(std::count(exits.begin(), exits.end(), 317), 1);
+    EXPECT_EQ(std::count(exits.begin(), exits.end(), 0), 0);
 }
 
 TEST_F(ItemPropertiesTest, AListBoxTextIsStoredOneItemPerSlotOfTheListWidth) {
