@@ -301,16 +301,19 @@ int16_t RunDisplayDialog(uint8_t* block, bool isStatic) {
     return key;
 }
 
-// "$flddata": an answer changed (the converse left it with -2) greys or
-// ungreys its number, blank or zeros.
+// "$flddata": an answer changed greys or ungreys its number, blank or
+// zeros. A control reports the change with -2; the typed answers of our
+// panel with -4, left changed. The cursor goes on to the number switched
+// on, or past the one switched off (field ids are the tab positions).
 bool ToggleDataNumber(EditorDialog& dialog, std::span<const OptionSlot> table) {
-    if (dialog.Key() != -2) return false;
+    if (dialog.Key() != -2 && dialog.Key() != -4) return false;
     const int16_t tab = dialog.LastTab();
     if (tab != 1 && tab != 3 && tab != 5 && tab != 7) return false;
     const OptionSlot& number = table[5 + static_cast<size_t>(tab - 1) / 2];
     const bool on = dialog.Data()[number.at - 1] == 'y';
     std::memset(dialog.Data() + number.at, on ? '0' : ' ', number.width);
     if (dialog.State()) dialog.State()[number.stateField - 1] = on ? 0 : 'o';
+    dialog.StartAt(static_cast<int16_t>(on ? tab + 1 : tab + 2));
     return true;
 }
 

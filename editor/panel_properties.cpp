@@ -361,8 +361,14 @@ int EditPanelSizing() {
     if (Word(e.panelBlock, 19) > -3) st[3] = 'g';
     if (d.At(32) == 'B') st[6] = st[7] = 'g';
     int16_t key = 0;
-    while ((key = d.Show()) != 13 && key != 27)
+    while ((key = d.Show()) != 13 && key != 27) {
         if (key == -2) SizingControlChange(d.Data(), st, d.LastField());
+        if (key != -4) continue;
+        // Our panel types the choices as letters, left changed: the same switches.
+        if (d.LastField() == 5) SizingControlChange(d.Data(), st, d.At(5) == 'f' ? 2 : d.At(5) == 'p' ? 1 : 0);
+        if (d.LastField() == 10) SizingControlChange(d.Data(), st, d.At(32) == 'B' ? 25 : 23);
+        d.StartAt(static_cast<int16_t>(d.LastField() + 1));
+    }
     Close(d);
     if (key == 27) return 0;
 

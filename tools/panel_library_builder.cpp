@@ -7,8 +7,11 @@
 //   panel NAME size=W,H [position=R,C] [cell=W,H] [title=T] [colour=N]
 //         [exit-keys=K,K...] [cursor-keys=K,K...] [three-d=1] [menu=NAME]
 //   field ID at=R,C width=N [kind=L] [state=L] [offset=N] [length=N] [tab=N]
-//         [key=N] [name=T] [format=T] [caption=T] [value=T] [height=N] [border=L]
-//         (fields come in tab order; without tab= the next position)
+//         [area=N] [key=N] [name=T] [format=T] [caption=T] [value=T] [height=N]
+//         [border=L] [control=L]
+//         (fields come in tab order; without tab= the next position; area=
+//         gives the field its own state position, the next fields follow it;
+//         control= the program-control letter, e.g. m: return when left changed)
 //   static at=R,C text=T [width=N] [height=N] [kind=L]
 //   group ID members=F,F... [at=R,C] [size=W,H] [kind=L] [tab=L] [frame=L]
 //         [title=T] [name=T] [highlight=N] [colour=N]      (SET-GROUP)
@@ -21,7 +24,10 @@
 //   end-menu                       writes the menu (WRITE-MENU)
 //
 // Push-button keys are added to the panel's exit keys, so that a press ends
-// the converse. Any refused call stops the build with the line it came from.
+// the converse. The fields' state, colour and control-value positions are
+// numbered as a saved panel's are, and the panel keeps their count and the
+// length of its data record, so that a program's areas reach every field.
+// Any refused call stops the build with the line it came from.
 //
 // Groups and repeat groups follow the fields they name, and no field comes
 // after a repeat group (its further rows are built from its members once,
@@ -38,6 +44,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "runtime/view_geometry.h"
 
 extern "C" int dm6local(const void* codeBlock, void* parameterBlock);
 
@@ -195,6 +203,9 @@ public:
         Put16(b, B + 2, size.second);
         Put16(b, B + 4, pos.first);
         Put16(b, B + 6, pos.second);
+        // What the fields took so far stays: positions and the data record's length.
+        Put16(b, B + 10, StoredPanelWord(5));
+        Put16(b, B + 12, StoredPanelWord(6));
         Put16(b, B + 16, 27);  // Esc leaves without checking
         Put16(b, B + 34, cell.first);
         Put16(b, B + 36, cell.second);
@@ -209,6 +220,15 @@ public:
         for (size_t i = 0; i < cursorKeys_.size(); ++i) Put16(b, D + p1 + 2 * i, cursorKeys_[i]);
         for (size_t i = 0; i < exits.size(); ++i) Put16(b, D + p1 + p3 + 2 * i, exits[i]);
         if (Call(5, b) != 0) throw Failure{"SET-PANEL of " + name_ + " refused"};
+    }
+
+    // A numeric word of the panel as the runtime keeps it, 0 before it exists.
+    int StoredPanelWord(int word) {
+        Bytes b(2 + 24 + 40 + 76 + 2500, 0);
+        const int table[4] = {24, 40, 76, 2500};
+        for (int i = 0; i < 4; ++i) Put16(b, 2 + 2 * i, table[i]);
+        PutText(b, 66, name_, 8);
+        return Call(6, b) == 0 ? Get16(b, 26 + 2 * word) : 0;
     }
 
     void Field(const Line& l) {
@@ -249,6 +269,13 @@ public:
         if (!state.empty()) b[C + 31] = static_cast<uint8_t>(state[0]);
         const std::string border = l.Text("border");
         if (!border.empty()) b[C + 72] = static_cast<uint8_t>(border[0]);
+        b[C + 57] = Letter(l, "control");
+        if (l.Has("area")) {
+            const int area = l.Number("area");
+            if (area < 1) throw Failure{"field " + l.first + ": area=N from 1 wanted"};
+            Put16(b, B + 20, area);
+            b[C + 73] = 4;  // the numbering keeps this field's own position
+        }
         size_t at0 = D;
         for (const std::string& p : pieces) {
             std::memcpy(&b[at0], p.data(), p.size());
@@ -345,6 +372,7 @@ public:
     }
 
     void EndPanel() {
+        if (kiv::AssignAreaIndexes(1) != 0) throw Failure{"the positions of " + name_ + " do not fit"};
         Bytes b(16, 0);
         if (Call(22, b) != 0) throw Failure{"WRITE-PANEL of " + name_ + " refused"};
         Bytes close(16, 0);

@@ -92,6 +92,68 @@ TEST_F(FieldOptionsTest, EachDialogsPanelHasAFieldForEverySlotOfItsTable) {
     }
 }
 
+// The state byte a dialog writes for a field is the one the runtime reads
+// for it: each greyed number's field holds that position, within the count
+// its panel keeps. "$sizing " greys by the positions the editor writes.
+TEST_F(FieldOptionsTest, TheStateBytesTheEditorWritesAreThePositionsOfTheirFields) {
+    struct Want {
+        const char* panel;
+        size_t offset;  // of the field's characters in the data record
+        int position;
+    };
+    std::vector<Want> wants;
+    for (const char* dialog : kDialogs)
+        for (const editor::OptionSlot& slot : editor::OptionTable(dialog))
+            if (slot.stateField != 0) wants.push_back({dialog, slot.at, static_cast<int>(slot.stateField)});
+    ASSERT_EQ(wants.size(), 4u);  // the four numbers of "$flddata"
+    // "$sizing ": the cell (1, 2), the fractions (5, 6), the virtual size (7, 8).
+    for (const auto& [offset, position] :
+         std::vector<std::pair<size_t, int>>{{0, 1}, {2, 2}, {5, 5}, {14, 6}, {23, 7}, {27, 8}})
+        wants.push_back({"$sizing ", offset, position});
+    for (const Want& w : wants) {
+        SCOPED_TRACE(std::string(w.panel) + " at " + std::to_string(w.offset));
+        std::vector<uint8_t> name = NameBlock(w.panel);
+        ASSERT_EQ(Call(LOAD_PANEL, name), 0);
+        Block panel = PanelBlock(w.panel, {}, 500);
+        ASSERT_EQ(Call(GET_PANEL, panel), 0);
+        EXPECT_GE(panel.B(5), w.position);
+        int found = -1;
+        for (int16_t id = 1; id <= 30 && found < 0; ++id) {
+            Block f({0, 44, 74, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+            f.SetB(0, id);
+            if (Call(GET_FIELD, f) == 0 && f.B(7) == static_cast<int16_t>(w.offset)) found = f.B(10);
+        }
+        EXPECT_EQ(found, w.position);
+    }
+}
+
+// A number whose answer is 'n' is greyed: a click on it never puts the
+// cursor there. Its answer changed to 'y' and left opens it for typing.
+TEST_F(FieldOptionsTest, DataOptionsGreyANumberUntilItsAnswerIsYes) {
+    std::vector<uint8_t>& b = FreshFieldBlock();
+    editor::Editor().currentItem = 1;
+    auto caretOnTheOffset = [] {
+        const std::vector<std::string> calls = scripted::CallsNamed({"PlaceTextCaret"});
+        return std::count_if(calls.begin(), calls.end(),
+                             [](const std::string& c) { return c.rfind("PlaceTextCaret(1,34,", 0) == 0; });
+    };
+    scripted::QueueEvents({Click(2, 8 * 34, 18), Key(27)});
+    EXPECT_EQ(editor::RunDataOptions(), 27);
+    EXPECT_EQ(caretOnTheOffset(), 0);
+
+    scripted::Reset();
+    std::vector<Event> events;
+    TypeInto(events, 1, 30, 1, "y", 1);
+    events.push_back(Key(9));
+    TypeInto(events, 2, 34, 1, "00123", 5);
+    events.push_back(Key(13));
+    scripted::QueueEvents(events);
+    EXPECT_EQ(editor::RunDataOptions(), 13);
+    EXPECT_GT(caretOnTheOffset(), 0);
+    EXPECT_EQ(b[kC + fc::layoutFlags], kLayoutOwnDataOffset);
+    EXPECT_EQ(LoadI16(&b[kB + fb::dataOffset]), 123);
+}
+
 // Encoding then decoding gives the item back; then single answers changed.
 TEST(OptionTableTest, EveryDialogsBlockComesBackAsItWentIn) {
     for (const char* dialog : {"$flddisp", "$flddisp static", "$fldinpt", "$flddata", "$fldsupp", "$fldgrps", "$repgrps"}) {

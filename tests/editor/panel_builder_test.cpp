@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "runtime/view_geometry.h"
 #include "tests/editor/builder_support.h"
 #include "tests/runtime/repeat_group_support.h"
 #include "tests/support/library_validator.h"
@@ -41,6 +42,51 @@ protected:
         return Call(LOAD_PANEL, b);
     }
 };
+
+// The fields' positions as the layout of a saved panel numbers them (a
+// position of a field's own kept, the next fields after it), their count, and
+// the data record's length, also after a push button stored the panel again.
+TEST_F(PanelBuilder, PositionsAreNumberedAsASavedPanelsAndThePanelKeepsItsRecordLength) {
+    const std::string source = std::string(kSource) + R"(panel BTN size=40,6
+field 1 at=1,1 width=10 offset=0
+field 2 at=2,1 width=5 offset=10 area=7
+field 3 at=3,1 width=3 offset=15
+field 4 at=4,1 width=8 offset=20 kind=p key=317 caption="Print"
+end
+)";
+    ASSERT_EQ(Build(source), 0) << Errors();
+    ASSERT_EQ(OpenLib("out.pan", "r "), 0);
+    struct Case {
+        const char* panel;
+        int16_t fields, count, dataLength;
+    };
+    const Case cases[] = {{"GRP", 6, 26, 460}, {"BTN", 4, 9, 28}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        ASSERT_EQ(Load(c.panel), 0);
+        auto positions = [&] {
+            std::vector<int16_t> p;
+            for (int16_t id = 1; id <= c.fields; ++id) {
+                Block f({0, 44, 74, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+                f.SetB(0, id);
+                p.push_back(Call(GET_FIELD, f) == 0 ? f.B(10) : int16_t{-1});
+            }
+            Block panel = PanelBlock(c.panel, {}, 500);
+            p.push_back(Call(GET_PANEL, panel) == 0 ? panel.B(5) : int16_t{-1});
+            EXPECT_EQ(panel.B(6), c.dataLength);
+            return p;
+        };
+        const std::vector<int16_t> built = positions();
+        EXPECT_EQ(built.back(), c.count);
+        ASSERT_EQ(AssignAreaIndexes(1), 0);
+        EXPECT_EQ(positions(), built);
+    }
+    ASSERT_EQ(Load("BTN"), 0);
+    Block f({0, 44, 74, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+    f.SetB(0, 3);
+    ASSERT_EQ(Call(GET_FIELD, f), 0);
+    EXPECT_EQ(f.B(10), 8);  // after the field that keeps 7
+}
 
 TEST_F(PanelBuilder, AGroupReadsBackWithItsMembersFrameAndTitleAndThePanelNamesItsMenu) {
     ASSERT_EQ(Build(kSource), 0) << Errors();
@@ -135,6 +181,7 @@ TEST_F(PanelBuilder, SourcesItCannotBuildStopTheBuildAndLeaveNoLibrary) {
         // The further rows took the free ids: a later field would meet one.
         {"a field after a repeat group", "repeat 1 members=1 rows=3\nfield 2 at=5,1 width=5\n",
          "field 2: fields go before the panel's repeat groups"},
+        {"a position of its own that is none", "field 2 at=2,1 width=5 area=0\n", "field 2: area=N from 1 wanted"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
