@@ -2,6 +2,7 @@
 // position, data position, key and menu id the editor relies on.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "runtime/field_record.h"
@@ -107,20 +108,30 @@ TEST_F(EditorPanelsTest, TheMainWindowHasAButtonForEveryCommandKey) {
     }
 }
 
-TEST_F(EditorPanelsTest, TheMainMenuCarriesEveryCommandOfTheMainWindow) {
+// The items of the editor's menu bar: id and label without trailing blanks.
+std::map<int, std::string> MainMenuItems() {
+    std::map<int, std::string> items;
     std::vector<uint8_t> window = WindowBlock("workwin", 80, 25).bytes;
-    ASSERT_EQ(Call(OPEN_WINDOW, window), 0);
     std::vector<uint8_t> name = NameBlock("$mainmen");
-    ASSERT_EQ(Call(LOAD_MENU, name), 0);
     std::vector<uint8_t> menu(28840, 0);
     const int16_t table[4] = {18, 2, 18, static_cast<int16_t>(28840 - 40)};
     for (int i = 0; i < 4; ++i) StoreI16(&menu[2 + 2 * i], table[i]);
-    ASSERT_EQ(Call(GET_MENU, menu), 0);
+    if (Call(OPEN_WINDOW, window) != 0 || Call(LOAD_MENU, name) != 0 || Call(GET_MENU, menu) != 0) return items;
     const size_t count = static_cast<size_t>(LoadI16(&menu[20]));
     const size_t itemSize = static_cast<size_t>(LoadI16(&menu[2 + 8]) + LoadI16(&menu[2 + 10]) + LoadI16(&menu[2 + 12]));
-    ASSERT_GT(itemSize, 0u);
-    std::set<int> ids;
-    for (size_t i = 0; i < count; ++i) ids.insert(LoadI16(&menu[40 + i * itemSize]));
+    const size_t labelAt = static_cast<size_t>(LoadI16(&menu[2 + 8]) + LoadI16(&menu[2 + 10]));
+    for (size_t i = 0; i < count && itemSize > labelAt; ++i) {
+        const uint8_t* item = &menu[40 + i * itemSize];
+        std::string label(reinterpret_cast<const char*>(item + labelAt), itemSize - labelAt);
+        label.erase(label.find_last_not_of(' ') + 1);
+        items[LoadI16(item)] = label;
+    }
+    return items;
+}
+
+TEST_F(EditorPanelsTest, TheMainMenuCarriesEveryCommandOfTheMainWindow) {
+    const std::map<int, std::string> items = MainMenuItems();
+    ASSERT_FALSE(items.empty());
     std::vector<int> commands;
     for (int id = 21; id <= 30; ++id) commands.push_back(id);
     for (int id = 41; id <= 54; ++id) commands.push_back(id);
@@ -130,7 +141,21 @@ TEST_F(EditorPanelsTest, TheMainMenuCarriesEveryCommandOfTheMainWindow) {
     for (int id = 161; id <= 166; ++id) commands.push_back(id);
     for (int id : commands) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(ids.count(id), 1u);
+        EXPECT_EQ(items.count(id), 1u);
+    }
+}
+
+// Each field-options item says which dialog its id opens.
+TEST_F(EditorPanelsTest, TheFieldOptionItemsAreLabelledByTheDialogsTheyOpen) {
+    const std::map<int, std::string> items = MainMenuItems();
+    const std::pair<int, const char*> wants[] = {
+        {61, "&Display options..."}, {62, "&Input options..."}, {63, "D&ata options..."},
+        {64, "&Values..."},          {65, "&Support options..."},
+    };
+    for (const auto& [id, label] : wants) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(items.count(id), 1u);
+        EXPECT_EQ(items.at(id), label);
     }
 }
 
