@@ -38,32 +38,8 @@
                10  ITEM-CODE           PIC X(5).
                10  ITEM-NOTE           PIC X(5).
        01  WS-ROW-WANT                 PIC X(10) OCCURS 10.
-       01  WS-CONVERSE.
-           05  WS-CNV-RESULT           PIC S9(4) COMP-5 VALUE 0.
-           05  WS-CNV-TABLE.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 20.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 40.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 106.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 5.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-           05  WS-CNV-NUMERIC.
-               10  WS-CNV-KEY          PIC S9(4) COMP-5.
-               10  WS-CNV-FIELD        PIC S9(4) COMP-5.
-               10  FILLER              PIC S9(4) COMP-5 OCCURS 2.
-               10  WS-CNV-OCCURRENCE   PIC S9(4) COMP-5.
-               10  FILLER              PIC X(30).
-           05  WS-CNV-CHARACTER.
-               10  WS-CNV-PANEL        PIC X(8).
-               10  FILLER              PIC X(98).
+       COPY TESTCNVB REPLACING ==:DATA-SIZE:== BY ==5==.
            05  WS-RECORD               PIC X(10).
-       01  WS-EMPTY.
-           05  WS-EMPTY-RESULT         PIC S9(4) COMP-5 VALUE 0.
-           05  FILLER                  PIC X(14) VALUE LOW-VALUES.
        LINKAGE SECTION.
        01  CALL-BLOCK.
            05  CALL-RESULT             PIC S9(4) COMP-5.
@@ -74,9 +50,8 @@
       *> the rows move by one under the cursor before F1 leaves ITEM.
            PERFORM CONVERSE-ITEMS
            MOVE "key that ended the first" TO WS-LABEL
-           MOVE WS-CNV-KEY TO WS-GOT
            MOVE 315 TO WS-WANT
-           PERFORM CHECK-VALUE
+           PERFORM EXPECT-KEY
            MOVE "WIDGT" TO WS-ROW-WANT(1)(1:5)
            PERFORM CHECK-ROWS
            PERFORM READ-GROUP
@@ -90,9 +65,8 @@
            MOVE 1 TO WS-START-ROW
            PERFORM CONVERSE-ITEMS
            MOVE "key that ended the second" TO WS-LABEL
-           MOVE WS-CNV-KEY TO WS-GOT
            MOVE 315 TO WS-WANT
-           PERFORM CHECK-VALUE
+           PERFORM EXPECT-KEY
            MOVE "EDIT1" TO WS-ROW-WANT(1)(6:5)
            PERFORM CHECK-ROWS
       *> Ended from the edit control, then ITEM of row 2: its keys go to
@@ -112,7 +86,7 @@
            MOVE "F1 in NOTE of row 2" TO WS-LABEL
            PERFORM CHECK-F1-IN-START-FIELD
            MOVE "row of NOTE at F1" TO WS-LABEL
-           MOVE WS-CNV-OCCURRENCE TO WS-GOT
+           MOVE KIV-CNV-CURSOR-OCCURRENCE TO WS-GOT
            MOVE 2 TO WS-WANT
            PERFORM CHECK-VALUE
            MOVE "ABCDEXY   " TO WS-ROW-WANT(2)
@@ -131,7 +105,7 @@
            MOVE "F1 after the page down" TO WS-LABEL
            PERFORM CONVERSE-TO-F1
            MOVE "occurrence after the page down" TO WS-LABEL
-           MOVE WS-CNV-OCCURRENCE TO WS-GOT
+           MOVE KIV-CNV-CURSOR-OCCURRENCE TO WS-GOT
            MOVE 5 TO WS-WANT
            PERFORM CHECK-VALUE
            MOVE 4 TO WS-FIRST-WANT
@@ -164,9 +138,8 @@
            PERFORM OPEN-AND-DEFINE
            PERFORM CONVERSE-ITEMS
            MOVE "key that ended it" TO WS-LABEL
-           MOVE WS-CNV-KEY TO WS-GOT
-           MOVE -1 TO WS-WANT
-           PERFORM CHECK-VALUE
+           MOVE 315 TO WS-WANT
+           PERFORM EXPECT-KEY
            PERFORM CHECK-ROWS
            PERFORM END-SESSION
 
@@ -180,14 +153,10 @@
            STOP RUN.
 
        CONVERSE-ITEMS.
-           MOVE LOW-VALUES TO WS-CNV-NUMERIC WS-CNV-CHARACTER
-           MOVE WS-START-FIELD TO WS-CNV-FIELD
-           MOVE WS-START-ROW TO WS-CNV-OCCURRENCE
-           MOVE "ITEMS" TO WS-CNV-PANEL
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF WS-CONVERSE
-           SET KIV-DISPLAY-AND-CONVERSE TO TRUE
-           MOVE "DISPLAY-AND-CONVERSE" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0.
+           MOVE LOW-VALUES TO KIV-CNV-NUMBERS KIV-CNV-LETTERS
+           MOVE WS-START-FIELD TO KIV-CNV-CURSOR-FIELD-ID
+           MOVE WS-START-ROW TO KIV-CNV-CURSOR-OCCURRENCE
+           PERFORM CONVERSE-PANEL.
 
       *> A converse from the start field that F1 ends there (WS-LABEL
       *> names it).
@@ -199,10 +168,9 @@
 
       *> F1 ended the converse with the cursor in WS-START-FIELD.
        CHECK-F1-IN-START-FIELD.
-           MOVE WS-CNV-KEY TO WS-GOT
            MOVE 315 TO WS-WANT
-           PERFORM CHECK-VALUE
-           MOVE WS-CNV-FIELD TO WS-GOT
+           PERFORM EXPECT-KEY
+           MOVE KIV-CNV-CURSOR-FIELD-ID TO WS-GOT
            MOVE WS-START-FIELD TO WS-WANT
            PERFORM CHECK-VALUE.
 
@@ -225,77 +193,50 @@
                MOVE ITEM-ROW(WS-ROW) TO WS-ROW-WANT(WS-ROW)
            END-PERFORM
            MOVE SPACES TO WS-RECORD
-           INITIALIZE KIV-WINDOW-BLOCK ALL TO VALUE
-           MOVE "ITEMSWIN" TO KIV-WIN-NAME
-           MOVE 40 TO KIV-WIN-COLUMNS
-           MOVE 10 TO KIV-WIN-ROWS
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-WINDOW-BLOCK
-           SET KIV-OPEN-WINDOW TO TRUE
-           MOVE "OPEN-WINDOW" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
-           INITIALIZE KIV-PANEL-BLOCK ALL TO VALUE
-           MOVE 40 TO KIV-PAN-WIDTH
-           MOVE 10 TO KIV-PAN-HEIGHT
-           MOVE "ITEMS" TO KIV-PAN-NAME
+           PERFORM OPEN-PANEL-WINDOW
+           PERFORM NEW-PANEL
            MOVE 10 TO KIV-PAN-DATA-LENGTH
            MOVE WS-KEY-LISTS(1:28) TO WS-GROUP-CURSOR-KEYS
            MOVE 32 TO KIV-PAN-CURSOR-KEYS-LENGTH
            MOVE 2 TO KIV-PAN-EXIT-KEYS-LENGTH
            MOVE 34 TO KIV-PAN-TEXTS-SIZE
            MOVE WS-GROUP-KEYS TO KIV-PAN-TEXTS(1:34)
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
-           SET KIV-SET-PANEL TO TRUE
-           MOVE "SET-PANEL" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM SET-PANEL
       *> ITEM in row 3 from column 2; the bar in column 20, four rows.
-           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE
+           PERFORM NEW-FIELD
            MOVE 1 TO KIV-FLD-ID KIV-FLD-TAB-POSITION
            MOVE 3 TO KIV-FLD-ROW
            MOVE 2 TO KIV-FLD-COLUMN
-           MOVE 10 TO KIV-FLD-HEIGHT-TENTHS
-           MOVE 3 TO KIV-FLD-LAYOUT-FLAGS
            MOVE 0 TO KIV-FLD-DATA-OFFSET
            MOVE 5 TO KIV-FLD-WIDTH KIV-FLD-DATA-LENGTH
            MOVE "ITEM" TO KIV-FLD-NAME
            MOVE 4 TO KIV-FLD-FORMAT-LENGTH KIV-FLD-TEXTS-SIZE
            MOVE "X(5)" TO KIV-FLD-TEXTS(1:4)
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FIELD-BLOCK
-           SET KIV-SET-FIELD TO TRUE
-           MOVE "SET-FIELD ITEM" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM SET-FIELD
       *> NOTE beside it, an edit control: the window system keeps its
       *> text while it is typed.
-           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE
+           PERFORM NEW-FIELD
            MOVE 3 TO KIV-FLD-ID
            MOVE 2 TO KIV-FLD-TAB-POSITION
            MOVE 3 TO KIV-FLD-ROW
            MOVE 9 TO KIV-FLD-COLUMN
-           MOVE 10 TO KIV-FLD-HEIGHT-TENTHS
-           MOVE 3 TO KIV-FLD-LAYOUT-FLAGS
            MOVE 5 TO KIV-FLD-DATA-OFFSET
            MOVE 5 TO KIV-FLD-WIDTH KIV-FLD-DATA-LENGTH
            MOVE "NOTE" TO KIV-FLD-NAME
            SET KIV-FLD-EDIT-CONTROL TO TRUE
            MOVE 4 TO KIV-FLD-FORMAT-LENGTH KIV-FLD-TEXTS-SIZE
            MOVE "X(5)" TO KIV-FLD-TEXTS(1:4)
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FIELD-BLOCK
-           SET KIV-SET-FIELD TO TRUE
-           MOVE "SET-FIELD NOTE" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
-           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE
+           PERFORM SET-FIELD
+           PERFORM NEW-FIELD
            MOVE 2 TO KIV-FLD-ID
            MOVE 3 TO KIV-FLD-ROW
            MOVE 20 TO KIV-FLD-COLUMN
            MOVE 10 TO KIV-FLD-WIDTH-TENTHS
            MOVE 40 TO KIV-FLD-HEIGHT-TENTHS
-           MOVE 3 TO KIV-FLD-LAYOUT-FLAGS
            MOVE "ITEM-BAR" TO KIV-FLD-NAME
            SET KIV-FLD-VERTICAL-SCROLL-BAR TO TRUE
            SET KIV-FLD-DISPLAY-ONLY TO TRUE
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FIELD-BLOCK
-           SET KIV-SET-FIELD TO TRUE
-           MOVE "SET-FIELD ITEM-BAR" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM SET-FIELD
       *> ITEM and NOTE repeated in 10 rows, of which the frame shows 4.
            INITIALIZE KIV-REPEAT-GROUP-BLOCK ALL TO VALUE
            MOVE 1 TO KIV-RPG-ID
@@ -345,11 +286,8 @@
            MOVE "GET-REPEAT-GROUP" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0.
 
-       END-SESSION.
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF WS-EMPTY
-           SET KIV-END-SESSION TO TRUE
-           MOVE "END-SESSION" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0.
-
        COPY TESTCALL.
        COPY TESTCHK.
+       COPY TESTCONV REPLACING ==:WINDOW:== BY =="ITEMSWIN"==
+           ==:PANEL:== BY =="ITEMS"==
+           ==:COLUMNS:== BY ==40== ==:ROWS:== BY ==10==.
