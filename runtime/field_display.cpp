@@ -28,6 +28,7 @@
 #include "runtime/picture.h"
 #include "runtime/repeat_group.h"
 #include "runtime/repeat_group_rows.h"
+#include "runtime/scratch_bytes.h"
 #include "runtime/results.h"
 #include "runtime/static_items.h"
 #include "runtime/view_geometry.h"
@@ -505,13 +506,19 @@ void ShowHeldGroupOccurrences() {
 }
 
 ActiveEdit activeEdit;
-std::vector<uint8_t> lastPainted;  // the published buffer as it was drawn last
+// The published buffer as it was drawn last, with its first shown character.
+struct LastPaint {
+    std::array<uint8_t, kTextSize> text;
+    size_t width = 0;
+    int first = 0;
+    bool valid = false;
+} lastPainted;
 
 }  // namespace
 
 void PublishActiveEdit(const ActiveEdit& edit) {
     activeEdit = edit;
-    lastPainted.clear();
+    lastPainted.valid = false;
 }
 
 const ActiveEdit* GetActiveEditBuffer() { return activeEdit.fieldId != 0 && activeEdit.text ? &activeEdit : nullptr; }
@@ -547,18 +554,20 @@ int PaintEditText(bool onlyChanged) {
     const FieldView f = CurrentField();
     if (!edit || !f.Exists() || f.Id() != edit->fieldId || (f.Letter(fc::dataClass) & 128)) return 0;
     const size_t width = static_cast<size_t>(std::clamp(edit->width, 0, static_cast<int>(kTextSize)));
-    if (onlyChanged && lastPainted.size() == width + 1 && lastPainted[width] == edit->first &&
-        std::equal(edit->text, edit->text + width, lastPainted.begin()))
+    if (onlyChanged && lastPainted.valid && lastPainted.width == width && lastPainted.first == edit->first &&
+        std::memcmp(edit->text, lastPainted.text.data(), width) == 0)
         return 0;
-    lastPainted.assign(edit->text, edit->text + width);
-    lastPainted.push_back(static_cast<uint8_t>(edit->first));
+    std::memcpy(lastPainted.text.data(), edit->text, width);
+    lastPainted.width = width;
+    lastPainted.first = edit->first;
+    lastPainted.valid = true;
     FieldPaint p;
     const auto active = static_cast<uint8_t>(GetActiveInputColour());
     p.colour = active != 0 ? active : GetFieldColour(static_cast<uint8_t>(GetFieldColourId()));
-    p.field = CurrentField();
-    p.length = std::clamp(edit->width, 0, static_cast<int>(kTextSize));
+    p.field = f;
+    p.length = static_cast<int>(width);
     // Only the text field paint follows, and it reads no further than the length.
-    std::memcpy(p.text.data(), edit->text, static_cast<size_t>(p.length));
+    std::memcpy(p.text.data(), edit->text, width);
     p.first = edit->first;
     SelectFontById(p.field.Number(fb::fontId));
     const uint8_t justify = p.field.Letter(fc::justify);
@@ -591,15 +600,21 @@ int FormatFieldValue(ByteView text, int action) {
     PictureField picture = MakePictureField(CurrentField());
     const bool rewrite = form == 'p' && picture.displayForm && !(action & ACT_NO_CHECK);
     if (rewrite) picture.displayForm = false;  // edited as if the data were kept as stored
-    std::vector<uint8_t> source(value.data(), value.data() + value.size());
+    ScratchBytes<kTextSize> copy(value.data(), value.size());
+    uint8_t* source = copy.data();
+    size_t sourceSize = copy.size();
+    std::vector<uint8_t> stored;
     if (rewrite) {
         // The display text kept as data goes to its stored form first.
-        std::vector<uint8_t> stored(std::max(kTextSize, source.size()), ' ');
-        const int n = DeEditFieldInput(picture, source.data(), static_cast<int>(source.size()), form,
+        stored.assign(std::max(kTextSize, sourceSize), ' ');
+        const int n = DeEditFieldInput(picture, source, static_cast<int>(sourceSize), form,
                                        ByteView(stored.data(), stored.size()));
-        if (n >= 0) source.assign(stored.begin(), stored.begin() + std::min(static_cast<size_t>(n), stored.size()));
+        if (n >= 0) {
+            source = stored.data();
+            sourceSize = std::min(static_cast<size_t>(n), stored.size());
+        }
     }
-    EditValueForDisplay(picture, source.data(), static_cast<int>(source.size()), form, text);
+    EditValueForDisplay(picture, source, static_cast<int>(sourceSize), form, text);
     if (rewrite) {
         const size_t n = std::min(value.size(), text.size());
         if (n) ConvertAnsiToOem(static_cast<int>(n), text.data(), value.data());

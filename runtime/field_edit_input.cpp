@@ -19,6 +19,7 @@
 #include "runtime/national.h"
 #include "runtime/picture.h"
 #include "runtime/repeat_group_rows.h"
+#include "runtime/scratch_bytes.h"
 #include "runtime/view_geometry.h"
 #include "runtime/word_wrap.h"
 
@@ -176,7 +177,7 @@ void PlaceEditCaret(const EditState& s) {
 void LoadValueText(const PictureField& edited, uint8_t* text, int width) {
     char form = 0;
     const ByteView value = GetFieldValue(&form);
-    std::vector<uint8_t> copy(value.data(), value.data() + value.size());
+    ScratchBytes<kEditBufferSize> copy(value.data(), value.size());
     std::memset(text, ' ', static_cast<size_t>(width));
     EditValueForDisplay(edited, copy.data(), static_cast<int>(copy.size()), form, ByteView(text, static_cast<size_t>(width)));
 }
@@ -305,7 +306,7 @@ int StoreFieldInput(ByteView text) {
     CurrentPointers().repeatGroup = group;
     const bool hasItem = length > 0 && item.size() == length;
     const PictureField p = MakePictureField(f);
-    std::vector<uint8_t> stored(std::max<size_t>(length, kEditBufferSize), ' ');
+    ScratchBytes<kEditBufferSize> stored(std::max<size_t>(length, kEditBufferSize), ' ');
     const int n = DeEditFieldInput(p, text.data(), static_cast<int>(text.size()), 'p',
                                    ByteView(stored.data(), stored.size()));
     if (n < 0) return -1;

@@ -53,8 +53,7 @@ size_t SelectFieldAtOffset(size_t offset) {
 namespace {
 // The entries of a record with the occurrence rule; false for an occurrence
 // without a base (rule 3).
-bool EntriesOf(ByteView record, FieldEntries& out) {
-    const ElementParts parts = ElementRecord(record).Parts();
+bool EntriesOfParts(const ElementParts& parts, FieldEntries& out) {
     if (!FieldView(parts).IsOccurrence()) {
         out = {parts.a, parts.b, parts.b, parts.c, parts.d};
         return true;
@@ -66,6 +65,7 @@ bool EntriesOf(ByteView record, FieldEntries& out) {
     out = {b.a, b.b, parts.b, b.c, b.d};
     return true;
 }
+bool EntriesOf(ByteView record, FieldEntries& out) { return EntriesOfParts(ElementRecord(record).Parts(), out); }
 }  // namespace
 
 int SelectFieldRecord(ByteView record) {
@@ -76,28 +76,38 @@ int SelectFieldRecord(ByteView record) {
     return kFieldCurrent;
 }
 
+namespace {
+// The record the index gives for the id, read once; empty when none.
+ElementRecord IndexedFieldRecord(int id, size_t* offsetOut) {
+    if (id <= 0 || id > FieldIndexCount()) return ElementRecord(ByteView());
+    const int entry = CurrentPointers().fieldIndex.U16(2 * static_cast<size_t>(id - 1));
+    if (entry == 0) return ElementRecord(ByteView());
+    const size_t offset = static_cast<size_t>(entry - 1);
+    const ElementRecord record = FieldRecordAt(offset);
+    if (record.Bytes().empty() || record.PartB().I16(fb::fieldId) != id) return ElementRecord(ByteView());
+    *offsetOut = offset;
+    return record;
+}
+}  // namespace
+
+long FieldRecordOffset(int id) {
+    size_t offset = 0;
+    return IndexedFieldRecord(id, &offset).Bytes().empty() ? kNoFieldRecord : static_cast<long>(offset);
+}
+
 FieldView FieldById(int id) {
-    const long offset = FieldRecordOffset(id);
+    size_t offset = 0;
+    const ElementRecord record = IndexedFieldRecord(id, &offset);
     FieldEntries e;
-    if (offset < 0 || !EntriesOf(FieldRecordAt(static_cast<size_t>(offset)).Bytes(), e)) return FieldView();
+    if (record.Bytes().empty() || !EntriesOfParts(record.Parts(), e)) return FieldView();
     return FieldView(e);
 }
 
-long FieldRecordOffset(int id) {
-    if (id <= 0 || id > FieldIndexCount()) return kNoFieldRecord;
-    const int entry = CurrentPointers().fieldIndex.U16(2 * static_cast<size_t>(id - 1));
-    if (entry == 0) return kNoFieldRecord;
-    const size_t offset = static_cast<size_t>(entry - 1);
-    const ElementRecord record = FieldRecordAt(offset);
-    if (record.Bytes().empty() || record.PartB().I16(fb::fieldId) != id) return kNoFieldRecord;
-    return static_cast<long>(offset);
-}
-
 int SelectFieldById(int id) {
-    const long offset = FieldRecordOffset(id);
-    if (offset < 0) return kFieldNotCurrent;
+    size_t offset = 0;
+    const ElementRecord record = IndexedFieldRecord(id, &offset);
     FieldEntries e;
-    if (!EntriesOf(FieldRecordAt(static_cast<size_t>(offset)).Bytes(), e)) return kFieldNotCurrent;
+    if (record.Bytes().empty() || !EntriesOfParts(record.Parts(), e)) return kFieldNotCurrent;
     CurrentPointers().field = e;
     return kFieldCurrent;
 }

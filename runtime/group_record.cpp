@@ -58,13 +58,6 @@ int GroupCount() {
     return n;
 }
 
-// The current field's group element, empty when it has none.
-ElementRecord CurrentFieldGroup() {
-    const FieldView f = CurrentField();
-    if (!f.Exists() || f.Number(fb::groupId) == 0) return ElementRecord(ByteView());
-    return GroupElement(f.Number(fb::groupId));
-}
-
 int OccurrenceOf(const FieldView& f) { return std::max<int>(f.Number(fb::occurrence), 1); }
 
 // Every field (occurrence records too) of a group and occurrence, in section order.
@@ -318,7 +311,10 @@ void EraseGroupFrame() {
 }
 
 int GetGroupCheckStyle() {
-    const ElementRecord g = CurrentFieldGroup();
+    // Asked on every key: a field in no group needs no record read.
+    const FieldView f = CurrentField();
+    if (!f.Exists() || f.Number(fb::groupId) == 0) return 0;
+    const ElementRecord g = GroupElement(f.Number(fb::groupId));
     const uint8_t kind = g.PartC().Byte(gc::kind);
     if (kind != 'c' && kind != 't' && kind != 'h') return 0;
     const uint8_t colour = g.PartC().Byte(gc::highlight);

@@ -114,14 +114,16 @@ int HorizontalScrollMargin() {
 
 namespace {
 
-// One axis of ScrollCellIntoView: the new origin.
-int KeepInView(int cell, int origin, int visible, int virtualSize, int margin) {
+// One axis of ScrollCellIntoView: the new origin. The margin is asked only
+// when the axis scrolls, which most keys never do.
+template <typename Margin>
+int KeepInView(int cell, int origin, int visible, int virtualSize, Margin margin) {
     if (origin > 0 && virtualSize <= visible) origin = 0;
     if (cell < origin) {
         origin = cell;
-        if (origin > 0) origin = std::max(origin - margin, 0);
+        if (origin > 0) origin = std::max(origin - margin(), 0);
     } else if (cell >= origin + visible) {
-        origin = cell - visible + margin + 1;
+        origin = cell - visible + margin() + 1;
     }
     return origin;
 }
@@ -158,8 +160,8 @@ int ScrollCellIntoView(int row, int column, const uint8_t* text, int textLength,
     const uint8_t letter = CurrentField().Exists() ? CurrentField().Letter(fc::editMode) : 0;
     for (int pass = 0; pass < 3; ++pass) {  // rule 3
         const int visibleRows = w.I16(wb::visibleRows), visibleColumns = w.I16(wb::visibleColumns);
-        const int vMargin = kLocalBuild ? 0 : VerticalScrollMargin();
-        const int hMargin = kLocalBuild ? 0 : HorizontalScrollMargin();
+        const auto vMargin = [] { return kLocalBuild ? 0 : VerticalScrollMargin(); };
+        const auto hMargin = [] { return kLocalBuild ? 0 : HorizontalScrollMargin(); };
         int originRow = KeepInView(row, w.I16(wb::originRow), visibleRows, w.I16(wb::virtualRows), vMargin);
         int originColumn =
             KeepInView(column, w.I16(wb::originColumn), visibleColumns, w.I16(wb::virtualColumns), hMargin);
