@@ -31,9 +31,13 @@ size_t FieldView::PieceOffset(int piece) const {
 }
 
 ByteView FieldView::Piece(int piece) const {
-    const int n = PieceLength(piece);
+    // Asked on every key typed: the piece count is read once for the walk.
+    if (piece < 1 || piece > PieceCount()) return ByteView();
+    size_t at = 0;
+    for (int k = 1; k < piece; ++k) at += ClampSize(e_.a.I16(2 * (kPieceWord + k - 1)));
+    const size_t n = ClampSize(e_.a.I16(2 * (kPieceWord + piece - 1)));
     if (n == 0) return ByteView();
-    return e_.baseD.Sub(PieceOffset(piece), static_cast<size_t>(n));
+    return e_.baseD.Sub(at, n);
 }
 
 void ClearCurrentField() { CurrentPointers().field = FieldEntries(); }

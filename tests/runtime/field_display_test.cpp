@@ -394,6 +394,28 @@ TEST_F(FieldDisplay, APaintDuringTypingShowsTheBuffer) {
     PublishActiveEdit({});
 }
 
+// The paint on every key draws only when the typing changed since the last
+// one, or the buffer was published anew.
+TEST_F(FieldDisplay, APaintOfUnchangedTypingDrawsNothing) {
+    Add(Five(1).Piece(3, "ABC"));
+    SelectFieldById(1);
+    uint8_t typed[5] = {'Q', 'R', ' ', ' ', ' '};
+    const auto paints = [&](ActiveEdit edit, auto change) {
+        PublishActiveEdit(edit);
+        PaintEditText(true);
+        change(edit);
+        scripted::DisplayCalls().clear();
+        PaintEditText(true);
+        return scripted::CallsNamed({"DrawFieldText"}).size();
+    };
+    EXPECT_EQ(paints({typed, 5, 0, 1}, [](ActiveEdit&) {}), 0u) << "nothing changed";
+    EXPECT_EQ(paints({typed, 5, 0, 1}, [&](ActiveEdit&) { typed[4] = 'S'; }), 1u) << "the last character typed";
+    EXPECT_EQ(paints({typed, 5, 0, 1}, [](ActiveEdit& e) { PublishActiveEdit(e); }), 1u) << "published anew";
+    EXPECT_EQ(paints({typed, 5, 0, 1}, [](ActiveEdit& e) { PublishActiveEdit({e.text, 5, 1, 1}); }), 1u)
+        << "scrolled by one character";
+    PublishActiveEdit({});
+}
+
 TEST_F(FieldDisplay, ControlsGoneLeaveTheirFramesAndThePanelColourBehind) {
     Add(Five(1, 'e').Piece(3, "XY").Letter(fc::borderStyle, '3'));
     Show(1);
