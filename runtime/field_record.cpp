@@ -129,8 +129,11 @@ int FindFieldByName(const uint8_t* name) {
 
 namespace {
 int FindInList(ByteView list, int id) {
+    // Walked on every field move: the words are read unchecked, the loop
+    // bound keeps each inside the list.
+    const uint8_t* words = list.data();
     for (size_t i = 0; i + 1 < list.size(); i += 2)
-        if (list.I16(i) == id) return static_cast<int>(i / 2);
+        if (LoadI16(words + i) == id) return static_cast<int>(i / 2);
     return kNotInList;
 }
 }  // namespace
