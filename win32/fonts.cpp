@@ -287,24 +287,19 @@ RealizedFont::Tiles& RealizedFont::TilesFor(uint32_t fg, uint32_t bg) {
     return *tiles.back();
 }
 
-const std::vector<uint32_t>* RealizedFont::TileOf(Tiles& t, uint8_t c) {
-    if (!t.made[c]) {
-        t.made[c] = true;
-        const Glyph& g = GlyphOf(c);
-        int w = advance[c], h = metrics.tmHeight;
-        if (w > 0 && h > 0 && g.left >= 0 && g.left + g.width <= w) {
-            std::vector<uint32_t>& cell = t.cell[c];
-            cell.assign(static_cast<size_t>(w) * static_cast<size_t>(h), t.bg);
-            for (int y = 0; y < g.height; ++y) {
-                int cy = metrics.tmAscent - g.top + y;
-                if (cy < 0 || cy >= h) continue;  // glyphs stay in their cell's rows
-                for (int x = 0; x < g.width; ++x)
-                    cell[static_cast<size_t>(cy) * w + g.left + x] =
-                        t.lut[g.coverage[static_cast<size_t>(y) * g.width + x]];
-            }
-        }
+void RealizedFont::MakeTile(Tiles& t, uint8_t c) {
+    t.made[c] = true;
+    const Glyph& g = GlyphOf(c);
+    int w = advance[c], h = metrics.tmHeight;
+    if (w <= 0 || h <= 0 || g.left < 0 || g.left + g.width > w) return;
+    std::vector<uint32_t>& cell = t.cell[c];
+    cell.assign(static_cast<size_t>(w) * static_cast<size_t>(h), t.bg);
+    for (int y = 0; y < g.height; ++y) {
+        int cy = metrics.tmAscent - g.top + y;
+        if (cy < 0 || cy >= h) continue;  // glyphs stay in their cell's rows
+        for (int x = 0; x < g.width; ++x)
+            cell[static_cast<size_t>(cy) * w + g.left + x] = t.lut[g.coverage[static_cast<size_t>(y) * g.width + x]];
     }
-    return t.cell[c].empty() ? nullptr : &t.cell[c];
 }
 
 LOGFONTA StockFontDescription(int index) {

@@ -49,9 +49,13 @@ public:
     Tiles& TilesFor(uint32_t fg, uint32_t bg);
     // The composed cell of a character, or null when its glyph reaches
     // outside the cell and must be drawn on its own.
-    const std::vector<uint32_t>* TileOf(Tiles& t, uint8_t c);
+    const std::vector<uint32_t>* TileOf(Tiles& t, uint8_t c) {
+        if (!t.made[c]) MakeTile(t, c);
+        return t.cell[c].empty() ? nullptr : &t.cell[c];
+    }
     std::vector<std::unique_ptr<Tiles>> tiles;
 
+    void MakeTile(Tiles& t, uint8_t c);
     // FreeType state, kept out of this header.
     struct Engine;
     std::shared_ptr<Engine> engine;

@@ -192,13 +192,45 @@ void FillAroundTiles(const Target& on, const RECT& area, const RunCells& layout,
     for (const RECT& r : rest.Rects()) FillSolid(on, r, bk, copy);
 }
 
-void DrawCells(const Target& t, const std::vector<RECT>& glyphClip, RealizedFont& font,
-               const char* text, const RunCells& layout, int sy, const Ink& ink) {
-    int height = font.metrics.tmHeight;
+// The part of a tiled cell inside the clip: its first surface column, its
+// width, the tile's row length and the tile pixel under that first column.
+struct TileSpan {
+    int x, n, stride;
+    const uint32_t* from;
+};
+
+// Tiled cells inside one clip rectangle, row by row: each surface row is
+// written left to right once. Cells of a run never overlap.
+void CopyTilesInRect(const Target& t, const RECT& clip, const RealizedFont& font, const char* text,
+                     const RunCells& layout, int sy, std::vector<TileSpan>& spans) {
+    const int top = std::max<int>(sy, clip.top), bottom = std::min<int>(sy + font.metrics.tmHeight, clip.bottom);
+    if (top >= bottom) return;
+    spans.clear();
     for (const RunCells::Cell& c : layout.cells) {
         if (!c.tile) continue;
-        uint8_t ch = static_cast<uint8_t>(text[c.index]);
-        CopyTile(t, glyphClip, *c.tile, RECT{c.at, sy, c.at + font.advance[ch], sy + height});
+        const int w = font.advance[static_cast<uint8_t>(text[c.index])];
+        const int l = std::max<int>(c.at, clip.left), r = std::min<int>(c.at + w, clip.right);
+        if (l < r) spans.push_back(TileSpan{l, r - l, w, c.tile->data() + (l - c.at)});
+    }
+    for (int y = top; y < bottom; ++y) {
+        uint32_t* row = t.surface->Row(y);
+        const size_t line = static_cast<size_t>(y - sy);
+        for (const TileSpan& sp : spans) CopyPixels(row + sp.x, sp.from + line * static_cast<size_t>(sp.stride), sp.n);
+    }
+}
+
+void DrawCells(const Target& t, const std::vector<RECT>& glyphClip, RealizedFont& font,
+               const char* text, const RunCells& layout, int sy, const Ink& ink,
+               std::vector<TileSpan>& spans) {
+    int height = font.metrics.tmHeight;
+    if (glyphClip.size() == 1) {
+        CopyTilesInRect(t, glyphClip[0], font, text, layout, sy, spans);
+    } else {
+        for (const RunCells::Cell& c : layout.cells) {
+            if (!c.tile) continue;
+            uint8_t ch = static_cast<uint8_t>(text[c.index]);
+            CopyTile(t, glyphClip, *c.tile, RECT{c.at, sy, c.at + font.advance[ch], sy + height});
+        }
     }
     // Glyphs that leave their cell are drawn last, over their neighbours.
     int baseline = sy + font.metrics.tmAscent;
@@ -238,6 +270,7 @@ void RowClip(const std::vector<RECT>& clip, int top, int height, std::vector<REC
 struct RunScratch {
     std::vector<RECT> clip, glyphClip;
     RunCells layout;
+    std::vector<TileSpan> spans;
 };
 
 // One run of text at logical (x, y) as the context's alignment places it.
@@ -282,7 +315,7 @@ void DrawRun(DeviceContext& dc, int x, int y, const char* text, size_t n, const 
     if (opaqueRect) FillAroundTiles(t, opaqueSurface, layout, bk);
     if (clip.empty()) return;
     if (fillBox) FillAroundTiles(clipped, box, layout, bk);
-    DrawCells(t, glyphClip, font, text, layout, sy, ink);
+    DrawCells(t, glyphClip, font, text, layout, sy, ink, scratch.spans);
     DrawUnderlineAndStrike(clipped, font, sx, sy, width, ink.fg);
 }
 

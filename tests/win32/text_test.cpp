@@ -1,7 +1,9 @@
 // Fonts and text: the stock fonts' fixed metrics, fonts fitted to a cell,
 // faces and their fallbacks, extents consistent with what is drawn, opaque
 // and transparent text, and DrawTextA's layout.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "tests/win32/win32_test_support.h"
 
@@ -310,6 +312,78 @@ TEST_F(Text, BoldAndOemCharacters) {
     EXPECT_GT(inkOf(static_cast<HFONT>(GetStockObject(OEM_FIXED_FONT)), line), 0);
     DeleteObject(regular);
     DeleteObject(bold);
+}
+
+// Opaque text comes from cells composed once per font and colour pair; each
+// must show what drawing the glyphs over the filled background shows, for
+// every colour pair in turn (a stale composed cell shows the last pair), for
+// another size of the face, and cut by the clip through its characters.
+TEST_F(Text, ComposedCellsMatchGlyphsDrawnOverTheirBackground) {
+    HFONT small = CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    HFONT large = CreateFontA(22, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    struct Case {
+        HFONT font;
+        COLORREF fg, bg;
+        RECT clip;   // the clip of ExtTextOutA; empty: none
+        RECT carve;  // cut out of the context's clip; empty: none
+    };
+    const RECT none{0, 0, 0, 0};
+    const Case cases[] = {
+        {small, RGB(0, 0, 0), RGB(255, 255, 255), none, none},
+        {small, RGB(200, 0, 0), RGB(0, 0, 160), none, none},
+        {small, RGB(0, 0, 0), RGB(255, 255, 255), none, none},
+        {large, RGB(200, 0, 0), RGB(0, 0, 160), none, none},
+        {small, RGB(0, 120, 0), RGB(240, 240, 0), RECT{14, 13, 47, 24}, none},
+        {small, RGB(0, 120, 0), RGB(240, 240, 0), RECT{19, 0, 52, 21}, none},
+        {small, RGB(0, 120, 0), RGB(240, 240, 0), RECT{33, 10, 61, kH}, none},
+        {large, RGB(0, 0, 0), RGB(255, 255, 255), none, RECT{20, 0, 27, kH}},
+    };
+    const char text[] = "Ab1 9gW";
+    const int n = static_cast<int>(sizeof text - 1);
+    auto pixels = [&] {
+        std::vector<COLORREF> out;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) out.push_back(GetPixel(dc_, x, y));
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fg " << c.fg << " bg " << c.bg << " clip " << c.clip.left);
+        SelectObject(dc_, c.font);
+        SetTextColor(dc_, c.fg);
+        SetBkColor(dc_, c.bg);
+        const RECT* clip = IsRectEmpty(&c.clip) ? nullptr : &c.clip;
+        auto carve = [&] {
+            if (!IsRectEmpty(&c.carve)) ExcludeClipRect(dc_, c.carve.left, c.carve.top, c.carve.right, c.carve.bottom);
+        };
+        Clear();
+        carve();
+        SetBkMode(dc_, OPAQUE);
+        ExtTextOutA(dc_, 10, 8, clip ? ETO_CLIPPED : 0, clip, text, n, nullptr);
+        SelectClipRgn(dc_, 0);
+        const std::vector<COLORREF> composed = pixels();
+        // The same text drawn glyph by glyph over its cell filled by hand.
+        SIZE size;
+        GetTextExtentPointA(dc_, text, n, &size);
+        RECT cell{10, 8, 10 + size.cx, 8 + size.cy};
+        if (clip) IntersectRect(&cell, &cell, clip);
+        HBRUSH bg = CreateSolidBrush(c.bg);
+        Clear();
+        carve();
+        FillRect(dc_, &cell, bg);
+        SetBkMode(dc_, TRANSPARENT);
+        ExtTextOutA(dc_, 10, 8, clip ? ETO_CLIPPED : 0, clip, text, n, nullptr);
+        SelectClipRgn(dc_, 0);
+        DeleteObject(bg);
+        const std::vector<COLORREF> drawn = pixels();
+        size_t differ = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) differ += drawn[i] != composed[i];
+        EXPECT_EQ(differ, 0u);
+        EXPECT_LT(std::count(composed.begin(), composed.end(), RGB(255, 255, 255)), kW * kH);
+    }
+    SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+    SetBkMode(dc_, OPAQUE);
+    DeleteObject(small);
+    DeleteObject(large);
 }
 
 }  // namespace
