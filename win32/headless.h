@@ -173,6 +173,16 @@ struct DialogSeen {
 };
 std::vector<DialogSeen> Dialogs();
 
+// Help: every WinHelpA request, in order. With a viewer a request that shows
+// help answers TRUE; without one (the default) only HELP_QUIT does.
+struct HelpRequest {
+    HWND window;
+    std::string file;
+    UINT command;
+};
+void SetHelpViewer(bool present);
+std::vector<HelpRequest> HelpRequests();
+
 // Waits for the programs WinExec started; their exit statuses (-1 for one
 // that did not exit normally), in the order they were started.
 std::vector<int> WaitForStartedPrograms();

@@ -31,6 +31,15 @@ std::vector<Program>& Started() {
     return started;
 }
 
+struct HelpStandIn {
+    bool viewer = false;
+    std::vector<headless::HelpRequest> requests;
+};
+HelpStandIn& Help() {
+    static HelpStandIn help;
+    return help;
+}
+
 int CodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 // Programs that ended are waited for, so that none is left a zombie.
@@ -67,9 +76,15 @@ std::vector<std::string> SplitCommandLine(const char* line) {
 }
 
 }  // namespace
+
+void ResetHelp() { Help() = HelpStandIn{}; }
+
 }  // namespace w32
 
 namespace w32::headless {
+
+void SetHelpViewer(bool present) { Help().viewer = present; }
+std::vector<HelpRequest> HelpRequests() { return Help().requests; }
 
 std::vector<int> WaitForStartedPrograms() {
     std::vector<int> codes;
@@ -88,7 +103,12 @@ using namespace w32;
 
 extern "C" {
 
-BOOL WinHelpA(HWND, LPCSTR, UINT command, ULONG_PTR) { return command == HELP_QUIT ? TRUE : FALSE; }
+BOOL WinHelpA(HWND hwnd, LPCSTR helpFile, UINT command, ULONG_PTR) {
+    auto& seen = Help().requests;
+    if (seen.size() >= 256) seen.erase(seen.begin());  // only the last few matter to a test
+    seen.push_back(headless::HelpRequest{hwnd, helpFile ? helpFile : "", command});
+    return command == HELP_QUIT || Help().viewer ? TRUE : FALSE;
+}
 
 UINT WinExec(LPCSTR commandLine, UINT) {
     ReapEnded();

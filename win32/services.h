@@ -32,7 +32,8 @@ constexpr DWORD REG_NONE = 0, REG_SZ = 1;
 
 extern "C" {
 
-// FALSE for every request that would show help; HELP_QUIT answers TRUE.
+// FALSE for every request that would show help, unless a test gave the
+// headless system a viewer; HELP_QUIT answers TRUE.
 BOOL WinHelpA(HWND hwnd, LPCSTR helpFile, UINT command, ULONG_PTR data);
 // The command line split into words (double quotes group blanks into one word
 // and are taken away), the first word the program looked up along PATH.
@@ -58,3 +59,7 @@ LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPB
 LONG RegCloseKey(HKEY key);
 
 }  // extern "C"
+
+namespace w32 {
+void ResetHelp();  // no viewer, no requests seen
+}  // namespace w32

@@ -17,6 +17,7 @@
 #include "win32/message_box.h"
 #include "win32/messages.h"
 #include "win32/painting.h"
+#include "win32/services.h"
 #include "win32/timers.h"
 #include "win32/window.h"
 #include "win32/window_position.h"
@@ -49,6 +50,7 @@ void ResetWindowSystem() {
     ResetMenus();
     ResetDialogs();
     ResetMedia();
+    ResetHelp();
     ResetPalettes();
     ResetHeadless();
     SetClock(0);
