@@ -40,6 +40,11 @@ int BoxShape(uint8_t character);  // 0..10; outside 176..223 as 176
 // away while the window has no focus.
 int RestoreSelectionFrame(HWND window, int event);  // 0 focus lost, 1 gained, 2 repainted
 int SelectionFrameState();
+// The focus frame of a control without a caption: taken away while the
+// application is inactive and drawn again when it comes back.
+int FocusFrameOnAppActivate(bool active);
+// Drawn again over a repaint, which painted over the frame's XOR.
+int RedrawFocusFrame();
 
 // The cell of a window's stock font (codes 3 to 8 for -3 to -8), in eighths
 // and sixteenths of a pixel; other codes leave both as they are.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/field_controls.h"
 #include "display/window_layer.h"
 #include "runtime/call_trace.h"
 #include "runtime/config.h"
@@ -293,7 +294,7 @@ int16_t WaitForEvent() {
             if (PeekMessageA(&peek, 0, 0, 0, PM_NOREMOVE)) {
                 pollCounter = 0;
                 PumpOneMessage(true);
-            } else if ((Cp().TrackingMode & 1) == 0 && GetCapture()) {
+            } else if ((Cp().TrackingMode & 1) == 0 && HintStateNow() == 0 && GetCapture()) {
                 pollCounter = 0;
             } else if (pollCounter > windowLayer.CheckPollCount || (Cp().TrackingMode & 1)) {
                 PostMessageA(window, WM_USER, USER_TIMEOUT, 0);

@@ -43,6 +43,8 @@ int HandleLeftClick(HWND window, int x, int y, int kind);  // 0 press, 1 release
 int HandleRightClick(HWND window, int x, int y, int kind);
 int TrackingHitTest(int x, int y);
 int RecomputeTrackingRegion();
+// The region follows the window's new size or place while it is tracked.
+int RecomputeTrackingRegionFor(int16_t window);
 
 // hot_spots.cpp
 LRESULT CALLBACK SplitterWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -51,6 +53,7 @@ int SetPointerFromPixels(int x, int y);
 uint8_t HotSpotAction(HWND window, int code);
 int EndHint(int code);
 HWND HintOwner();
+HWND PressedHotSpot();  // the hot spot drawn pressed, 0 when none
 int HintStateNow();
 int16_t GetHintDelay();
 void ResetHotSpots();  // the end of the window layer

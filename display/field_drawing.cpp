@@ -31,7 +31,7 @@ namespace kiv {
 namespace {
 
 int threeDRequest = -1;  // ?U3D, read once
-bool focusFrameShown = false;
+uint8_t focusFrameState = 0;  // 0 none, 1 drawn, 2 taken away while the application is inactive
 
 ByteView WindowB() { return CurrentPointers().window.b; }
 ByteView WindowC() { return CurrentPointers().window.c; }
@@ -385,17 +385,34 @@ bool FocusRect(RECT& r) {
 // The frame is an XOR: drawing it twice takes it away.
 int DrawFocusFrame() {
     RECT r;
-    if (focusFrameShown || !windowLayer.DrawingContext || !FocusRect(r)) return 0;
+    if (focusFrameState != 0 || !windowLayer.DrawingContext || !FocusRect(r)) return 0;
     DrawFocusRect(windowLayer.DrawingContext, &r);
-    focusFrameShown = true;
+    focusFrameState = 1;
     return 0;
 }
 
 int EraseFocusFrame() {
     RECT r;
-    if (!focusFrameShown || !windowLayer.DrawingContext) return 0;
-    focusFrameShown = false;
+    if (focusFrameState == 2) focusFrameState = 0;  // taken away already
+    if (focusFrameState == 0 || !windowLayer.DrawingContext) return 0;
+    focusFrameState = 0;
     if (FocusRect(r)) DrawFocusRect(windowLayer.DrawingContext, &r);
+    return 0;
+}
+
+int FocusFrameOnAppActivate(bool active) {
+    if (focusFrameState != (active ? 2 : 1)) return 0;
+    RECT r;
+    const int16_t took = BeginWindowDrawing();
+    if (windowLayer.DrawingContext && FocusRect(r)) DrawFocusRect(windowLayer.DrawingContext, &r);
+    EndWindowDrawing(took);
+    focusFrameState = active ? 1 : 2;
+    return 0;
+}
+
+int RedrawFocusFrame() {
+    RECT r;
+    if (focusFrameState == 1 && windowLayer.DrawingContext && FocusRect(r)) DrawFocusRect(windowLayer.DrawingContext, &r);
     return 0;
 }
 

@@ -457,6 +457,7 @@ int EndHint(int code) {
 }
 
 HWND HintOwner() { return hot.owner; }
+HWND PressedHotSpot() { return hot.pressed; }
 int HintStateNow() { return hot.HintState; }
 
 void ResetHotSpots() {

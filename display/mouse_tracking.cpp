@@ -22,6 +22,7 @@
 #include "runtime/input_checks.h"
 #include "runtime/key_translation.h"
 #include "runtime/panel_object.h"
+#include "runtime/screen_command_hooks.h"
 #include "runtime/view_geometry.h"
 #include "runtime/window_list.h"
 
@@ -175,6 +176,11 @@ int RecomputeTrackingRegion() {
             BeginSplitterDrag(nullptr, nullptr, 0, 0, nullptr, 0);
         }
     });
+    return 0;
+}
+
+int RecomputeTrackingRegionFor(int16_t window) {
+    if (Mode() != 0 && window != 0 && Cp().TrackingWindow == window) RecomputeTrackingRegion();
     return 0;
 }
 
@@ -367,8 +373,10 @@ int HandleLeftClick(HWND window, int x, int y, int kind) {
         } else if (kind == 1 && tracking.LeftDoubleClickMark) {
             Cp().PendingEvent = -12;
             tracking.LeftDoubleClickMark = 0;
+            NotifyMouseEvent(2);
         } else if (kind == 1) {
             Cp().PendingEvent = -10;  // POINTER-EVENT
+            NotifyMouseEvent(3);
         } else if (kind == 2) {
             tracking.LeftDoubleClickMark = 1;
         }

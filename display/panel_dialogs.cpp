@@ -21,9 +21,11 @@
 #include <optional>
 #include <string>
 
+#include "display/field_controls.h"
 #include "display/window_layer.h"
 #include "runtime/blocks.h"
 #include "runtime/config.h"
+#include "runtime/converse.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/file_layer.h"
@@ -130,11 +132,32 @@ bool SplitHelpReference(int16_t type, ByteView text, std::string& file, std::str
 int ShowMessageBox(const char* text, const char* title) {
     text = text ? text : "";
     title = title ? title : "";
+    // A hot spot held down would still hold the capture over the box.
+    if (const HWND spot = PressedHotSpot()) {
+        HotSpotAction(spot, -1);
+        if (GetCapture() == spot) ReleaseCapture();
+    }
     const bool question = text[0] == '$' && title[0] == '$';
     UINT style = MB_TASKMODAL | MB_ICONEXCLAMATION | (question ? MB_YESNO : MB_OK);
-    const int answer = MessageBoxA(CurrentWindowOrForeground(), question ? text + 1 : text,
-                                   question ? title + 1 : title, style);
+    HWND window = CurrentWindowRecord() ? LoadTargetWindow() : 0;
+    if (window && !IsWindow(window)) window = 0;
+    const bool child = window && (static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & WS_CHILD);
+    // The box's own messages must not switch the converse to another window.
+    const ByteView converse = CurrentPointers().converse.character;
+    const bool holdSwitch = child && converse.size() > cc::switchLetter;
+    const uint8_t switchLetter = holdSwitch ? converse.Byte(cc::switchLetter) : 0;
+    if (holdSwitch) converse.SetByte(cc::switchLetter, 0);
+    const HWND owner = window ? GetOwnerWindowHandle(0) : GetProcessForegroundWindow();
+    const int answer = MessageBoxA(owner, question ? text + 1 : text, question ? title + 1 : title, style);
     if (question && answer == IDYES) CloseAllAndExit();
+    if (child) {
+        DrainMessages();
+        if (holdSwitch) converse.SetByte(cc::switchLetter, switchLetter);
+        if (IsWindow(window)) {
+            SetActiveWindow(window);
+            SetFocus(window);
+        }
+    }
     return 0;
 }
 
@@ -200,6 +223,13 @@ int SuspendHelp(int16_t suspend) {
         helpSuspension = *helpBeforeSuspension;
         helpBeforeSuspension.reset();
     }
+    return 0;
+}
+
+int CloseHelp() {
+    if (helpOpened == 0) return 0;
+    WinHelpA(CurrentWindowOrForeground(), nullptr, HELP_QUIT, 0);
+    helpOpened = 0;
     return 0;
 }
 

@@ -64,6 +64,8 @@ void TrimSystemMenu(HWND window) {
 
 bool HasCaption(HWND window) { return (static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & WS_CAPTION) == WS_CAPTION; }
 
+}  // namespace
+
 // The owner or parent for the current record; flag 1: without the record's name.
 HWND GetOwnerWindowHandle(int flag) {
     if (!HaveRecord()) return 0;
@@ -79,6 +81,8 @@ HWND GetOwnerWindowHandle(int flag) {
     SelectWindowByNumber(before);
     return owner;
 }
+
+namespace {
 
 HMENU CreateMenuHandle(HWND owner) {
     if (RecordC().Byte(wc::show) == 'm' || (owner && owner == windowLayer.OutsideParent)) return CreatePopupMenu();
@@ -206,15 +210,19 @@ uint8_t TabStyle() {
     return windowLayer.TabStyleDigit;
 }
 
+// The page of the tab at index, 0 when there is no such tab.
+static HWND TabPageAt(HWND tab, int index) {
+    TCITEMA item{};
+    item.mask = TCIF_PARAM;
+    if (index < 0 || !SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)))
+        return 0;
+    return static_cast<HWND>(item.lParam);
+}
+
 int FindTabIndex(HWND tab, HWND page) {
     const int count = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        TCITEMA item{};
-        item.mask = TCIF_PARAM;
-        if (SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)) &&
-            static_cast<HWND>(item.lParam) == page)
-            return i;
-    }
+    for (int i = 0; i < count; ++i)
+        if (TabPageAt(tab, i) == page) return i;
     return 0;
 }
 
@@ -295,12 +303,19 @@ int CreateTabPage(HWND host) {
 int CreatePanelWindow() {
     if (!HaveRecord()) return 0;
     const int16_t first = RegisterWindowClasses();
+    // A hint left over an older window would stay above the new one.
+    if (HintStateNow() != 0) {
+        const HWND spot = HintOwner();
+        EndHint(0);
+        if (spot && IsWindow(spot)) HotSpotAction(spot, -3);
+    }
     const uint8_t type = TypeLetter();
+    const uint8_t styleBits = RecordC().size() > wc::stateBits ? RecordC().Byte(wc::stateBits) : 0;
     DWORD style = GetWindowFrameStyle();
     const DWORD frame = style;
-    DWORD exStyle = 0;
-    if (type == 's') exStyle = WS_EX_CLIENTEDGE;
-    if (type == 'e') exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+    DWORD exStyle = (styleBits & 1) ? WS_EX_CONTEXTHELP : 0;
+    if (type == 's') exStyle |= WS_EX_CLIENTEDGE;
+    if (type == 'e') exStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
     const DWORD scroll = (RecordC().Byte(wc::scrollBars) != 'n' && type != 's' && type != 'e' &&
                           (frame == WS_OVERLAPPEDWINDOW || frame == 0))
                              ? WS_HSCROLL | WS_VSCROLL : 0;
@@ -333,6 +348,7 @@ int CreatePanelWindow() {
         if (frame == WS_BORDER || frame == 0) style |= WS_POPUP;
     }
     if (frame == kCaptionFrame) exStyle |= WS_EX_DLGMODALFRAME;
+    if (styleBits & 2) style |= WS_CLIPCHILDREN;
     windowLayer.TargetWindow = 0;
     if (type == 't' && parent != 0) return CreateTabPage(host);
     if (!exStyle) style |= scroll;
@@ -463,6 +479,7 @@ int PlacePanelWindow(int16_t first) {
     }
     b.SetI16(wb::visibleColumns, static_cast<int16_t>((client.right * 8 + fineW - 1) / fineW));
     b.SetI16(wb::visibleRows, static_cast<int16_t>((client.bottom * 16 + fineH - 1) / fineH));
+    RecomputeTrackingRegionFor(b.I16(wb::number));
     windowLayer.TargetWindow = window;
     return 0;
 }
@@ -526,17 +543,18 @@ HWND FindTabControl(HWND window, int hide) {
 
 int HandleTabSelChange(const NMHDR* notification) {
     if (!notification || notification->code != TCN_SELCHANGE) return 0;
-    const int index = static_cast<int>(SendMessageA(notification->hwndFrom, TCM_GETCURSEL, 0, 0));
-    TCITEMA item{};
-    item.mask = TCIF_PARAM;
-    if (index < 0 || !SendMessageA(notification->hwndFrom, TCM_GETITEMA, static_cast<WPARAM>(index),
-                                   reinterpret_cast<LPARAM>(&item)))
-        return 0;
-    const HWND page = static_cast<HWND>(item.lParam);
+    const HWND page = TabPageAt(notification->hwndFrom,
+                                static_cast<int>(SendMessageA(notification->hwndFrom, TCM_GETCURSEL, 0, 0)));
     if (page && page != windowLayer.TargetWindow) {
         windowLayer.SwitchCandidate = page;
         RequestWindowSwitch();
     }
+    return 0;
+}
+
+int SelectTabOfWindow(HWND tab) {
+    if (TabPageAt(tab, static_cast<int>(SendMessageA(tab, TCM_GETCURSEL, 0, 0))) != windowLayer.TargetWindow)
+        SendMessageA(tab, TCM_SETCURSEL, static_cast<WPARAM>(FindTabIndex(tab, windowLayer.TargetWindow)), 0);
     return 0;
 }
 
@@ -546,6 +564,10 @@ int ActivateCurrentWindow() {
     if (windowLayer.CaptionChainWindow && windowLayer.CaptionChainWindow != window) SetCaptionActivation(0);
     SetActiveWindow(window);
     if (static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & WS_CHILD) {
+        if (TypeLetter() == 't' && RecordB().I16(wb::parent) != 0) {
+            if (HWND tab = FindTabControl(GetParent(window), 1)) SelectTabOfWindow(tab);
+            ShowWindow(window, SW_SHOWNORMAL);
+        }
         BringWindowToTop(window);
         SetCaptionActivation(window);
     }
@@ -669,6 +691,13 @@ int DestroyCurrentWindow() {
         DestroyMenu(menu);
         RecordB().SetU32(wb::menuHandle, 0);
     }
+    CloseHelp();
+    // No tab may be left that would switch to a destroyed page.
+    if (TypeLetter() == 't' && RecordB().I16(wb::parent) != 0)
+        if (HWND tab = FindTabControl(GetParent(window), 0)) {
+            const int index = FindTabIndex(tab, window);
+            if (TabPageAt(tab, index) == window) SendMessageA(tab, TCM_DELETEITEM, static_cast<WPARAM>(index), 0);
+        }
     if (RecordB().I16(wb::parent) == 0)
         if (HWND owner = GetWindow(window, GW_OWNER)) SetActiveWindow(owner);
     if (windowLayer.KeepHostedWindows && windowLayer.OutsideParent && IsChild(windowLayer.OutsideParent, window))

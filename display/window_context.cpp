@@ -266,12 +266,17 @@ void HandleCommand(HWND window, WPARAM wParam) {
     }
 }
 
+bool IsTabPage() {
+    return Cp().window.c.size() > wc::type && Cp().window.c.Byte(wc::type) == 't' && Cp().window.b.size() > 2 &&
+           Cp().window.b.I16(wb::parent) != 0;
+}
+
 void PaintPanelWindow(HWND window) {
     const bool pushed = PushWindowContext(window) == 0;
     const HDC saved = windowLayer.DrawingContext;
     PAINTSTRUCT ps{};
     windowLayer.DrawingContext = BeginPaint(window, &ps);
-    if (pushed && Cp().window.c.size() > wc::paint2) {
+    if (pushed && Cp().window.c.size() > wc::paint2 && (!IsRectEmpty(&ps.rcPaint) || IsTabPage())) {
         ByteView c = Cp().window.c;
         if (c.Byte(wc::paint2) == 2) {
             if (c.Byte(wc::paint) != 2) c.SetByte(wc::paint, 1);
@@ -283,9 +288,20 @@ void PaintPanelWindow(HWND window) {
     }
     if (pushed) PopWindowContext();
     if (window == windowLayer.TargetWindow && !CellCursorMode() && CurrentField().Exists()) RepaintActiveEditField();
+    if (window == windowLayer.TargetWindow) RedrawFocusFrame();
     RestoreSelectionFrame(window, 2);
     EndPaint(window, &ps);
     windowLayer.DrawingContext = saved;
+}
+
+// The caret would be painted over while tracking: it is taken down and
+// comes back through USER-CARET-RESTORE when the wait finds nothing to do.
+void OnPaint(HWND window) {
+    if (Cp().TrackingMode != 0 && windowLayer.CaretState == 2 && window == windowLayer.caretWindow) {
+        DestroyCaret();
+        windowLayer.CaretState = 3;
+    }
+    PaintPanelWindow(window);
 }
 
 LRESULT OnControlColour(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -579,7 +595,7 @@ LRESULT CALLBACK PanelWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         case WM_ACTIVATE: OnWindowActivate(wParam, hwnd); break;
         case WM_SETFOCUS: CreateWindowCaret(hwnd); break;
         case WM_KILLFOCUS: DestroyWindowCaret(hwnd, static_cast<HWND>(wParam)); break;
-        case WM_PAINT: PaintPanelWindow(hwnd); return 0;
+        case WM_PAINT: OnPaint(hwnd); return 0;
         case WM_GETMINMAXINFO:
             if (AnswerMinMaxInfo(hwnd, reinterpret_cast<MINMAXINFO*>(lParam))) return 0;
             break;
@@ -589,6 +605,7 @@ LRESULT CALLBACK PanelWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         case WM_CTLCOLORSCROLLBAR:
         case WM_CTLCOLORSTATIC: return OnControlColour(hwnd, message, wParam, lParam);
         case WM_CLOSE: OnWindowClose(hwnd); return 0;
+        case WM_ACTIVATEAPP: FocusFrameOnAppActivate(wParam != 0); break;
         // The end of the system session is not refused here: Linux has no such hook to hold.
         case WM_MOUSEACTIVATE: {
             const int a = OnMouseActivate(hwnd, static_cast<int16_t>(LOWORD(lParam)));

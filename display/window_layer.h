@@ -62,12 +62,14 @@ void BuildClassName(char* destination, const char* literal);
 // The literal and the process id's four bytes, lowest first, in hex.
 void BuildClassName(char* destination, const char* literal, DWORD pid);
 DWORD GetWindowFrameStyle();
+HWND GetOwnerWindowHandle(int flag);  // owner or parent of the current record; 1: without its name
 HWND LoadTargetWindow();  // TargetWindow := the current record's handle
 int GetPositionUnitX();
 int GetPositionUnitY();
 int SetCaptionActivation(HWND window);
 HWND FindTabControl(HWND window, int hide);
 int FindTabIndex(HWND tab, HWND page);  // the item whose page it is, 0 when none
+int SelectTabOfWindow(HWND tab);        // the tab of TargetWindow selected
 int CreateTabPage(HWND host);           // the current record's window as a page of the host's tabs
 int HandleTabSelChange(const NMHDR* notification);
 
@@ -88,6 +90,9 @@ int16_t MapExtendedKey(WPARAM virtualKey, int modifiers);
 int QueueTypeAheadKey();
 int PopTypeAheadKey();
 void ResetEventLoop();  // the type-ahead state of a freshly loaded library (tests)
+
+// panel_dialogs.cpp
+int CloseHelp();  // help opened from this process closed (a window goes)
 
 // window_services.cpp
 int OnWindowSized(HWND window, WPARAM type, int width, int height);

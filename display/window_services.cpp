@@ -11,7 +11,9 @@
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_record.h"
+#include "runtime/input_checks.h"
 #include "runtime/panel_object.h"
+#include "runtime/screen_command_hooks.h"
 #include "runtime/view_geometry.h"
 #include "runtime/window_list.h"
 
@@ -120,7 +122,9 @@ int OnWindowSized(HWND window, WPARAM type, int width, int height) {
         b.SetI16(wb::visibleColumns, 0);
         b.SetI16(wb::visibleRows, 0);
         c.SetByte(wc::show, 'i');
-        if (HWND owner = OutermostMinimisableOwner(window); owner && owner != window) ShowWindow(owner, SW_MINIMIZE);
+        // Where the converse lets the user switch windows, the others stay up to switch to.
+        if (!(admitted && ConverseSwitchLetter() != 0))
+            if (HWND owner = OutermostMinimisableOwner(window); owner && owner != window) ShowWindow(owner, SW_MINIMIZE);
     } else {
         if (type == SIZE_MAXIMIZED) c.SetByte(wc::show, 'a');
         else if (c.Byte(wc::paint2) == 2 && c.Byte(wc::show) != 'x') c.SetByte(wc::show, 0);
@@ -169,10 +173,11 @@ int OnWindowSized(HWND window, WPARAM type, int width, int height) {
             ResizeTabControl(window, width, height);
         if (c.Byte(wc::options) & 0x20)
             if (HWND bar = GetDlgItem(window, kStatusBarId)) SendMessageA(bar, WM_SIZE, 0, 0);
-        if ((window == windowLayer.TargetWindow || Cp().SwitchWindow) && b.I16(wb::visibleColumns) > 0 &&
-            !(c.Byte(wc::options) & 0x04) && SizeEventAsked())
-            Cp().PendingEvent = -9;  // WINDOW-SIZE-EVENT
     }
+    RecomputeTrackingRegionFor(b.I16(wb::number));
+    if ((window == windowLayer.TargetWindow || Cp().SwitchWindow) && b.I16(wb::visibleColumns) > 0 &&
+        !(c.Byte(wc::options) & 0x04) && SizeEventAsked())
+        Cp().PendingEvent = -9;  // WINDOW-SIZE-EVENT
     if (other) PopWindowContext();
     return 0;
 }
@@ -185,6 +190,7 @@ int OnWindowMoved(HWND window, int x, int y) {
         B().SetI16(wb::positionColumn, static_cast<int16_t>(x / GetPositionUnitX()));
         B().SetI16(wb::positionRow, static_cast<int16_t>(y / GetPositionUnitY()));
     }
+    RecomputeTrackingRegionFor(B().I16(wb::number));
     if ((window == windowLayer.TargetWindow || Cp().SwitchWindow || (C().Byte(wc::options) & 0x04)) &&
         B().I16(wb::visibleColumns) > 0 && SizeEventAsked())
         Cp().PendingEvent = -9;
@@ -347,6 +353,7 @@ int SetStatusBarText(int16_t rule, const uint8_t* text, int length) {
     }
     // The status line drawn in the window; not in a window that scrolls vertically.
     if (B().I16(wb::visibleRows) < B().I16(wb::virtualRows) && C().Byte(wc::type) != 't') return 0;
+    NotifyStatusBarText(0);
     const int16_t took = BeginWindowDrawing();
     HDC dc = windowLayer.DrawingContext;
     if (dc) {
@@ -363,6 +370,7 @@ int SetStatusBarText(int16_t rule, const uint8_t* text, int length) {
         TextOutA(dc, 8, band.top, copy, n);
     }
     EndWindowDrawing(took);
+    NotifyStatusBarText(1);
     return 0;
 }
 

@@ -29,4 +29,10 @@ uint8_t* GetExtendedScrollCell(int16_t occurrence);
 // A repeat-group cell's attribute byte, replaced by its code when one applies.
 int GetCellAttributeCode(uint8_t* attribute, int16_t occurrence, uint8_t mode);
 
+// Told by KIV's display only, so the display-less build has none: a click
+// ended the wait (2 a double click's release, 3 another release), and the
+// status line is drawn (0 before, 1 after).
+int NotifyMouseEvent(int16_t kind);
+int NotifyStatusBarText(int16_t after);
+
 }  // namespace kiv

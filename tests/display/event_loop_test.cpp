@@ -172,5 +172,34 @@ TEST_F(EventLoop, PendingWordsAnswerInTheirOrder) {
     }
 }
 
+TEST_F(EventLoop, APaintWhileTrackingTakesTheCaretDownAndTheWaitPutsItBack) {
+    // A caret placed in the window, shown when it takes the focus.
+    windowLayer.caretWindow = Handle();
+    windowLayer.caretX = 16;
+    windowLayer.caretY = 32;
+    SetFocus(0);
+    SetFocus(Handle());
+    ASSERT_EQ(windowLayer.CaretState, 2);
+    struct Case {
+        int16_t trackingMode;
+        uint8_t stateAfterPaint;
+    } cases[] = {{0, 2}, {2, 3}, {1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trackingMode);
+        CurrentPointers().TrackingMode = c.trackingMode;
+        InvalidateRect(Handle(), nullptr, TRUE);
+        UpdateWindow(Handle());
+        EXPECT_EQ(windowLayer.CaretState, c.stateAfterPaint);
+        EXPECT_EQ(hl::Caret().visible, c.stateAfterPaint == 2);
+        CurrentPointers().TrackingMode = 0;
+        EXPECT_EQ(WaitForEvent(), -1);
+        EXPECT_EQ(windowLayer.CaretState, 2) << "the wait restores the caret";
+        EXPECT_TRUE(hl::Caret().visible);
+        EXPECT_EQ(hl::Caret().owner, Handle());
+        EXPECT_EQ(hl::Caret().x, 16);
+        EXPECT_EQ(hl::Caret().y, 32);
+    }
+}
+
 }  // namespace
 }  // namespace kiv::test

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/field_record.h"
 #include "runtime/repeat_group.h"
@@ -407,6 +408,56 @@ TEST_F(FieldControlFrame, FocusFrameDrawnOnceAndTakenAway) {
     EXPECT_EQ(Pixel(39, 50), before);
 }
 
+// The frame's left edge, where the dotted line runs.
+std::vector<COLORREF> LeftEdge() {
+    std::vector<COLORREF> pixels;
+    for (int y = 47; y < 59; ++y) pixels.push_back(w32::headless::ClientPixel(windowLayer.TargetWindow, 39, y));
+    return pixels;
+}
+
+TEST_F(FieldControlFrame, FocusFrameLeavesWithTheApplicationAndComesBack) {
+    const auto before = LeftEdge();
+    DrawFocusFrame();
+    const auto framed = LeftEdge();
+    ASSERT_NE(framed, before);
+    struct Step {
+        const char* what;
+        bool active;
+        bool erase;  // the control's input ends first
+        bool framedAfter;
+    } steps[] = {
+        {"another application is active", false, false, false},
+        {"told again by the next top-level window", false, false, false},
+        {"back", true, false, true},
+        {"told again", true, false, true},
+        {"away once more", false, false, false},
+        {"the input ended meanwhile: nothing comes back", true, true, false},
+    };
+    for (const Step& s : steps) {
+        if (s.erase) EraseFocusFrame();
+        PanelWindowProc(window_, WM_ACTIVATEAPP, s.active ? TRUE : FALSE, 0);
+        EXPECT_EQ(LeftEdge(), s.framedAfter ? framed : before) << s.what;
+    }
+    DrawFocusFrame();
+    EXPECT_EQ(LeftEdge(), framed) << "a new input draws its frame";
+    EraseFocusFrame();
+}
+
+TEST_F(FieldControlFrame, RepaintDrawsTheFocusFrameAgain) {
+    const auto before = LeftEdge();
+    DrawFocusFrame();
+    const auto framed = LeftEdge();
+    Clear(kBlue);  // the panel painted again under the frame
+    InvalidateRect(window_, nullptr, FALSE);
+    PanelWindowProc(window_, WM_PAINT, 0, 0);
+    EXPECT_EQ(LeftEdge(), framed);
+    RECT away{300, 300, 320, 320};
+    InvalidateRect(window_, &away, FALSE);
+    PanelWindowProc(window_, WM_PAINT, 0, 0);
+    EXPECT_EQ(LeftEdge(), framed) << "a paint elsewhere leaves the frame alone";
+    EraseFocusFrame();
+    EXPECT_EQ(LeftEdge(), before);
+}
 
 TEST_F(FieldDrawing, CaretOfABorderedAndOfASecureField) {
     GetStockFontForKind('v');  // a font where '*' and 'i' differ

@@ -322,5 +322,52 @@ TEST_F(MouseTracking, SplitterReleaseReportsTheDragRectanglesCorner) {
     windowLayer.TargetWindow = panel;
 }
 
+TEST_F(MouseTracking, ANewWindowWithdrawsAWaitingOrShownHint) {
+    struct Case {
+        uint32_t wait;
+        int stateBefore;
+    } cases[] = {{0, 3}, {500, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stateBefore);
+        SelectWindowByNumber(1);
+        LoadTargetWindow();
+        SetActiveWindow(window_);
+        const HWND spot = HotSpot(2, 3);
+        Send(spot, WM_MOUSEMOVE, 5, 5);
+        w32::headless::Advance(c.wait);
+        w32::headless::RunUntilIdle();
+        ASSERT_EQ(HintStateNow(), c.stateBefore);
+        Open(c.wait ? "LATER" : "SOON");
+        EXPECT_EQ(HintStateNow(), 0);
+        EXPECT_NE(GetCapture(), spot);
+        for (const auto& w : w32::headless::WindowTree())
+            EXPECT_FALSE(w.className == windowLayer.IconClass && w.hwnd != spot) << "no hint popup is left";
+        DestroyWindow(spot);
+    }
+}
+
+TEST_F(MouseTracking, AWaitingHintDoesNotHoldACheckForKeyWait) {
+    SetActiveWindow(window_);
+    const HWND spot = HotSpot(2, 3);
+    Send(spot, WM_MOUSEMOVE, 5, 5);
+    ASSERT_EQ(GetCapture(), spot) << "the hint waits for its timer with the capture";
+    Converse('y', 'k');
+    EXPECT_EQ(WaitForEvent(), -1);
+}
+
+TEST_F(MouseTracking, AMessageBoxReleasesAPressedHotSpot) {
+    const HWND spot = HotSpot(3, 5);
+    Send(spot, WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+    ASSERT_EQ(GetCapture(), spot);
+    ASSERT_EQ(PressedHotSpot(), spot);
+    TakeWords();
+    w32::headless::QueueMessageBoxAnswer(IDOK);
+    ShowMessageBox("Stock is low", "Orders");
+    EXPECT_EQ(GetCapture(), 0u);
+    EXPECT_EQ(PressedHotSpot(), 0u);
+    Send(spot, WM_LBUTTONUP, 5, 5);
+    EXPECT_EQ(TakeWords(), Words{}) << "the release after the box is no click";
+}
+
 }  // namespace
 }  // namespace kiv::test

@@ -443,5 +443,186 @@ TEST_F(PanelWindows, TabsThatTakeTheFocusStopTheFieldWalkOfAPage) {
     windowLayer.TabStyleDigit = 255;
 }
 
+// The style byte: context help in the caption and children clipped out of
+// the window's own painting.
+TEST_F(PanelWindows, StyleByteAddsContextHelpAndClipChildren) {
+    struct Case {
+        uint8_t bits;
+        bool contextHelp, clipChildren;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.bits));
+        Block b = WindowBlock("W", 20, 5);
+        b.C(wc::type) = 'z';
+        b.C(wc::stateBits) = c.bits;
+        Open(b);
+        ASSERT_EQ(CurrentPointers().window.c.Byte(wc::stateBits), c.bits);
+        const hl::WindowInfo w = Info(Handle());
+        EXPECT_EQ((w.exStyle & WS_EX_CONTEXTHELP) != 0, c.contextHelp);
+        EXPECT_EQ((w.style & WS_CLIPCHILDREN) != 0, c.clipChildren);
+        if (c.contextHelp) {
+            HMENU menu = GetSystemMenu(Handle(), FALSE);
+            std::vector<UINT> ids;
+            for (int i = 0; i < GetMenuItemCount(menu); ++i) ids.push_back(GetMenuItemID(menu, i));
+            EXPECT_EQ(ids, (std::vector<UINT>{SC_MOVE, SC_CLOSE}));
+        }
+        ASSERT_EQ(Call(CLOSE_WINDOW), 0);
+    }
+}
+
+class TabPages : public PanelWindows {
+protected:
+    void SetUp() override {
+        PanelWindows::SetUp();
+        book_ = Open("BOOK", 60, 20);
+        host_ = Handle();
+        pages_[0] = Page("FIRST", "Address");
+        pages_[1] = Page("SECOND", "Orders");
+        pages_[2] = Page("THIRD", "Notes");
+        tab_ = FindTabControl(host_, 0);
+        ASSERT_TRUE(tab_);
+    }
+    HWND Page(const std::string& name, const std::string& caption) {
+        Block b = WindowBlock(name, 40, 10, caption);
+        b.SetB(1, book_);
+        b.C(wc::type) = 't';
+        Open(b);
+        return Handle();
+    }
+    std::vector<HWND> TabPagesInOrder() {
+        std::vector<HWND> pages;
+        const int count = static_cast<int>(SendMessageA(tab_, TCM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            TCITEMA item{};
+            item.mask = TCIF_PARAM;
+            SendMessageA(tab_, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+            pages.push_back(static_cast<HWND>(item.lParam));
+        }
+        return pages;
+    }
+    int16_t book_ = 0;
+    HWND host_ = 0, tab_ = 0;
+    HWND pages_[3] = {};
+};
+
+TEST_F(TabPages, ActivatingAPageSelectsItsTabAndHidesTheOthers) {
+    struct Case {
+        const char* name;
+        int index;
+    } cases[] = {{"FIRST", 0}, {"THIRD", 2}, {"SECOND", 1}, {"SECOND", 1}, {"FIRST", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto name = NameBlock(c.name);
+        ASSERT_EQ(Call(ACTIVATE_WINDOW, name), 0);
+        hl::RunUntilIdle();
+        EXPECT_EQ(SendMessageA(tab_, TCM_GETCURSEL, 0, 0), c.index);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(IsWindowVisible(pages_[i]) != 0, i == c.index) << "page " << i;
+        EXPECT_EQ(CurrentPointers().SwitchWindow, 0) << "the program's own choice is no switch";
+    }
+}
+
+TEST_F(TabPages, ClosingAPageTakesItsTabAway) {
+    struct Case {
+        const char* name;
+        std::vector<int> left;  // the pages whose tabs stay, in order
+    } cases[] = {{"SECOND", {0, 2}}, {"FIRST", {2}}, {"THIRD", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto name = NameBlock(c.name);
+        ASSERT_EQ(Call(SELECT_WINDOW, name), 0);
+        ASSERT_EQ(Call(CLOSE_WINDOW), 0);
+        std::vector<HWND> expected;
+        for (int i : c.left) expected.push_back(pages_[i]);
+        EXPECT_EQ(TabPagesInOrder(), expected);
+        for (HWND page : TabPagesInOrder()) EXPECT_TRUE(IsWindow(page));
+    }
+    // A tab the user picks now cannot lead to a page that is gone.
+    EXPECT_EQ(SendMessageA(tab_, TCM_GETITEMCOUNT, 0, 0), 0);
+}
+
+TEST_F(PanelWindows, ClosingAWindowClosesTheHelpItOpened) {
+    char dir[] = "/tmp/kiv_help_XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    const std::string file = std::string(dir) + "/ORDERS.hlp";
+    std::ofstream(file) << "help";
+    SetConfig("DIR", dir);
+    hl::SetHelpViewer(true);
+    Open("MAIN");
+    Open("OTHER");
+    auto quits = [] {
+        int n = 0;
+        for (const hl::HelpRequest& r : hl::HelpRequests()) n += r.command == HELP_QUIT;
+        return n;
+    };
+    ASSERT_EQ(Call(CLOSE_WINDOW), 0);
+    EXPECT_EQ(quits(), 0) << "no help was open";
+    const std::string reference = "/ORDERS/Amounts";
+    ASSERT_EQ(ShowHelp(2, ByteView(reinterpret_cast<uint8_t*>(const_cast<char*>(reference.data())), reference.size())), 1);
+    const HWND main = Handle();
+    ASSERT_EQ(Call(CLOSE_WINDOW), 0);
+    ASSERT_EQ(quits(), 1);
+    EXPECT_EQ(hl::HelpRequests().back().window, main);
+    Open("LAST");
+    ASSERT_EQ(Call(CLOSE_WINDOW), 0);
+    EXPECT_EQ(quits(), 1) << "closed once: the next window has none to close";
+    std::remove(file.c_str());
+    rmdir(dir);
+}
+
+TEST_F(PanelWindows, AMessageBoxOverAChildWindowHoldsWindowSwitchesAndGivesTheFocusBack) {
+    const int16_t main = Open("MAIN", 60, 20);
+    const HWND mainHandle = Handle();
+    Block b = WindowBlock("PANE", 20, 5);
+    b.SetB(1, main);
+    Open(b);
+    const HWND pane = Handle();
+    Converse('y');
+    int letterDuringBox = -1;
+    hl::SetMessageBoxPolicy([&](const hl::MessageBoxSeen&) {
+        letterDuringBox = converse_[98];
+        return IDOK;
+    });
+    SetFocus(mainHandle);
+    ShowMessageBox("Stock is low", "Orders");
+    EXPECT_EQ(letterDuringBox, 0) << "no window switch while the box is up";
+    EXPECT_EQ(converse_[98], 'y');
+    EXPECT_EQ(GetFocus(), pane);
+    EXPECT_EQ(GetActiveWindow(), mainHandle);
+    // A top-level window: the letter stays, and the box's owner is the window's owner.
+    Open("TOP");
+    const HWND top = Handle();
+    ShowMessageBox("Stock is low", "Orders");
+    EXPECT_EQ(letterDuringBox, 'y');
+    const auto boxes = hl::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].owner, mainHandle) << "a pane's box belongs to its parent";
+    EXPECT_NE(boxes[1].owner, top);
+    EXPECT_EQ(boxes[1].owner, HandleOf("PANE")) << "the window opened before owns the new one";
+}
+
+// A paint with nothing to update does not redisplay the window, except a
+// tab page. A redisplay clears the window's button-state mark (0x80 of byte
+// 28): while it stays set, nothing was redisplayed.
+TEST_F(TabPages, APaintWithAnEmptyUpdateRedisplaysOnlyATabPage) {
+    struct Case {
+        const char* name;
+        bool invalidate;
+        bool redisplayed;
+    } cases[] = {{"BOOK", false, false}, {"BOOK", true, true}, {"FIRST", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << (c.invalidate ? " invalidated" : ""));
+        auto name = NameBlock(c.name);
+        ASSERT_EQ(Call(SELECT_WINDOW, name), 0);
+        LoadTargetWindow();
+        hl::RunUntilIdle();
+        const ByteView record = CurrentPointers().window.c;
+        record.SetByte(wc::paint2, 2);  // shown
+        record.SetByte(wc::flags, static_cast<uint8_t>(record.Byte(wc::flags) | 0x80));
+        if (c.invalidate) InvalidateRect(Handle(), nullptr, FALSE);
+        SendMessageA(Handle(), WM_PAINT, 0, 0);
+        EXPECT_EQ((CurrentPointers().window.c.Byte(wc::flags) & 0x80) == 0, c.redisplayed);
+    }
+}
+
 }  // namespace
 }  // namespace kiv::test

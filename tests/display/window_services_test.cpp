@@ -1,6 +1,8 @@
 // Window geometry and services: the record following the user's sizing,
 // scroll bars shown and hidden once per change, status-bar texts in parts,
 // pointer shapes, and hundredths of an inch to cells.
+#include "display/field_controls.h"
+#include "runtime/input_checks.h"
 #include "runtime/view_geometry.h"
 #include "tests/display/display_test_support.h"
 
@@ -215,6 +217,66 @@ TEST_F(WindowServices, HundredthsOfAnInchToCells) {
     int16_t none = 100;
     ConvertHundredthsToCells(&none, nullptr);
     EXPECT_EQ(none, 100) << "no window, no cell: nothing is divided by zero";
+}
+
+TEST_F(WindowServices, MinimisingAnOwnedWindowTakesItsOwnerDownUnlessTheUserMaySwitch) {
+    Block o = WindowBlock("OWNER", 40, 10);
+    o.C(wc::type) = 'r';
+    Open(o);
+    const HWND owner = Handle();
+    Block d = WindowBlock("DLG", 20, 5);
+    d.C(wc::type) = 'd';
+    Open(d);
+    const HWND dialog = Handle();
+    ASSERT_EQ(GetWindow(dialog, GW_OWNER), owner);
+    struct Case {
+        const char* what;
+        bool dialogCurrent;
+        uint8_t blockLetter, outerLetter;
+        bool ownerMinimised;
+    } cases[] = {
+        {"a converse without window switches", false, 0, 0, true},
+        {"the outermost converse lets the user switch", false, 'y', 'y', false},
+        {"only an inner converse lets the user switch", false, 'y', 0, true},
+        {"the current window itself", true, 'y', 'y', true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto name = NameBlock(c.dialogCurrent ? "DLG" : "OWNER");
+        ASSERT_EQ(Call(SELECT_WINDOW, name), 0);
+        LoadTargetWindow();
+        Converse(c.blockLetter);
+        SetConverseSwitchLetter(c.outerLetter);
+        ShowWindow(dialog, SW_MINIMIZE);
+        EXPECT_EQ(IsIconic(owner) != 0, c.ownerMinimised);
+        SetConverseSwitchLetter(0);
+        CurrentPointers().converse.character = {};
+        ShowWindow(owner, SW_RESTORE);
+        ShowWindow(dialog, SW_RESTORE);
+        CurrentPointers().SwitchWindow = CurrentPointers().PendingEvent = 0;
+    }
+}
+
+// The tracked rectangle is the window's client area: it follows the window
+// when the user sizes it and when the program gives it another size.
+TEST_F(WindowServices, TheTrackedRectangleFollowsTheWindowsSize) {
+    Block b = WindowBlock("TRACK", 40, 10);
+    b.C(wc::type) = 'r';
+    Open(b);
+    const HWND h = Handle();
+    ASSERT_EQ(SetMouseTracking(2, 0), 0);
+    ASSERT_EQ(CurrentPointers().TrackingMode, 2);
+    EXPECT_EQ(TrackingHitTest(400, 200), -1) << "outside 320 x 160";
+    SizeClient(h, 480, 240);
+    EXPECT_EQ(TrackingHitTest(400, 200), 0) << "sized by the user";
+    Block change = WindowBlock("TRACK", 60, 20);
+    change.C(wc::type) = 'r';
+    ASSERT_EQ(Call(SET_WINDOW, change), 0);
+    RECT client;
+    GetClientRect(h, &client);
+    ASSERT_GT(client.right, 460);
+    EXPECT_EQ(TrackingHitTest(460, 300), 0) << "placed by the program";
+    SetMouseTracking(0, 0);
 }
 
 }  // namespace
