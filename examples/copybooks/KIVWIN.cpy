@@ -115,6 +115,9 @@
                10  KIV-WIN-ROW-FRACTION
                                        USAGE BINARY-CHAR UNSIGNED
                                        VALUE 0.
+      *> Bit values: 1 a help button in the caption (the system menu
+      *> then keeps only Move and Close), 2 the window does not paint
+      *> over the controls inside it.
                10  KIV-WIN-STATE-BITS  USAGE BINARY-CHAR UNSIGNED
                                        VALUE 0.
                10  KIV-WIN-SPARE       PIC X VALUE LOW-VALUE.
