@@ -404,9 +404,12 @@ int FocusFrameOnAppActivate(bool active) {
     if (focusFrameState != (active ? 2 : 1)) return 0;
     RECT r;
     const int16_t took = BeginWindowDrawing();
-    if (windowLayer.DrawingContext && FocusRect(r)) DrawFocusRect(windowLayer.DrawingContext, &r);
+    // Only a frame actually drawn over changes state: the next XOR must match the screen.
+    if (windowLayer.DrawingContext && FocusRect(r)) {
+        DrawFocusRect(windowLayer.DrawingContext, &r);
+        focusFrameState = active ? 1 : 2;
+    }
     EndWindowDrawing(took);
-    focusFrameState = active ? 1 : 2;
     return 0;
 }
 

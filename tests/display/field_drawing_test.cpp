@@ -423,19 +423,24 @@ TEST_F(FieldControlFrame, FocusFrameLeavesWithTheApplicationAndComesBack) {
     struct Step {
         const char* what;
         bool active;
-        bool erase;  // the control's input ends first
+        bool erase;     // the control's input ends first
+        bool noTarget;  // told while no window is current
         bool framedAfter;
     } steps[] = {
-        {"another application is active", false, false, false},
-        {"told again by the next top-level window", false, false, false},
-        {"back", true, false, true},
-        {"told again", true, false, true},
-        {"away once more", false, false, false},
-        {"the input ended meanwhile: nothing comes back", true, true, false},
+        {"away while no window is current: the frame stays", false, false, true, true},
+        {"so it is not drawn over on the way back", true, false, false, true},
+        {"another application is active", false, false, false, false},
+        {"told again by the next top-level window", false, false, false, false},
+        {"back", true, false, false, true},
+        {"told again", true, false, false, true},
+        {"away once more", false, false, false, false},
+        {"the input ended meanwhile: nothing comes back", true, true, false, false},
     };
     for (const Step& s : steps) {
         if (s.erase) EraseFocusFrame();
+        if (s.noTarget) windowLayer.TargetWindow = 0;
         PanelWindowProc(window_, WM_ACTIVATEAPP, s.active ? TRUE : FALSE, 0);
+        windowLayer.TargetWindow = window_;
         EXPECT_EQ(LeftEdge(), s.framedAfter ? framed : before) << s.what;
     }
     DrawFocusFrame();
