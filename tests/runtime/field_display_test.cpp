@@ -21,6 +21,7 @@
 #include "runtime/window_list.h"
 #include "tests/runtime/field_test_support.h"
 #include "tests/runtime/panel_test_support.h"
+#include "tests/runtime/repeat_group_support.h"
 
 namespace kiv {
 namespace {
@@ -115,6 +116,37 @@ TEST_F(FieldDisplay, ALaterShowUpdatesWithoutMakingTheControlAgain) {
     else EXPECT_EQ(Show(1), std::vector<std::string>{"SetControlText(0,XY   )"});
     // The frame of a shown text field is not drawn again on its own.
     EXPECT_EQ(Show(2), std::vector<std::string>{"DrawFieldText(4,3,50,0,AB   ,5,l)"});
+}
+
+// Each row of a repeat group is a field of its own: its first show makes
+// its own control or frame, and its own state is applied to it; a later show
+// of the row makes neither again.
+TEST_F(FieldDisplay, EachRowOfARepeatGroupIsShownForTheFirstTimeOnItsOwn) {
+    Add(Five(1).Letter(fc::borderStyle, 'l').Number(fb::heightTenths, 10));
+    Add(Five(2, 'e').At(2, 10).Letter(fc::inputState, 'g').Number(fb::heightTenths, 10));
+    test::RepeatGroupBlock group(1, 1, 0, {1, 2});
+    group.SetB(rb::width / 2, 200);
+    group.SetB(rb::height / 2, 50);
+    group.SetB(rb::rowCount / 2, 10);
+    ASSERT_EQ(Call(SET_REPEAT_GROUP, group), 0);
+    CurrentPointers().properties.c.SetByte(kFullPaintFlag, 0);
+    const std::vector<std::string> made = {"DrawFieldFrame", "CreateEditControl", "SetControlState"};
+    int rows = 0;
+    for (int id = 1; id <= FieldIndexCount(); ++id) {
+        const FieldView f = FieldById(id);
+        if (!f.Exists() || f.Number(fb::repeatGroupId) != 1) continue;
+        SCOPED_TRACE(id);
+        const bool text = f.BaseId() == 1;
+        std::vector<std::string> first = Show(id, made);
+        for (std::string& call : first) call = call.substr(0, call.find('('));
+        using V = std::vector<std::string>;
+        if (text) EXPECT_EQ(first, V{"DrawFieldFrame"});
+        else if (kLocalBuild) EXPECT_EQ(first, V{});  // drawn as text without a display
+        else EXPECT_EQ(first, (V{"CreateEditControl", "SetControlState"}));
+        EXPECT_EQ(Show(id, made), V{}) << "shown before";
+        rows += text ? 1 : 0;
+    }
+    EXPECT_GE(rows, 3);
 }
 
 TEST_F(FieldDisplay, GreyedTextIsDrawnAgainInColourTenAndHiddenIsErased) {
