@@ -1,6 +1,7 @@
 #include "win32/painting.h"
 
 #include <algorithm>
+#include <array>
 
 #include "win32/caret.h"
 #include "win32/device_context.h"
@@ -11,9 +12,21 @@
 namespace w32 {
 namespace {
 
+// A window's visible region as last computed, until the window tree changes.
+struct VisibleEntry {
+    HWND hwnd = 0;
+    bool wholeWindow = false;
+    bool clipChildren = false;
+    uint64_t epoch = 0;
+    Region region;
+};
+
 struct PaintState {
     HWND locked = 0;
     bool drawnWhileLocked = false;
+    // Every new context asks (GetDC on each key): a few are kept.
+    std::array<VisibleEntry, 4> visible{};
+    size_t nextVisible = 0;
 };
 
 PaintState& Painting() {
@@ -150,6 +163,11 @@ Region VisibleRegion(const Window& w, bool wholeWindow, bool clipChildren, bool 
         Painting().drawnWhileLocked = true;
         return Region();
     }
+    PaintState& p = Painting();
+    const uint64_t epoch = GeometryEpoch();
+    for (const VisibleEntry& e : p.visible)
+        if (e.hwnd == w.handle && e.epoch == epoch && e.wholeWindow == wholeWindow && e.clipChildren == clipChildren)
+            return e.region;
     Window* top = TopLevelOf(const_cast<Window*>(&w));
     Region r(wholeWindow ? WindowRectScreen(w) : ClientRectScreen(w));
     for (Window* a = Win(w.parent); a && !IsDesktop(a->handle); a = Win(a->parent))
@@ -171,6 +189,8 @@ Region VisibleRegion(const Window& w, bool wholeWindow, bool clipChildren, bool 
         POINT base = WindowOrigin(*top);
         r.Move(-base.x, -base.y);
     }
+    p.visible[p.nextVisible] = VisibleEntry{w.handle, wholeWindow, clipChildren, epoch, r};
+    p.nextVisible = (p.nextVisible + 1) % p.visible.size();
     return r;
 }
 

@@ -1,6 +1,8 @@
 // Painting, checked on pixels: invalidation and WM_PAINT, BeginPaint's clip
 // and erasing with the class brush, clipping of window contexts by children
 // and siblings, UpdateWindow, ScrollWindow, locking, the frame.
+#include <functional>
+
 #include "tests/win32/win32_test_support.h"
 
 namespace w32test {
@@ -118,6 +120,45 @@ TEST_F(Painting, WindowContextsAreClippedByChildrenAndSiblings) {
         EXPECT_EQ(Count(p, kBlue), c.lowerBlue) << c.siblingStyle;
         DestroyWindow(p);
     }
+}
+
+// Each context is clipped by the tree as it is when it draws: a child shown,
+// moved, raised over its sibling (made after it, so above it) or a sibling
+// destroyed since the last context changes what the next one covers.
+TEST_F(Painting, ContextsFollowTheTreeAsItChanges) {
+    HWND p = Make("P", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100);
+    HWND c = Make("C", WS_CHILD | WS_CLIPSIBLINGS, 10, 10, 40, 40, p, 1);
+    HWND s = Make("S", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 30, 30, 40, 40, p, 2);
+    hl::RunUntilIdle();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int parentGreen;  // the parent's pixels after it fills
+        int childBlue;    // the child's pixels after it fills
+    };
+    const Step steps[] = {
+        {"hidden", [] {}, 100 * 100 - 1600, 0},
+        {"shown", [&] { ShowWindow(c, SW_SHOWNA); }, 100 * 100 - (1600 + 1600 - 400), 1600 - 400},
+        {"moved apart", [&] { SetWindowPos(c, 0, 70, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
+         100 * 100 - (1600 + 30 * 40), 30 * 40},
+        {"moved under the sibling", [&] { SetWindowPos(c, 0, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
+         100 * 100 - (1600 + 1600 - 900), 1600 - 900},
+        {"raised over it", [&] { SetWindowPos(c, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); },
+         100 * 100 - (1600 + 1600 - 900), 1600},
+        {"sibling gone", [&] { DestroyWindow(s); }, 100 * 100 - 1600, 1600},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        hl::RunUntilIdle();
+        Fill(p, kRed);  // a context of the tree before the next change
+        Fill(p, kGreen);
+        EXPECT_EQ(Count(p, kGreen), step.parentGreen) << step.what;
+        if (IsWindowVisible(c)) {
+            Fill(c, kBlue);
+            EXPECT_EQ(Count(c, kBlue), step.childBlue) << step.what;
+        }
+    }
+    DestroyWindow(p);
 }
 
 TEST_F(Painting, InvalidatingAParentRepaintsChildrenUnlessItClipsThem) {
