@@ -564,7 +564,8 @@ int PaintEditText(bool onlyChanged) {
     FieldPaint p;
     const auto active = static_cast<uint8_t>(GetActiveInputColour());
     p.colour = active != 0 ? active : GetFieldColour(static_cast<uint8_t>(GetFieldColourId()));
-    p.field = f;
+    // Read again: the colour lookup may add a record, which moves the objects.
+    p.field = CurrentField();
     p.length = static_cast<int>(width);
     // Only the text field paint follows, and it reads no further than the length.
     std::memcpy(p.text.data(), edit->text, width);
