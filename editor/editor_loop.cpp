@@ -54,6 +54,20 @@ void ShowPropertyPage(int16_t key) {
     ShowEditorWindow();
 }
 
+int GenerateEditedPanel() {
+    EditorState& e = Editor();
+    // The block read afresh for the panel being edited, whatever a dialog left in it.
+    std::memcpy(&e.panelBlock[2 + 24 + 40], e.editPanel.data(), e.editPanel.size());
+    ReadPanelBlock();
+    GeneratorEditorHooks hooks;
+    hooks.designProperties = [] { SetDesignProperties(); };
+    hooks.editingProperties = [] { SetEditingProperties(); };
+    hooks.editWindowCurrent = [] { MakeEditWindowCurrent(); };
+    hooks.editWindowShowLetter = [](uint8_t letter) { SetEditWindowShowLetter(letter); };
+    return GenerateWithEditorBlocks(e.panelBlock.data(), e.workBlock.data(),
+                                    e.panelHasMenuBar ? e.menuBlock.data() : nullptr, TrimmedPath(e.userPath), hooks);
+}
+
 int RunMenuCommand(int16_t id) {
     EditorState& e = Editor();
     switch (id) {
@@ -65,7 +79,7 @@ int RunMenuCommand(int16_t id) {
         e.openListPosition = 0;
         return NewLibraryFile(e.userPath);
     case 25:
-        GenerateForPanel(e.editPanel.data(), TrimmedPath(e.userPath));
+        GenerateEditedPanel();
         OpenEditorLibrary();
         return 0;
     case 30: return ChooseImageFieldFile();

@@ -104,6 +104,7 @@ void SetCurrentItem(const ItemAtCellResult& item);
 bool FieldBeginsAt(int16_t id, int row, int column);
 void WriteItemResult(int row, int column);  // result words 2 to 7
 int RefreshItemDescription();
+int SetEditWindowShowLetter(uint8_t letter);  // 'y' while the generator shows its progress
 
 // item_properties.cpp
 int DescribeCurrentItem();                 // then FillChoiceList

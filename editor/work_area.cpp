@@ -158,6 +158,12 @@ int RefreshItemDescription() {
     return 0;
 }
 
+int SetEditWindowShowLetter(uint8_t letter) {
+    if (GetEditWindow() != 0) return -1;
+    SetWindowLetter(wc::show, letter);
+    return SetWindowFromBlock();
+}
+
 
 namespace {
 

@@ -4,7 +4,7 @@
 // A source is read line by line; '#' starts a comment line. Words are
 // key=value pairs after the directive; a value may be "quoted" (with \" and \\).
 //
-//   panel NAME size=W,H [position=R,C] [cell=W,H] [title=T] [colour=N]
+//   panel NAME size=W,H [position=R,C] [cell=W,H] [title=T] [colour=N] [help=K]
 //         [exit-keys=K,K...] [cursor-keys=K,K...] [three-d=1] [menu=NAME]
 //   field ID at=R,C width=N [kind=L] [state=L] [offset=N] [length=N] [tab=N]
 //         [area=N] [key=N] [name=T] [format=T] [caption=T] [value=T] [height=N]
@@ -206,6 +206,7 @@ public:
         // What the fields took so far stays: positions and the data record's length.
         Put16(b, B + 10, StoredPanelWord(5));
         Put16(b, B + 12, StoredPanelWord(6));
+        Put16(b, B + 14, l.Number("help"));
         Put16(b, B + 16, 27);  // Esc leaves without checking
         Put16(b, B + 34, cell.first);
         Put16(b, B + 36, cell.second);

@@ -30,14 +30,29 @@ inline constexpr int kMaxTemplateNesting = 200;   // conditions, loops and secti
 inline constexpr long long kDefaultOutputLimit = 64LL << 20;  // bytes written by one generation
 inline constexpr long long kDefaultLineLimit = 20000000;      // template and section lines read by one generation
 
+// What the editor does around a run; a null member is left out (a run
+// without the editor).
+struct GeneratorEditorHooks {
+    void (*designProperties)() = nullptr;   // the panel block: design values in place of the editing ones
+    void (*editingProperties)() = nullptr;  // and back
+    void (*editWindowCurrent)() = nullptr;
+    void (*editWindowShowLetter)(uint8_t letter) = nullptr;
+};
+
 // -1 when the template cannot be opened, else 0. menuBlock may be null (the
 // panel has no menu).
-int RunCodeGenerator(uint8_t* panelBlock, uint8_t* workBlock, uint8_t* menuBlock);
+int RunCodeGenerator(uint8_t* panelBlock, uint8_t* workBlock, uint8_t* menuBlock,
+                     const GeneratorEditorHooks* hooks = nullptr);
 
 // The editor's road for a panel the runtime holds: makes the named panel
 // current, fills the editor's blocks through GET-PANEL and GET-MENU as the
 // editor does and runs the generator. libraryPath is what $022 gives.
 int GenerateForPanel(const uint8_t* panelName, const std::string& libraryPath = std::string());
+
+// The editor's own road: its blocks as they are (the panel block's name and
+// LengthsTable set, the menu block null without a menu bar) and its hooks.
+int GenerateWithEditorBlocks(uint8_t* panelBlock, uint8_t* workBlock, uint8_t* menuBlock,
+                             const std::string& libraryPath, const GeneratorEditorHooks& hooks);
 
 // The byte bound on what one generation writes (targets and sign lines);
 // reaching it stops the generation with a message.

@@ -19,9 +19,15 @@ int GenerateForPanel(const uint8_t* panelName, const std::string& libraryPath) {
     if (DispatchInternalCall(GET_PANEL, panel.data()) != 0) return -1;
     const int16_t menuTable[9] = {18, 2, 18, static_cast<int16_t>(kGeneratorMenuBlockSize - 2 - 18 - 2 - 18)};
     for (int i = 0; i < 9; ++i) StoreI16(&menu[2 + 2 * i], menuTable[i]);
-    gen::State().menuPresent = DispatchInternalCall(GET_MENU, menu.data()) == 0;
+    const bool menuPresent = DispatchInternalCall(GET_MENU, menu.data()) == 0;
     gen::State().libraryPath = libraryPath;
-    return RunCodeGenerator(panel.data(), work.data(), menu.data());
+    return RunCodeGenerator(panel.data(), work.data(), menuPresent ? menu.data() : nullptr);
+}
+
+int GenerateWithEditorBlocks(uint8_t* panelBlock, uint8_t* workBlock, uint8_t* menuBlock,
+                             const std::string& libraryPath, const GeneratorEditorHooks& hooks) {
+    gen::State().libraryPath = libraryPath;
+    return RunCodeGenerator(panelBlock, workBlock, menuBlock, &hooks);
 }
 
 }  // namespace kiv

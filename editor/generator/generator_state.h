@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/generator/code_generator.h"
 #include "runtime/blocks.h"
 
 namespace kiv::gen {
@@ -69,6 +70,8 @@ struct GeneratorState {
     uint8_t* workBlock = nullptr;
     uint8_t* menuBlock = nullptr;
     bool menuPresent = false;
+    GeneratorEditorHooks hooks;
+    bool progressShown = false;  // the generator opened "$genpanl"
     std::string libraryPath;
     OutputLine out;
     LineInput* input = nullptr;

@@ -13,6 +13,7 @@
 #include "editor/generator/generator_state.h"
 #include "runtime/call_interface.h"
 #include "runtime/config.h"
+#include "runtime/converse.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_define.h"
 #include "runtime/field_record.h"
@@ -32,9 +33,16 @@ long long outputLimit = kDefaultOutputLimit;
 long long lineLimit = kDefaultLineLimit;
 int heldSectionNumber = 0;  // the innermost section file in use, 000 when none
 
+// The progress panel's dialog block in the work block: LengthsTable 20, 40,
+// 106, 6, 2, 100; its data record follows the display letter.
+constexpr size_t kDialogBlockSize = 500;
+constexpr size_t kDialogConverseC = 2 + 20 + 40;
+constexpr size_t kDialogDisplayLetter = kDialogConverseC + 106 + 6;
+constexpr size_t kDialogData = kDialogDisplayLetter + 2;
+constexpr size_t kProgressDataSize = 100;
 constexpr size_t kProgressName = 0;    // in the progress panel's data
 constexpr size_t kProgressCount = 12;
-constexpr size_t kDialogBlockSize = 500;
+const uint8_t kProgressPanel[kNameLength] = {'$', 'g', 'e', 'n', 'p', 'a', 'n', 'l'};
 
 struct Nesting {
     bool ok;
@@ -44,14 +52,63 @@ struct Nesting {
     ~Nesting() { --State().nesting; }
 };
 
-// The progress panel's data record: the last 100 bytes of its dialog block.
-ByteView ProgressData() { return ByteView(State().workBlock + kDialogBlockSize - 100, 100); }
+ByteView ProgressData() { return ByteView(State().workBlock + kDialogData, kProgressDataSize); }
 
+void BuildProgressBlock() {
+    uint8_t* block = State().workBlock;
+    std::memset(block, 0, kDialogBlockSize);
+    const int16_t table[10] = {20, 40, 106, 6, 2, static_cast<int16_t>(kProgressDataSize)};
+    for (int i = 0; i < 10; ++i) StoreI16(block + 2 + 2 * i, table[i]);
+    std::memcpy(block + kDialogConverseC, kProgressPanel, kNameLength);
+    block[kDialogConverseC + cc::acceptLetter] = 'n';  // the converse returns at once
+    block[kDialogDisplayLetter] = 'y';
+    ProgressData().Fill(' ');
+}
+
+int ActivateProgressWindow() {
+    uint8_t block[kResultWordSize + kNameLength] = {};
+    std::memcpy(block + kResultWordSize, kProgressPanel, kNameLength);
+    return DispatchInternalCall(ACTIVATE_WINDOW, block);
+}
+
+void EditWindowCurrent() {
+    if (State().hooks.editWindowCurrent) State().hooks.editWindowCurrent();
+}
+
+// Only a window the generator opened is shown again or closed: without it
+// the current window is someone else's.
 void ShowGeneratorProgress() {
+    GeneratorState& s = State();
     char digits[5];
-    const int count = static_cast<uint16_t>(State().lineCount) % 10000;
+    const int count = static_cast<uint16_t>(s.lineCount) % 10000;
     std::snprintf(digits, sizeof digits, "%04d", count);
     ProgressData().CopyIn(kProgressCount, digits, 4);
+    if (!s.progressShown || !IsWindowedRuntime() || ActivateProgressWindow() != 0) return;
+    DispatchInternalCall(DISPLAY_AND_CONVERSE, s.workBlock);
+    EditWindowCurrent();
+}
+
+// Only the editor shows it: a run without it has nobody to make the
+// caller's window current again.
+void OpenProgressWindow() {
+    GeneratorState& s = State();
+    if (!s.hooks.editWindowCurrent) return;
+    if (s.hooks.editWindowShowLetter) s.hooks.editWindowShowLetter('y');
+    BuildProgressBlock();
+    if (IsWindowedRuntime()) s.progressShown = DispatchInternalCall(DISPLAY_AND_CONVERSE, s.workBlock) == 0;
+    s.workBlock[kDialogDisplayLetter] = 0;  // later displays only refresh
+    EditWindowCurrent();
+}
+
+void CloseProgressWindow() {
+    GeneratorState& s = State();
+    if (s.progressShown && IsWindowedRuntime() && ActivateProgressWindow() == 0) {
+        uint8_t none[kResultWordSize] = {};
+        DispatchInternalCall(CLOSE_WINDOW, none);
+    }
+    s.progressShown = false;
+    EditWindowCurrent();
+    if (s.hooks.editWindowShowLetter) s.hooks.editWindowShowLetter(0);
 }
 
 void ShowStopMessage(const char* text, const std::string& title) { ShowMessageBox(text, title.c_str()); }
@@ -812,35 +869,40 @@ void SetOutputLimit(long long bytes) { outputLimit = bytes > 0 ? bytes : kDefaul
 void SetLineLimit(long long lines) { lineLimit = lines > 0 ? lines : kDefaultLineLimit; }
 
 // The generation itself.
-int Generate(uint8_t* panelBlock, uint8_t* workBlock, uint8_t* menuBlock) {
+int Generate(uint8_t* panelBlock, uint8_t* workBlock, uint8_t* menuBlock, const GeneratorEditorHooks* hooks) {
     GeneratorState& s = State();
     const std::string libraryPath = s.libraryPath;
-    const bool menuPresent = s.menuPresent;
     s = GeneratorState();
     s.libraryPath = libraryPath;
-    s.menuPresent = menuPresent && menuBlock;
+    s.menuPresent = menuBlock != nullptr;
     s.panelBlock = panelBlock;
     s.workBlock = workBlock;
     s.menuBlock = menuBlock;
+    if (hooks) s.hooks = *hooks;
     s.out.text = reinterpret_cast<char*>(workBlock + kGeneratorOutputAt);
-    std::memset(workBlock, 0, kDialogBlockSize);
-    ProgressData().Fill(' ');
+    OpenProgressWindow();
 
     LineInput templ;
     templ.fd = OpenFileDescriptor(kTemplateFileName, O_RDONLY);
     if (templ.fd < 0) {
         ShowStopMessage("Cannot open template file", kTemplateFileName);
+        CloseProgressWindow();
         return -1;
     }
     s.input = &templ;
     RecomputeDataLayout(0);
     AssignAreaIndexes(1);
     ReadPanelBlock();
+    // While editing, the runtime holds the editing properties; the code is
+    // for the panel as designed.
+    if (s.hooks.designProperties) s.hooks.designProperties();
     s.decimal = IsDecimalComma() ? ',' : '.';
     ProcessTemplatePass(1);
+    if (s.hooks.editingProperties) s.hooks.editingProperties();
     close(templ.fd);
     CloseTarget();
     s.input = nullptr;
+    CloseProgressWindow();
     return 0;
 }
 
@@ -848,11 +910,11 @@ int Generate(uint8_t* panelBlock, uint8_t* workBlock, uint8_t* menuBlock) {
 
 namespace kiv {
 
-int RunCodeGenerator(uint8_t* panelBlock, uint8_t* workBlock, uint8_t* menuBlock) {
+int RunCodeGenerator(uint8_t* panelBlock, uint8_t* workBlock, uint8_t* menuBlock, const GeneratorEditorHooks* hooks) {
     static bool running = false;  // one generation at a time
     if (running || !panelBlock || !workBlock) return -1;
     running = true;
-    const int result = gen::Generate(panelBlock, workBlock, menuBlock);
+    const int result = gen::Generate(panelBlock, workBlock, menuBlock, hooks);
     running = false;
     return result;
 }

@@ -58,6 +58,7 @@ TEST_F(EditorPanelsTest, TheDialogsKeepTheirDataPositionsAndTabPositions) {
         {"$colrpan", 3, 3, 50, 20},  {"$rgbcolr", 1, 1, 0, 3},    {"$rgbcolr", 2, 2, 3, 3},
         {"$rgbcolr", 3, 3, 6, 3},    {"$fontpan", 1, 1, 0, 30},   {"$fontpan", 2, 2, 30, 2},
         {"$fontpan", 3, 3, 32, 2},   {"$fontpan", 4, 4, 34, 1},   {"$fontpan", 7, 7, 37, 1},
+        {"$genpanl", 1, 0, 0, 12},   {"$genpanl", 2, 0, 12, 4},  // shown, never entered
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.panel) + " field " + std::to_string(c.id));
@@ -72,7 +73,8 @@ TEST_F(EditorPanelsTest, TheDialogsKeepTheirDataPositionsAndTabPositions) {
 
 TEST_F(EditorPanelsTest, EveryPanelTheEditorOpensIsThere) {
     for (const char* panel : {"$logopan", "$mainwin", "$scrnwin", "$filelis", "$newfile", "$hlpindx", "$namepan",
-                              "$align", "$colrlis", "$colrpan", "$rgbcolr", "$preview", "$fontlis", "$fontpan"}) {
+                              "$align", "$colrlis", "$colrpan", "$rgbcolr", "$preview", "$fontlis", "$fontpan",
+                              "$genpanl"}) {
         SCOPED_TRACE(panel);
         EXPECT_EQ(Load(panel), 0);
     }

@@ -104,6 +104,19 @@ TEST_F(TemplatePasses, MissingTemplateAnswersMinusOne) {
     EXPECT_EQ(Messages().back(), "Cannot open template file");
 }
 
+TEST_F(TemplatePasses, WithoutItsProgressPanelTheGeneratorClosesNoWindow) {
+    // No open library holds "$genpanl": the program's window current before
+    // the run is still there after it.
+    test::Block w = test::WindowBlock("USERWIN", 40, 10);
+    ASSERT_EQ(test::Call(OPEN_WINDOW, w), 0);
+    ASSERT_EQ(test::Call(SET_PANEL, panel_), 0);
+    scripted::DisplayCalls().clear();
+    EXPECT_EQ(Run("A\n"), "A\n");
+    EXPECT_TRUE(scripted::CallsNamed({"DestroyCurrentWindow"}).empty());
+    std::vector<uint8_t> select = test::NameBlock("USERWIN");
+    EXPECT_EQ(test::Call(SELECT_WINDOW, select), 0);
+}
+
 TEST_F(TemplatePasses, FieldLoopOrdersAndDropsEqualOffsets) {
     // Three radio fields share one data item; $007 goes by data offset.
     Add(1, 3, 1, "X(5)", "LAST");
