@@ -93,6 +93,11 @@ int RunMenuCommand(int16_t id) {
         // The dialog works on the toolbar's panel and state.
         SwitchEditTarget('t', 1);
         EditToolbarOptions();
+        // The separator is made again so that it follows the new colour.
+        RunNamed(SELECT_WINDOW, e.editWindow.data());
+        SetToolbarSeparator(1, nullptr);
+        SetToolbarSeparator(0, nullptr);
+        ShowEditorWindow();
         SwitchEditTarget('m', 1);
         return 0;
     case 53: case 54: case 86: case 87: return DeleteAtCursor(id);

@@ -34,13 +34,15 @@ Block GroupIn(const std::string& window, int16_t id, bool repeat = false) {
 }
 
 // GET-STATIC-ITEM at a cell of the panel in a window; "" with found false when there is none.
-std::string StaticIn(const std::string& window, int16_t row, int16_t column, bool* found, uint8_t* kind = nullptr) {
+std::string StaticIn(const std::string& window, int16_t row, int16_t column, bool* found, uint8_t* kind = nullptr,
+                     uint8_t* lineStyle = nullptr) {
     SelectWindow(window);
     Block b({0, 12, 4, 80, 0}, 80);
     b.SetB(1, row);
     b.SetB(2, column);
     *found = Call(GET_STATIC_ITEM, b) == 0;
     if (kind) *kind = b.C(sc::kind);
+    if (lineStyle) *lineStyle = b.C(sc::lineStyle);
     return *found ? b.DText(0, static_cast<size_t>(b.Word(4))) : "";
 }
 
@@ -199,6 +201,23 @@ TEST_F(WorkAreaTest, TheLineUnderTheToolbarDraggedByAClickResizesTheToolbar) {
     bool found = false;
     StaticIn("$tbarwin", 47, 0, &found);
     EXPECT_TRUE(found) << "the separator moved to the new last row";
+}
+
+TEST_F(WorkAreaTest, AColourChosenInTheToolbarOptionsFlattensTheSeparator) {
+    MakeLibrary();
+    Run({Key(27), Command(83)});
+    uint8_t style = 0;
+    bool found = false;
+    StaticIn("$tbarwin", 31, 0, &found, nullptr, &style);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(style, 1) << "a toolbar without a colour has the raised line";
+    // The options: F2 for the colour list, down to the next colour, Enter takes
+    // it; Enter accepts the options.
+    Run({Key(27), Command(85), Key(316), Key(336), Key(13), Key(13)});
+    ASSERT_NE(editor::Editor().toolbarState.colour, 0);
+    StaticIn("$tbarwin", 31, 0, &found, nullptr, &style);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(style, 0);
 }
 
 TEST_F(WorkAreaTest, TheMenuBarComesWithAnEmptyMenuAndGoesWithTheRowAboveThePanel) {
