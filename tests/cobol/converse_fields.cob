@@ -7,6 +7,7 @@
        DATA DIVISION.
        WORKING-STORAGE SECTION.
        COPY KIVCALL.
+       COPY KIVWIN.
        COPY KIVPANEL.
        COPY KIVFIELD.
        COPY KIVCONV.
@@ -32,10 +33,7 @@
                IF WS-WHICH = 2
                    PERFORM CONVERSE-WITHOUT-DISPLAY
                END-IF
-               SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-RESULT-BLOCK
-               SET KIV-END-SESSION TO TRUE
-               MOVE "END-SESSION" TO WS-LABEL
-               PERFORM CALL-AND-EXPECT-0
+               PERFORM END-SESSION
            END-PERFORM
            IF WS-FAILURES > 0
                DISPLAY "FAILURES: " WS-FAILURES
@@ -47,19 +45,14 @@
            STOP RUN.
 
        DEFINE-PANEL.
-           INITIALIZE KIV-PANEL-BLOCK ALL TO VALUE
-           MOVE 60 TO KIV-PAN-WIDTH
-           MOVE 10 TO KIV-PAN-HEIGHT
-           MOVE "ORDER" TO KIV-PAN-NAME
+           PERFORM NEW-PANEL
       *> One exit key: F1 (315).
            MOVE 2 TO KIV-PAN-EXIT-KEYS-LENGTH KIV-PAN-TEXTS-SIZE
            MOVE X"3B01" TO KIV-PAN-TEXTS(1:2)
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
-           SET KIV-SET-PANEL TO TRUE
-           MOVE "SET-PANEL" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM SET-PANEL
       *> Row 1: a note the cursor cannot take; row 2: the customer.
-           PERFORM NEW-FIELD-BLOCK
+           PERFORM NEW-FIELD
+           MOVE 10 TO KIV-FLD-COLUMN
            MOVE 1 TO KIV-FLD-ROW
            MOVE 0 TO KIV-FLD-DATA-OFFSET
            MOVE 10 TO KIV-FLD-WIDTH KIV-FLD-DATA-LENGTH
@@ -68,9 +61,9 @@
            MOVE "y" TO KIV-FLD-INPUT-STATE
            MOVE 5 TO KIV-FLD-TEXTS-SIZE KIV-FLD-FORMAT-LENGTH
            MOVE "X(10)" TO KIV-FLD-TEXTS(1:5)
-           MOVE "SET-FIELD NOTE" TO WS-LABEL
            PERFORM SET-FIELD
-           PERFORM NEW-FIELD-BLOCK
+           PERFORM NEW-FIELD
+           MOVE 10 TO KIV-FLD-COLUMN
            MOVE 2 TO KIV-FLD-ROW
            MOVE 10 TO KIV-FLD-DATA-OFFSET
            MOVE 20 TO KIV-FLD-WIDTH KIV-FLD-DATA-LENGTH
@@ -78,7 +71,6 @@
            MOVE 2 TO KIV-FLD-TAB-POSITION
            MOVE 5 TO KIV-FLD-TEXTS-SIZE KIV-FLD-FORMAT-LENGTH
            MOVE "X(20)" TO KIV-FLD-TEXTS(1:5)
-           MOVE "SET-FIELD CUSTOMER" TO WS-LABEL
            PERFORM SET-FIELD
       *> The area is the block: the runtime keeps its address only.
            SET KIV-BIND-DATA-AREA TO TRUE
@@ -124,15 +116,8 @@
            MOVE "note      Smith" TO WS-TEXT-WANT
            PERFORM CHECK-TEXT.
 
-       NEW-FIELD-BLOCK.
-           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE
-           MOVE 10 TO KIV-FLD-COLUMN
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FIELD-BLOCK.
-
-       SET-FIELD.
-           SET KIV-SET-FIELD TO TRUE
-           PERFORM CALL-AND-EXPECT-0.
-
+       COPY TESTCONV REPLACING ==:WINDOW:== BY =="ORDERWIN"==
+           ==:PANEL:== BY =="ORDER"== ==:COLUMNS:== BY ==60==
+           ==:ROWS:== BY ==10==.
        COPY TESTCALL.
-
        COPY TESTCHK.

@@ -12,6 +12,8 @@
        COPY KIVCALL.
        COPY KIVWIN.
        COPY KIVPANEL.
+       COPY KIVFIELD.
+       COPY KIVCONV.
        COPY KIVMENU.
        COPY KIVSERV.
        COPY TESTWS.
@@ -20,23 +22,6 @@
        01  WS-EXIT-KEYS.
            05  WS-EXIT-ENTER           PIC S9(4) COMP-5 VALUE 13.
            05  WS-EXIT-F1              PIC S9(4) COMP-5 VALUE 315.
-       01  WS-CONVERSE.
-           05  WS-CNV-RESULT           PIC S9(4) COMP-5 VALUE 0.
-           05  WS-CNV-TABLE.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 6.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 40.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 106.
-           05  WS-CNV-NUMERIC.
-               10  WS-CNV-KEY          PIC S9(4) COMP-5.
-               10  FILLER              PIC X(16).
-               10  WS-CNV-COMMAND      PIC S9(4) COMP-5.
-               10  FILLER              PIC X(20).
-           05  WS-CNV-CHARACTER.
-               10  WS-CNV-PANEL        PIC X(8).
-               10  FILLER              PIC X(98).
-       01  WS-EMPTY.
-           05  WS-EMPTY-RESULT         PIC S9(4) COMP-5 VALUE 0.
-           05  FILLER                  PIC X(14) VALUE LOW-VALUES.
        01  WS-FILE-STATUS              PIC X(8).
        01  WS-FILE-INFO.
            05  FILLER                  PIC X(16).
@@ -65,35 +50,17 @@
            ELSE
                MOVE "dm6local" TO WS-ENTRY
            END-IF
-           INITIALIZE KIV-WINDOW-BLOCK ALL TO VALUE
-           MOVE "MAINWIN" TO KIV-WIN-NAME
-           MOVE 40 TO KIV-WIN-COLUMNS
-           MOVE 10 TO KIV-WIN-ROWS
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-WINDOW-BLOCK
-           SET KIV-OPEN-WINDOW TO TRUE
-           MOVE "OPEN-WINDOW" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
-
-           INITIALIZE KIV-PANEL-BLOCK ALL TO VALUE
-           MOVE 40 TO KIV-PAN-WIDTH
-           MOVE 10 TO KIV-PAN-HEIGHT
-           MOVE "ORDERS" TO KIV-PAN-NAME
+           PERFORM OPEN-PANEL-WINDOW
+           PERFORM NEW-PANEL
            MOVE 4 TO KIV-PAN-EXIT-KEYS-LENGTH KIV-PAN-TEXTS-SIZE
            MOVE WS-EXIT-KEYS TO KIV-PAN-TEXTS(1:4)
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
-           SET KIV-SET-PANEL TO TRUE
-           MOVE "SET-PANEL" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM SET-PANEL
 
            PERFORM MENU-COMMAND
            PERFORM MESSAGE-BOXES
            PERFORM CLIPBOARD-ROUND-TRIP
            PERFORM RUN-A-PROGRAM
-
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF WS-EMPTY
-           SET KIV-END-SESSION TO TRUE
-           MOVE "END-SESSION" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0.
+           PERFORM END-SESSION.
 
       *> A menu bar "File" with "Open" (id 10) and "Save" (id 11, F5)
       *> under it; the script opens it with Alt+F and takes Open by its
@@ -124,22 +91,17 @@
       *> A converse that the next menu command ends (kiv); without a
       *> display no input comes: TIMEOUT-EVENT.
        MENU-CONVERSE.
-           MOVE LOW-VALUES TO WS-CNV-NUMERIC WS-CNV-CHARACTER
-           MOVE "ORDERS" TO WS-CNV-PANEL
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF WS-CONVERSE
+           MOVE LOW-VALUES TO KIV-CNV-NUMBERS KIV-CNV-LETTERS
+           MOVE "ORDERS" TO KIV-CNV-PANEL
+           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-CONVERSE-BLOCK
            SET KIV-CONVERSE TO TRUE
            MOVE "CONVERSE with a menu" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
-           MOVE WS-CNV-KEY TO WS-GOT
-           IF WS-WHICH = 1
-               MOVE -6 TO WS-WANT
-           ELSE
-               MOVE -1 TO WS-WANT
-           END-IF
            MOVE "key after the menu command" TO WS-LABEL
-           PERFORM CHECK-VALUE
+           MOVE -6 TO WS-WANT
+           PERFORM EXPECT-KEY
            IF WS-WHICH = 1
-               MOVE WS-CNV-COMMAND TO WS-GOT
+               MOVE KIV-CNV-COMMAND-VALUE TO WS-GOT
                MOVE WS-COMMAND-WANTED TO WS-WANT
                MOVE "the command's id" TO WS-LABEL
                PERFORM CHECK-VALUE
@@ -266,5 +228,8 @@
                INTO WS-LABEL
            PERFORM CHECK-VALUE.
 
+       COPY TESTCONV REPLACING ==:WINDOW:== BY =="MAINWIN"==
+           ==:PANEL:== BY =="ORDERS"== ==:COLUMNS:== BY ==40==
+           ==:ROWS:== BY ==10==.
        COPY TESTCALL.
        COPY TESTCHK.

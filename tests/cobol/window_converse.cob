@@ -16,60 +16,26 @@
        01  WS-EXIT-KEYS.
            05  WS-EXIT-ENTER           PIC S9(4) COMP-5 VALUE 13.
            05  WS-EXIT-F1              PIC S9(4) COMP-5 VALUE 315.
-       01  WS-CONVERSE.
-           05  WS-CNV-RESULT           PIC S9(4) COMP-5 VALUE 0.
-           05  WS-CNV-TABLE.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 20.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 40.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 106.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 20.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-               10  FILLER              PIC S9(4) COMP-5 VALUE 0.
-           05  WS-CNV-NUMERIC.
-               10  WS-CNV-KEY          PIC S9(4) COMP-5.
-               10  FILLER              PIC X(38).
-           05  WS-CNV-CHARACTER.
-               10  WS-CNV-PANEL        PIC X(8).
-               10  FILLER              PIC X(98).
-           05  WS-CNV-DATA             PIC X(20).
+      *> DISPLAY-AND-CONVERSE: the ConverseBlock and the record.
+       COPY TESTCNVB REPLACING ==:DATA-SIZE:== BY ==20==.
+           05  ORDER-CUSTOMER          PIC X(20).
        01  WS-KEYS.
            05  WS-KEYS-RESULT          PIC S9(4) COMP-5 VALUE 0.
            05  WS-KEYS-LENGTH          PIC S9(4) COMP-5 VALUE 4.
            05  WS-KEY-1                PIC S9(4) COMP-5 VALUE 315.
            05  WS-KEY-2                PIC S9(4) COMP-5 VALUE 0.
-       01  WS-EMPTY.
-           05  WS-EMPTY-RESULT         PIC S9(4) COMP-5 VALUE 0.
-           05  FILLER                  PIC X(14) VALUE LOW-VALUES.
        LINKAGE SECTION.
        01  CALL-BLOCK.
            05  CALL-RESULT             PIC S9(4) COMP-5.
        PROCEDURE DIVISION.
            MOVE "kiv" TO WS-ENTRY
-           INITIALIZE KIV-WINDOW-BLOCK ALL TO VALUE
-           MOVE "MAINWIN" TO KIV-WIN-NAME
-           MOVE 40 TO KIV-WIN-COLUMNS
-           MOVE 10 TO KIV-WIN-ROWS
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-WINDOW-BLOCK
-           SET KIV-OPEN-WINDOW TO TRUE
-           MOVE "OPEN-WINDOW" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
-
-           INITIALIZE KIV-PANEL-BLOCK ALL TO VALUE
-           MOVE 40 TO KIV-PAN-WIDTH
-           MOVE 10 TO KIV-PAN-HEIGHT
-           MOVE "ORDERS" TO KIV-PAN-NAME
+           PERFORM OPEN-PANEL-WINDOW
+           PERFORM NEW-PANEL
            MOVE 4 TO KIV-PAN-EXIT-KEYS-LENGTH KIV-PAN-TEXTS-SIZE
            MOVE WS-EXIT-KEYS TO KIV-PAN-TEXTS(1:4)
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-PANEL-BLOCK
-           SET KIV-SET-PANEL TO TRUE
-           MOVE "SET-PANEL" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM SET-PANEL
 
-           INITIALIZE KIV-FIELD-BLOCK ALL TO VALUE
+           PERFORM NEW-FIELD
            MOVE 1 TO KIV-FLD-ROW
            MOVE 10 TO KIV-FLD-COLUMN
            MOVE 0 TO KIV-FLD-DATA-OFFSET
@@ -79,17 +45,13 @@
            MOVE 5 TO KIV-FLD-TEXTS-SIZE
            MOVE 5 TO KIV-FLD-FORMAT-LENGTH
            MOVE "X(20)" TO KIV-FLD-TEXTS(1:5)
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-FIELD-BLOCK
-           SET KIV-SET-FIELD TO TRUE
-           MOVE "SET-FIELD CUSTOMER" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM SET-FIELD
 
            PERFORM CONVERSE-ORDERS
-           MOVE WS-CNV-KEY TO WS-GOT
-           MOVE 13 TO WS-WANT
            MOVE "key code after Enter" TO WS-LABEL
-           PERFORM CHECK-VALUE
-           MOVE WS-CNV-DATA TO WS-TEXT-GOT
+           MOVE 13 TO WS-WANT
+           PERFORM EXPECT-KEY
+           MOVE ORDER-CUSTOMER TO WS-TEXT-GOT
            MOVE "Smith" TO WS-TEXT-WANT
            MOVE "data typed" TO WS-LABEL
            PERFORM CHECK-TEXT
@@ -99,15 +61,11 @@
            MOVE "SET-TYPE-AHEAD" TO WS-LABEL
            PERFORM CALL-AND-EXPECT-0
            PERFORM CONVERSE-ORDERS
-           MOVE WS-CNV-KEY TO WS-GOT
-           MOVE 315 TO WS-WANT
            MOVE "key code typed ahead" TO WS-LABEL
-           PERFORM CHECK-VALUE
+           MOVE 315 TO WS-WANT
+           PERFORM EXPECT-KEY
 
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF WS-EMPTY
-           SET KIV-END-SESSION TO TRUE
-           MOVE "END-SESSION" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0
+           PERFORM END-SESSION
            IF WS-FAILURES > 0
                DISPLAY "FAILURES: " WS-FAILURES
                MOVE 1 TO RETURN-CODE
@@ -117,13 +75,13 @@
            END-IF
            STOP RUN.
 
+      *> Each converse starts from a block the program cleared.
        CONVERSE-ORDERS.
-           MOVE LOW-VALUES TO WS-CNV-NUMERIC WS-CNV-CHARACTER
-           MOVE "ORDERS" TO WS-CNV-PANEL
-           SET ADDRESS OF CALL-BLOCK TO ADDRESS OF WS-CONVERSE
-           SET KIV-DISPLAY-AND-CONVERSE TO TRUE
-           MOVE "DISPLAY-AND-CONVERSE" TO WS-LABEL
-           PERFORM CALL-AND-EXPECT-0.
+           MOVE LOW-VALUES TO KIV-CNV-NUMBERS KIV-CNV-LETTERS
+           PERFORM CONVERSE-PANEL.
 
+       COPY TESTCONV REPLACING ==:WINDOW:== BY =="MAINWIN"==
+           ==:PANEL:== BY =="ORDERS"== ==:COLUMNS:== BY ==40==
+           ==:ROWS:== BY ==10==.
        COPY TESTCALL.
        COPY TESTCHK.

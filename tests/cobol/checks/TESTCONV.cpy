@@ -3,10 +3,18 @@
       *> :WINDOW: the window's name, :PANEL: the panel's, :COLUMNS: and
       *> :ROWS: the size of both.
        OPEN-PANEL-WINDOW.
+           PERFORM NEW-WINDOW
+           PERFORM OPEN-WINDOW.
+
+      *> A program that sets more of the window (a caption) does so
+      *> between NEW-WINDOW and OPEN-WINDOW.
+       NEW-WINDOW.
            INITIALIZE KIV-WINDOW-BLOCK ALL TO VALUE
            MOVE :WINDOW: TO KIV-WIN-NAME
            MOVE :COLUMNS: TO KIV-WIN-COLUMNS
-           MOVE :ROWS: TO KIV-WIN-ROWS
+           MOVE :ROWS: TO KIV-WIN-ROWS.
+
+       OPEN-WINDOW.
            SET ADDRESS OF CALL-BLOCK TO ADDRESS OF KIV-WINDOW-BLOCK
            SET KIV-OPEN-WINDOW TO TRUE
            MOVE "OPEN-WINDOW" TO WS-LABEL
