@@ -637,7 +637,13 @@ int DrawImageField(ByteView name, int16_t pressed) {
 
 int PressImageField(int16_t pressed) {
     char form = 0;
-    return DrawImageField(GetFieldValue(&form), pressed);
+    const ByteView value = GetFieldValue(&form);
+    const uint8_t kind = ImageKind();
+    const bool twoImages = kind == 0 || kind == 1;
+    // A plain image without a pressed one does not change on a click.
+    if (twoImages && value.size() <= kPressedImageAt) return 0;
+    const ByteView name = value.From(twoImages && pressed ? kPressedImageAt : kImageNameAt);
+    return DrawImageField(name, pressed);
 }
 
 int FindImageSlot(ByteView name) {

@@ -10,8 +10,8 @@
 //   'b'     audio, hold        nothing
 //   'c'     audio, play once   played, then 'b'
 //
-// The clip is the value's first 12 characters without trailing blanks,
-// looked for along ?DIR. A window holds at most one video slot, found by its
+// The clip is the 12 characters after the value's first 8, without trailing
+// blanks, looked for along ?DIR. A window holds at most one video slot, found by its
 // handle; the video's alias is the slot digit.
 //
 // Rules:

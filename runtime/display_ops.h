@@ -167,6 +167,12 @@ int DeleteFontObject(ByteView fontRecord);
 int16_t MeasureStaticTextWidth(const uint8_t* text, int length, int16_t fontId);
 
 // ---- display/image_fields.cpp: images and the image library --------------
+// An image field's value: 8 characters, then the image's (or clip's) name in
+// the 12 at kImageNameAt (a button's cell number after it), and for kinds 0
+// and 1 the pressed image at kPressedImageAt. The routines below take the
+// value from the name on.
+constexpr size_t kImageNameAt = 8;
+constexpr size_t kPressedImageAt = 20;
 int LoadFieldImage(ByteView name);
 int DrawImageField(ByteView name, int16_t pressed);
 

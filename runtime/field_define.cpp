@@ -602,9 +602,9 @@ void EraseChangedDrawnField(const KeptLook& old) {
     }
     const uint8_t letter = CurrentField().Letter(fc::dataClass);
     if (isImage && old.imageName == now.imageName && (letter == 'c' || letter == 'x')) {
-        // The clip is named as on display: the value's first 12 characters.
+        // The clip is named as on display: after the value's first 8 characters.
         char form = 0;
-        StartFieldMedia(GetFieldValue(&form));
+        StartFieldMedia(GetFieldValue(&form).From(kImageNameAt));
     }
 }
 

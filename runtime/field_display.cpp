@@ -356,11 +356,12 @@ void PaintImageField(FieldPaint& p) {
         CurrentPointers().ImageShownFlag = 1;
         return;
     }
-    // The value names the image from its start, as the drawing looks it up:
-    // one cache slot under one key. Kinds 0 and 1 name a pressed image after
-    // 20 characters.
-    if (const ByteView name = ImageName(p, 0); !name.empty()) LoadFieldImage(name);
-    if ((imageKind == 0 || imageKind == 1) && p.length > 20) LoadFieldImage(ImageName(p, 20));
+    // The name after the value's first 8 characters, as the drawing looks it
+    // up: one cache slot under one key. Kinds 0 and 1 name a pressed image
+    // after 20 characters.
+    if (const ByteView name = ImageName(p, kImageNameAt); !name.empty()) LoadFieldImage(name);
+    if ((imageKind == 0 || imageKind == 1) && p.length > static_cast<int>(kPressedImageAt))
+        LoadFieldImage(ImageName(p, kPressedImageAt));
     CurrentPointers().ImageShownFlag = 1;
 }
 
@@ -767,7 +768,7 @@ int RepaintField() {
     std::array<uint8_t, kTextSize> name;
     name.fill(' ');
     char form = 0;
-    const ByteView value = GetFieldValue(&form);
+    const ByteView value = GetFieldValue(&form).From(kImageNameAt);
     const size_t n = std::min(value.size(), kTextSize);
     if (n) std::memcpy(name.data(), value.data(), n);
     const bool pressed = (imageKind == 3 || imageKind == 4) && IsFieldSelected(f.Number(fb::occurrence));

@@ -73,13 +73,13 @@ uint8_t* UnownedPanel(const uint8_t* name) {
     return nullptr;
 }
 
-// Every image field of the current panel drawn with its initial text as the
-// image's name.
+// Every image field of the current panel drawn with the image its initial
+// text names.
 void RepaintImageFields() {
     const int ids = CurrentPointers().runtimeArea.U16(kRuntimeFieldCount);
     for (int id = 1; id <= ids; ++id) {
         if (SelectFieldById(id) != 0 || CurrentField().Letter(fc::controlKind) != 'i') continue;
-        DrawImageField(GetFieldInitialText(), 0);
+        DrawImageField(GetFieldInitialText().From(kImageNameAt), 0);
         DrainMessages();
     }
     ClearCurrentField();

@@ -65,10 +65,11 @@
            MOVE 100 TO KIV-FLD-WIDTH-TENTHS
            MOVE 40 TO KIV-FLD-HEIGHT-TENTHS
            MOVE "i" TO KIV-FLD-CONTROL-KIND
-      *> Video, played once.
+      *> Video, played once; the clip is named after the value's
+      *> first 8 characters, as the panel editor stores it.
            MOVE "x" TO KIV-FLD-DATA-CLASS
-           MOVE 7 TO KIV-FLD-VALUE-LENGTH KIV-FLD-TEXTS-SIZE
-           MOVE "RED.OGG" TO KIV-FLD-TEXTS(1:7)
+           MOVE 15 TO KIV-FLD-VALUE-LENGTH KIV-FLD-TEXTS-SIZE
+           MOVE "V       RED.OGG" TO KIV-FLD-TEXTS(1:15)
            PERFORM SET-FIELD
            SET KIV-BIND-DATA-AREA TO TRUE
            IF WS-WHICH = 1

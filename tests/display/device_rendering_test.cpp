@@ -266,7 +266,7 @@ TEST_F(DeviceRendering, PrnImagesPrintAWindowOrTheScreenIntoTheirBox) {
         // 20 x 4 cells at row 4, column 2: the box 16..176 by 64..128.
         Bytes f = FieldBytes().Id(2).At(4, 2).Name("IMAGE").Number(fb::widthChars, 20)
                       .Number(fb::widthTenths, 200).Number(fb::heightTenths, 40).Letter(fc::controlKind, 'i')
-                      .Piece(3, c.name).Block();
+                      .Piece(3, "        " + std::string(c.name)).Block();
         ASSERT_EQ(Call(SET_FIELD, f), 0);
         Show();
         const hl::Image source = c.screen ? hl::CaptureScreen() : hl::CaptureWindow(window_);
@@ -307,7 +307,7 @@ TEST_F(DeviceRendering, BitmapImagesPrintThroughTheDrawingLibrary) {
     std::fwrite(bmp.data(), 1, bmp.size(), out);
     std::fclose(out);
     Bytes f = FieldBytes().Id(1).At(2, 3).Name("LOGO").Number(fb::widthChars, 4).Number(fb::widthTenths, 40)
-                  .Number(fb::heightTenths, 20).Letter(fc::controlKind, 'i').Piece(3, "LOGO.BMP").Block();
+                  .Number(fb::heightTenths, 20).Letter(fc::controlKind, 'i').Piece(3, "        LOGO.BMP").Block();
     ASSERT_EQ(Call(SET_FIELD, f), 0);
     Show();
     Device device(600, 400, 300);

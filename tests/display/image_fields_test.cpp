@@ -209,28 +209,55 @@ TEST_F(ImageFields, ImagesAreDrawnFromTheirFileAndSharedByName) {
 }
 
 // A field's first show loads the image its value names, and the paint that
-// draws it looks it up by the same key: the file is read once and shown.
+// draws it looks it up by the same key: the file is read once and shown. The
+// values are laid out as the panel editor stores them: 8 characters, the
+// file name in the next 12, the rest from 20.
 TEST_F(ImageFields, AFieldsImageIsReadOnceUnderTheKeyItIsDrawnBy) {
     struct Case {
+        const char* typed;  // in the editor, parts split at ','
+        const char* file;
         const char* value;
-        int width;  // of the field, in characters: the value is blank-padded
-    } cases[] = {{"PICTURES.BMP", 12}, {"SKY.BMP", 20}};
+    } cases[] = {{"A,PICTURES.BMP,x", "PICTURES.BMP", "A       PICTURES.BMPx"},
+                 {",SKY.BMP", "SKY.BMP", "        SKY.BMP     "}};
     int id = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
+        SCOPED_TRACE(c.typed);
         ++id;
-        const std::string file = c.value;
+        const std::string file = c.file, value = c.value;
         Write(file, Bmp{.width = 8, .height = 4, .pixels = {0xFF0000}}.Build());
-        std::string value = file;
-        value.resize(static_cast<size_t>(c.width), ' ');
-        Add(Field(id, 'i', 3 * id, 1, c.width).Number(fb::heightTenths, 20).Piece(3, value));
+        Add(Field(id, 'i', 3 * id, 1, static_cast<int>(value.size())).Number(fb::heightTenths, 20).Piece(3, value));
         ShowFieldValue();
         ASSERT_EQ(std::remove(file.c_str()), 0) << "later reads find nothing";
         EXPECT_GE(FindImageSlot(Name(file)), 0);
-        EXPECT_EQ(FindImageSlot(Name(value.substr(8))), -1) << "no slot under another key";
+        EXPECT_EQ(FindImageSlot(Name(value)), -1) << "no slot under the value's start";
         RepaintField();
         EXPECT_EQ(Pixel(8 + 3, 3 * id * 16 + 2), RGB(255, 0, 0));
     }
+}
+
+// A button's cell number follows its name, 20 characters into the value; a
+// plain image's pressed image is named there, and a click shows it.
+TEST_F(ImageFields, ButtonCellsAndPressedImagesAreReadAfterTheName) {
+    std::vector<uint32_t> strip;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) strip.push_back(x < 16 ? 0xFF0000 : 0x00FF00);
+    Write("CELLS.BMP", Bmp{.width = 32, .height = 16, .pixels = strip}.Build());
+    Add(Field(1, 'i', 1, 1, 5).Number(fb::heightTenths, 20).Letter(fc::dataClass, 2).Letter(fc::borderStyle, 's')
+            .Piece(3, "B       CELLS.BMP   2,16"));
+    ShowFieldValue();
+    RepaintField();
+    EXPECT_EQ(Pixel(8 + 20, 16 + 16), RGB(0, 255, 0)) << "cell 2";
+
+    Write("UP.BMP", Bmp{.width = 8, .height = 4, .pixels = {0x0000FF}}.Build());
+    Write("DOWN.BMP", Bmp{.width = 8, .height = 4, .pixels = {0xFFFF00}}.Build());
+    Add(Field(2, 'i', 4, 1, 28).Number(fb::heightTenths, 20).Piece(3, "        UP.BMP      DOWN.BMP"));
+    ShowFieldValue();
+    RepaintField();
+    EXPECT_EQ(Pixel(8 + 3, 64 + 2), RGB(0, 0, 255));
+    PressImageField(1);
+    EXPECT_EQ(Pixel(8 + 3, 64 + 2), RGB(255, 255, 0)) << "pressed";
+    PressImageField(0);
+    EXPECT_EQ(Pixel(8 + 3, 64 + 2), RGB(0, 0, 255)) << "released";
 }
 
 TEST_F(ImageFields, StatedSizeZeroIsReadWhole) {

@@ -157,8 +157,8 @@ TEST_F(MediaFields, PlayOnceLettersBecomeHoldLetters) {
 }
 
 // SET-FIELD of a field on a painted window that plays once, its clip
-// unchanged, plays the clip again. The clip is the value's first 12
-// characters, as on display: an 8-character name plays too.
+// unchanged, plays the clip again. The clip is named as on display, after
+// the value's first 8 characters.
 TEST_F(MediaFields, SettingAPlayOnceFieldAgainPlaysItsClipAgain) {
     ASSERT_EQ(rename("TONE.WAV", "TONE1.WAV"), 0);
     ASSERT_TRUE(mediatest::MakeSound("TONE.WAV"));
@@ -181,7 +181,7 @@ TEST_F(MediaFields, SettingAPlayOnceFieldAgainPlaysItsClipAgain) {
         const bool audio = c.letter == 'b' || c.letter == 'c';
         const auto field = [&](const char* clip) {
             return Field(id, 'i', 1, 1, 5).Number(fb::heightTenths, 20).Number(fb::dataLength, 0)
-                .Letter(fc::dataClass, c.letter).Piece(3, clip);
+                .Letter(fc::dataClass, c.letter).Piece(3, "A       " + std::string(clip));
         };
         Add(field(c.clip));
         EXPECT_EQ(mediaSlots.MediaDevice[audio ? kAudioEntry : 0], 0u) << "a new field plays when it is displayed";

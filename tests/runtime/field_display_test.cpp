@@ -94,8 +94,16 @@ TEST_F(FieldDisplay, FirstShowByKind) {
          {"SetControlCheck(0)", "SetControlState(1)"}},
         {"scroll bar", Five(1, 'v'), {"CreateScrollBarControl", "SetScrollBarPosition(0,0)"},
          {"SetScrollBarPosition(0,0)"}},
-        {"image", Five(1, 'i').Piece(1, "").Piece(3, "BANNER"), {"LoadFieldImage(BANNER)"}, {"LoadFieldImage(BANNER)"},
-         true},
+        // The name follows the value's first 8 characters; kinds 0 and 1
+        // name a pressed image 20 characters in.
+        {"image", Five(1, 'i').Piece(1, "").Piece(3, "        BANNER"), {"LoadFieldImage(BANNER)"},
+         {"LoadFieldImage(BANNER)"}, true},
+        {"image named at its start", Five(1, 'i').Piece(1, "").Piece(3, "BANNER"), {}, {}, true},
+        {"image with a pressed image", Five(1, 'i').Piece(1, "").Piece(3, "        UP.BMP      DOWN.BMP"),
+         {"LoadFieldImage(UP.BMP      DOWN.BMP)", "LoadFieldImage(DOWN.BMP)"},
+         {"LoadFieldImage(UP.BMP      DOWN.BMP)", "LoadFieldImage(DOWN.BMP)"}, true},
+        {"button image", Five(1, 'i').Piece(1, "").Letter(fc::dataClass, 2).Piece(3, "        CELLS.BMP   2,16"),
+         {"LoadFieldImage(CELLS.BMP   2,16)"}, {"LoadFieldImage(CELLS.BMP   2,16)"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
