@@ -114,6 +114,17 @@ TEST_F(FieldDisplay, FirstShowByKind) {
     }
 }
 
+// LOAD-AND-SHOW-PANEL draws each image field by the name its initial text
+// holds after the first 8 characters.
+TEST_F(FieldDisplay, LoadAndShowDrawsImagesByTheNameInTheirValue) {
+    Add(Five(1, 'i').Piece(1, "").Piece(3, "L       LOGO.BMP"));
+    Add(Five(2).At(4, 3).Piece(3, "AB"));
+    scripted::DisplayCalls().clear();
+    std::vector<uint8_t> name = test::NameBlock("SHOW");
+    ASSERT_EQ(Call(LOAD_AND_SHOW_PANEL, name.data()), 0);
+    EXPECT_EQ(scripted::CallsNamed({"DrawImageField"}), std::vector<std::string>{"DrawImageField(LOGO.BMP,0)"});
+}
+
 TEST_F(FieldDisplay, ALaterShowUpdatesWithoutMakingTheControlAgain) {
     Add(Five(1, 'e').Piece(3, "XY"));
     Add(Five(2).At(4, 3).Piece(3, "AB").Letter(fc::borderStyle, 'l'));
