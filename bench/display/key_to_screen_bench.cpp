@@ -243,5 +243,5 @@ int main(int argc, char** argv) {
         {{"keys to screen through the display layer / the ncurses form library, each key refreshed", "BM_KeyToScreen",
           nullptr, 1},
          {"keys to screen through the display layer / form_driver alone (the former reference)",
-          "BM_KeyToScreenVsUnshownForm", nullptr, 1}});
+          "BM_KeyToScreenVsUnshownForm", nullptr, 0}});
 }

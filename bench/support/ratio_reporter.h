@@ -16,7 +16,7 @@ struct Ratio {
     const char* what;
     const char* numerator;    // benchmark name
     const char* denominator;  // benchmark name; null: the numerator's "ratio" counter (see Interleaved)
-    double atMost;            // the target
+    double atMost;            // the target; 0: none (a ratio kept for comparison with older runs)
 };
 
 // Runs `measured` and `reference` in turn within every iteration, each
@@ -52,17 +52,20 @@ public:
         ConsoleReporter::Finalize();
         for (const Ratio& r : ratios_) {
             if (!r.denominator) {
-                if (counters_.count(r.numerator))
-                    std::printf("ratio %s: %.2f (target: at most %g)\n", r.what, counters_[r.numerator], r.atMost);
+                if (counters_.count(r.numerator)) Print(r, counters_[r.numerator]);
                 continue;
             }
             double x = times_[r.numerator], y = times_[r.denominator];
-            if (x > 0 && y > 0)
-                std::printf("ratio %s: %.2f (target: at most %g)\n", r.what, x / y, r.atMost);
+            if (x > 0 && y > 0) Print(r, x / y);
         }
     }
 
 private:
+    static void Print(const Ratio& r, double value) {
+        if (r.atMost > 0) std::printf("ratio %s: %.2f (target: at most %g)\n", r.what, value, r.atMost);
+        else std::printf("ratio %s: %.2f (no target: for comparison with older runs)\n", r.what, value);
+    }
+
     std::vector<Ratio> ratios_;
     std::map<std::string, double> times_;
     std::map<std::string, double> counters_;
