@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "local/screen_services.h"
 #include "runtime/build.h"
 #include "runtime/bytes.h"
 #include "runtime/call_interface.h"
@@ -82,7 +83,7 @@ std::string Padded(const std::string& name) {
     return p;
 }
 
-enum class Shape { Composite, LibraryBlock, Name, Text, Area, None, Handle, Device };
+enum class Shape { Composite, LibraryBlock, Name, Text, Area, None, Handle, Device, HostControl };
 
 Shape ShapeOf(int code) {
     switch (code) {
@@ -109,6 +110,8 @@ Shape ShapeOf(int code) {
             return Shape::Handle;
         case kiv::DRAW_PANEL:
             return Shape::Device;
+        case kiv::CONTROL_HOST_SCREEN:
+            return Shape::HostControl;
         default:
             return Shape::Composite;
     }
@@ -160,6 +163,11 @@ std::vector<uint8_t> RawBlock(int code, Input& in) {
             break;
         case Shape::Device:
             b.assign(20, 0);
+            fill(0);
+            break;
+        // A fixed block with no lengths table: its size is the interface's.
+        case Shape::HostControl:
+            b.assign(kiv::kHostControlBlockSize, 0);
             fill(0);
             break;
         case Shape::Composite:
