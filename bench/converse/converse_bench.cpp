@@ -15,6 +15,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -227,16 +228,20 @@ void BM_FormFill(benchmark::State& state) {
     const std::vector<int> keys = FormFillKeys();
     ConverseForm converse;
     NcursesForm ncurses;
-    // Once with the record kept: the workload is a fill, not refusals.
-    converse.Prepare(keys, true);
-    if (converse.Run() != kF1) state.SkipWithError("the converse did not end on F1");
-    if (!kiv::scripted::MessageBoxes().empty())
-        state.SkipWithError(("the converse refused " + std::to_string(kiv::scripted::MessageBoxes().size()) + " times").c_str());
-    if (converse.area[0] == ' ' || converse.area[12 * kTextFields + 5] == ' ')
-        state.SkipWithError("the typing did not reach the data");
-    ncurses.Prepare(true);
-    if (const int refused = ncurses.Type(keys))
-        state.SkipWithError(("ncurses refused " + std::to_string(refused) + " times").c_str());
+    // Once with the record kept: the workload is a fill, not refusals. A
+    // profiler sets KIV_BENCH_NO_CHECK to see the timed runs alone.
+    if (!std::getenv("KIV_BENCH_NO_CHECK")) {
+        converse.Prepare(keys, true);
+        if (converse.Run() != kF1) state.SkipWithError("the converse did not end on F1");
+        if (!kiv::scripted::MessageBoxes().empty())
+            state.SkipWithError(
+                ("the converse refused " + std::to_string(kiv::scripted::MessageBoxes().size()) + " times").c_str());
+        if (converse.area[0] == ' ' || converse.area[12 * kTextFields + 5] == ' ')
+            state.SkipWithError("the typing did not reach the data");
+        ncurses.Prepare(true);
+        if (const int refused = ncurses.Type(keys))
+            state.SkipWithError(("ncurses refused " + std::to_string(refused) + " times").c_str());
+    }
     double a = 0, b = 0;
     for (auto _ : state) {
         state.PauseTiming();
