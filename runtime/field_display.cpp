@@ -65,6 +65,7 @@ void MarkWindowButtonState() {
 struct FieldPaint {
     FieldView field;
     std::array<uint8_t, kTextSize> text;  // each paint fills it before use
+    const uint8_t* source = nullptr;      // the text instead, when it lies elsewhere
     int length = 0;
     int first = 0;
     uint8_t colour = 0;
@@ -106,13 +107,19 @@ void PaintTextField(FieldPaint& p) {
     if (border != 0 && (FramesEveryPaint() || p.firstShown || fullPaint || state != kStateNone))
         DrawFrameOf(f, border);
     const int limit = std::clamp(p.length, 0, static_cast<int>(kTextSize));
-    std::array<uint8_t, kTextSize> shown;  // on the stack: a paint on every key allocates nothing
-    std::memcpy(shown.data(), p.text.data(), static_cast<size_t>(limit));
+    // The text is copied only to be changed: a paint on every key draws it as it is.
+    const uint8_t* drawn = p.source ? p.source : p.text.data();
+    std::array<uint8_t, kTextSize> shown;
+    int mnemonic = -1;
+    const bool mnemonics = (PanelLetter(kMnemonicLetter) & 64) != 0;
+    if (letter == 's' || mnemonics) {
+        std::memcpy(shown.data(), drawn, static_cast<size_t>(limit));
+        drawn = shown.data();
+    }
     if (letter == 's')
         for (int i = 0; i < limit; ++i)
             if (shown[i] != ' ') shown[i] = '*';
-    int mnemonic = -1;
-    if (PanelLetter(kMnemonicLetter) & 64) {
+    if (mnemonics) {
         const uint8_t* tilde = static_cast<const uint8_t*>(std::memchr(shown.data(), '~', static_cast<size_t>(limit)));
         if (tilde) {
             mnemonic = static_cast<int>(tilde - shown.data());
@@ -126,11 +133,11 @@ void PaintTextField(FieldPaint& p) {
     const int style = f.Letter(fc::subKind) == 'm' ? 0x80 | border : border;
     const int row = PanelWord(2) + f.Number(fb::row), column = PanelWord(3) + f.Number(fb::column);
     const int count = limit - first;
-    DrawBoxCharacters(row, column, f.Number(fb::widthTenths), f.Number(fb::heightTenths), shown.data() + first, colour,
-                      count, style);
+    DrawBoxCharacters(row, column, f.Number(fb::widthTenths), f.Number(fb::heightTenths), drawn + first, colour, count,
+                      style);
     if (letter == 'g')
-        DrawBoxCharacters(row, column, f.Number(fb::widthTenths), f.Number(fb::heightTenths), shown.data() + first, 10,
-                          count, style);
+        DrawBoxCharacters(row, column, f.Number(fb::widthTenths), f.Number(fb::heightTenths), drawn + first, 10, count,
+                          style);
     if (mnemonic >= first)
         UnderlineMnemonic(static_cast<int16_t>(row), static_cast<int16_t>(column), static_cast<int16_t>(mnemonic - first),
                           ByteView(shown.data() + first, static_cast<size_t>(count)), colour);
@@ -568,8 +575,8 @@ int PaintEditText(bool onlyChanged) {
     // Read again: the colour lookup may add a record, which moves the objects.
     p.field = CurrentField();
     p.length = static_cast<int>(width);
-    // Only the text field paint follows, and it reads no further than the length.
-    std::memcpy(p.text.data(), edit->text, width);
+    // Only the text field paint follows: it draws the copy just kept.
+    p.source = lastPainted.text.data();
     p.first = edit->first;
     SelectFontById(p.field.Number(fb::fontId));
     const uint8_t justify = p.field.Letter(fc::justify);

@@ -33,9 +33,11 @@ size_t FieldView::PieceOffset(int piece) const {
 ByteView FieldView::Piece(int piece) const {
     // Asked on every key typed: the piece count is read once for the walk.
     if (piece < 1 || piece > PieceCount()) return ByteView();
+    // The count bounds the words: part A holds every one read here.
+    const uint8_t* words = e_.a.data() + 2 * kPieceWord;
     size_t at = 0;
-    for (int k = 1; k < piece; ++k) at += ClampSize(e_.a.I16(2 * (kPieceWord + k - 1)));
-    const size_t n = ClampSize(e_.a.I16(2 * (kPieceWord + piece - 1)));
+    for (int k = 1; k < piece; ++k) at += ClampSize(LoadI16(words + 2 * (k - 1)));
+    const size_t n = ClampSize(LoadI16(words + 2 * (piece - 1)));
     if (n == 0) return ByteView();
     return e_.baseD.Sub(at, n);
 }
