@@ -103,10 +103,10 @@ CurrentPointerTable& Cp() { return CurrentPointers(); }
 int DeviceX(int a) { return static_cast<int>(static_cast<int64_t>(device.dpiX) * a / 96); }
 int DeviceY(int a) { return static_cast<int>(static_cast<int64_t>(device.dpiY) * a / 96); }
 
-int DeviceColumns(int v) { return DeviceX(static_cast<int>(static_cast<int64_t>(v) * device.w8 / 8)); }
-int DeviceRows(int v) { return DeviceY(static_cast<int>(static_cast<int64_t>(v) * device.h16 / 16)); }
-int DeviceColumnTenths(int v) { return DeviceX(static_cast<int>(static_cast<int64_t>(v) * device.w8 / 80)); }
-int DeviceRowTenths(int v) { return DeviceY(static_cast<int>(static_cast<int64_t>(v) * device.h16 / 160)); }
+int DeviceColumnsToPixels(int v) { return DeviceX(static_cast<int>(static_cast<int64_t>(v) * device.w8 / 8)); }
+int DeviceRowsToPixels(int v) { return DeviceY(static_cast<int>(static_cast<int64_t>(v) * device.h16 / 16)); }
+int DeviceColumnTenthsToPixels(int v) { return DeviceX(static_cast<int>(static_cast<int64_t>(v) * device.w8 / 80)); }
+int DeviceRowTenthsToPixels(int v) { return DeviceY(static_cast<int>(static_cast<int64_t>(v) * device.h16 / 160)); }
 
 bool IsDeviceContext(HDC dc) {
     if (!dc) return false;
@@ -261,7 +261,7 @@ int RenderPanelToDevice(uint8_t* block) {
     device.w8 = designW * 8;
     device.h16 = designH * 16;
 
-    ActiveScaling() = ScalingTable{&DeviceColumns, &DeviceRows, &DeviceColumnTenths, &DeviceRowTenths};
+    ActiveScaling() = ScalingTable{&DeviceColumnsToPixels, &DeviceRowsToPixels, &DeviceColumnTenthsToPixels, &DeviceRowTenthsToPixels};
     windowLayer.DrawingContext = dc;
     wb.SetU32(wb::handle, kPlaceholderWindow);
     windowLayer.TargetWindow = kPlaceholderWindow;

@@ -59,7 +59,7 @@ int Modifiers() { return (Down(VK_CONTROL) ? 1 : 0) | (Down(VK_SHIFT) ? 2 : 0); 
 KeyRoutingRecord BuildKeyRoutingRecord() {
     KeyRoutingRecord r;
     r.window = windowLayer.TargetWindow;
-    const bool cellCursor = Cp().window.c.size() > wc::cellCursor && Cp().window.c.Byte(wc::cellCursor) != 0;
+    const bool cellCursor = Cp().window.c.size() > wc::cellCursorFlag && Cp().window.c.Byte(wc::cellCursorFlag) != 0;
     FieldView f = CurrentField();
     if (cellCursor || !f.Exists()) return r;
     r.kind = f.Letter(fc::controlKind);
@@ -280,7 +280,7 @@ int16_t WaitForEvent() {
             }
             if (!keepFocus) {
                 FieldView f = CurrentField();
-                const bool cellCursor = Cp().window.c.size() > wc::cellCursor && Cp().window.c.Byte(wc::cellCursor);
+                const bool cellCursor = Cp().window.c.size() > wc::cellCursorFlag && Cp().window.c.Byte(wc::cellCursorFlag);
                 const uint8_t kind = f.Exists() ? f.Letter(fc::controlKind) : 0;
                 if (!cellCursor && kind != 0 && kind != 'i' && f.ControlHandle()) FocusFieldControl();
                 else FocusCurrentWindow();

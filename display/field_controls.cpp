@@ -617,7 +617,7 @@ int HandleScrollMessage(HWND window, WPARAM wParam, HWND control, uint8_t plane)
             } else {
                 ScrollWindow(action, position);
                 if (!other) {
-                    const bool cellCursor = wcPart.size() > wc::cellCursor && wcPart.Byte(wc::cellCursor) != 0;
+                    const bool cellCursor = wcPart.size() > wc::cellCursorFlag && wcPart.Byte(wc::cellCursorFlag) != 0;
                     if (cellCursor || !CurrentField().Exists()) {
                         SetPointerFromPixels(0, 0);
                         Cp().PendingEvent = -10;  // POINTER-EVENT

@@ -65,6 +65,6 @@ int DrawEmptyImage();  // the hatched placeholder over the current image field
 int FindImageSlot(ByteView name);  // the cache slot of the name's image, -1 when none
 uint32_t ImageSlotHandle(int slot);
 // Draws the current image field pressed (1) or released (0).
-int PressImageField(int16_t pressed);
+int ClickImageField(int16_t pressed);
 
 }  // namespace kiv

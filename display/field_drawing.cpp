@@ -309,7 +309,7 @@ int16_t PlaceTextCaret(const CaretRequest& caret) {
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
     const FieldView field = CurrentField();
-    const bool onField = field.Exists() && !CellCursorMode();
+    const bool onField = field.Exists() && !CellCursorFlag();
     int borderX = 0;
     bool secure = false;
     if (onField) {

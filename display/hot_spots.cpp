@@ -405,7 +405,7 @@ uint8_t HotSpotAction(HWND window, int code) {
             if (code == 0 || code == -2) {
                 if (s != 'g') {
                     if (code == 0 && hot.HintState != 2) SetCapture(window);
-                    PressImageField(1);
+                    ClickImageField(1);
                     hot.pressed = window;
                 }
                 if (code == 0 && GetFieldNavigationState() != 'y' && (Cp().SwitchWindow != 0 || field != previous))
@@ -424,7 +424,7 @@ uint8_t HotSpotAction(HWND window, int code) {
                         Cp().PendingEvent = key;
                     }
                 }
-                PressImageField(0);
+                ClickImageField(0);
                 hot.pressed = 0;
             } else if (code == 2) {
                 hot.doubleClick = 1;

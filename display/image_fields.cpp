@@ -635,7 +635,7 @@ int DrawImageField(ByteView name, int16_t pressed) {
     return 0;
 }
 
-int PressImageField(int16_t pressed) {
+int ClickImageField(int16_t pressed) {
     char form = 0;
     const ByteView value = GetFieldValue(&form);
     const uint8_t kind = ImageKind();

@@ -58,7 +58,7 @@ uint8_t* RecordByNumber(int16_t number) {
     return nullptr;
 }
 
-bool CellCursor() { return Cp().window.c.size() > wc::cellCursor && Cp().window.c.Byte(wc::cellCursor) != 0; }
+bool CellCursor() { return Cp().window.c.size() > wc::cellCursorFlag && Cp().window.c.Byte(wc::cellCursorFlag) != 0; }
 bool ConverseRunning() { return Cp().converse.character.size() > 102; }
 
 // The client size of a window.
@@ -354,12 +354,12 @@ int HandleLeftClick(HWND window, int x, int y, int kind) {
             const uint8_t state = GetFieldInputState();
             const int16_t key = f.Number(fb::buttonKey);
             if (kind == 0) {
-                PressImageField(1);
+                ClickImageField(1);
             } else if (kind == 1 && tracking.LeftDoubleClickMark) {
                 if (!(state == 'y' && key)) Cp().PendingEvent = -12;  // DOUBLE-CLICK-EVENT
                 tracking.LeftDoubleClickMark = 0;
             } else if (kind == 1) {
-                PressImageField(0);
+                ClickImageField(0);
                 if (state == 'y' && key) {
                     Cp().PendingEvent = -8;  // DISPLAY-ONLY-BUTTON-EVENT
                     Cp().ButtonKey = key;

@@ -147,7 +147,7 @@ void RaiseControlNotifyEvent(HWND window, LPARAM lParam) {
     Cp().ButtonKey = static_cast<int16_t>(HIWORD(lParam));
 }
 
-bool CellCursor() { return Cp().window.c.size() > wc::cellCursor && Cp().window.c.Byte(wc::cellCursor) != 0; }
+bool CellCursor() { return Cp().window.c.size() > wc::cellCursorFlag && Cp().window.c.Byte(wc::cellCursorFlag) != 0; }
 
 void HandleCommand(HWND window, WPARAM wParam) {
     const UINT code = HIWORD(wParam);
@@ -287,7 +287,7 @@ void PaintPanelWindow(HWND window) {
         }
     }
     if (pushed) PopWindowContext();
-    if (window == windowLayer.TargetWindow && !CellCursorMode() && CurrentField().Exists()) RepaintActiveEditField();
+    if (window == windowLayer.TargetWindow && !CellCursorFlag() && CurrentField().Exists()) RepaintActiveEditField();
     if (window == windowLayer.TargetWindow) RedrawFocusFrame();
     RestoreSelectionFrame(window, 2);
     EndPaint(window, &ps);
@@ -340,7 +340,7 @@ public:
     char& At(int i) { return text_[static_cast<size_t>(std::clamp(i, 0, capacity_))]; }
     int Length() const { return length_; }
     // The character at start goes, so that the one typed before it replaces it.
-    void Overtype(int start, int end) {
+    void OvertypeNextCharacter(int start, int end) {
         if (length_ > start) {
             std::memmove(&At(start), &At(start + 1), static_cast<size_t>(length_ - start));
             Write(length_ - 1);
@@ -416,7 +416,7 @@ void HandleEditUpdate() {
                 text.Write(std::max(text.Length(), start));
                 text.Caret(start);
             } else if (text.Length() >= maximum) {
-                text.Overtype(start, end);
+                text.OvertypeNextCharacter(start, end);
                 if (IsPictureLiteral(start)) text.Caret(start + 1);
             }
         }
@@ -425,7 +425,7 @@ void HandleEditUpdate() {
                              (!Cp().InsertToggle && (windowLayer.EditMode & 2)))) {
         text.Read();
         if (start > 0 && static_cast<uint8_t>(text.At(start - 1)) >= ' ') {
-            text.Overtype(start, end);
+            text.OvertypeNextCharacter(start, end);
             CheckAutoSkip(start, maximum);
         }
     }
@@ -492,7 +492,7 @@ LRESULT OnMenuChar(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, WM_MENUCHAR, wParam, lParam);
 }
 
-LRESULT OnHelp(HWND hwnd, LPARAM lParam) {
+LRESULT HandleHelpRequest(HWND hwnd, LPARAM lParam) {
     if (!windowLayer.HelpFromControl && hwnd == windowLayer.TargetWindow && Cp().properties.b.size() > 14) {
         Cp().PendingEvent = Cp().properties.b.I16(14);
         const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
@@ -614,7 +614,7 @@ LRESULT CALLBACK PanelWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             break;
         }
         case WM_NOTIFY: HandleTabSelChange(reinterpret_cast<const NMHDR*>(lParam)); break;
-        case WM_HELP: return OnHelp(hwnd, lParam);
+        case WM_HELP: return HandleHelpRequest(hwnd, lParam);
         case WM_KEYDOWN:
             Cp().PendingEvent = MapKeyDown(wParam, lParam, Cp().PendingEvent);
             QueueTypeAheadKey();

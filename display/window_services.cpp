@@ -123,7 +123,7 @@ int OnWindowSized(HWND window, WPARAM type, int width, int height) {
         b.SetI16(wb::visibleRows, 0);
         c.SetByte(wc::show, 'i');
         // Where the converse lets the user switch windows, the others stay up to switch to.
-        if (!(admitted && ConverseSwitchLetter() != 0))
+        if (!(admitted && GetConverseSwitchOption() != 0))
             if (HWND owner = OutermostMinimisableOwner(window); owner && owner != window) ShowWindow(owner, SW_MINIMIZE);
     } else {
         if (type == SIZE_MAXIMIZED) c.SetByte(wc::show, 'a');
@@ -278,7 +278,7 @@ int UpdateCurrentWindow() {
 }
 
 int CloseComboDropDown() {
-    const bool cellCursor = C().size() > wc::cellCursor && C().Byte(wc::cellCursor);
+    const bool cellCursor = C().size() > wc::cellCursorFlag && C().Byte(wc::cellCursorFlag);
     FieldView f = CurrentField();
     if (!cellCursor && f.Exists() && f.Letter(fc::controlKind) == 'o' && f.ControlHandle())
         SendMessageA(f.ControlHandle(), CB_SHOWDROPDOWN, FALSE, 0);

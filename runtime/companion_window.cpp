@@ -269,7 +269,7 @@ int ConverseCompanionPanel(const uint8_t* ownerName, uint8_t switchOption) {
         if (SelectPanelByName(panel) == 0) ChooseStartField(0, 1);
         t.converse = outer;
     }
-    if (WindowC().Byte(wc::cellCursor) != 0) character.SetByte(cc::acceptLetter, 'k');
+    if (WindowC().Byte(wc::cellCursorFlag) != 0) character.SetByte(cc::acceptLetter, 'k');
 
     auto activateOwner = [&] {
         ActivateWindow(ownerName);

@@ -377,18 +377,24 @@ void SetConverseMouseMode() {
     SetMouseTracking(request, region ? Word(cv::commandValue) : 0);
 }
 
-void RestoreConverseSelection() {
+bool SelectSwitchTargetWindow() {
     CurrentPointerTable& t = CurrentPointers();
     // The switch is taken once: left standing, every later wait would
     // answer it again.
     const int16_t target = t.SwitchWindow;
     t.SwitchWindow = 0;
     const bool selected = target != 0 && SelectWindowByNumber(target) == 0;
-    if (selected && ConverseSwitchLetter() != 0) {
+    if (selected && GetConverseSwitchOption() != 0) {
         // A companion stands for its owner; its panel is conversed next.
         const int16_t owner = CompanionOwnerNumber();
         if (owner != 0 && SelectWindowByNumber(owner) == 0) pendingCompanion = target;
     }
+    return selected;
+}
+
+void RestoreConverseSelection() {
+    CurrentPointerTable& t = CurrentPointers();
+    const bool selected = SelectSwitchTargetWindow();
     if (selected && t.window.c.Byte(wc::panel) > ' ') {
         uint8_t panel[kNameLength];
         t.window.c.CopyOut(wc::panel, panel, kNameLength);
@@ -406,7 +412,7 @@ int IsKeyTableEmpty() {
 int ChooseStartField(int options, int first) {
     (void)first;
     CurrentPointerTable& t = CurrentPointers();
-    SetCellCursorMode(false);
+    SetCellCursorFlag(false);
     bool cell = TabOrderCount() == 0 || MouseTrackingOnHere() || (options & kCellCursorOption);
     if (!cell) {
         if ((options & kStartAtCursor) &&
@@ -459,7 +465,7 @@ int ChooseStartField(int options, int first) {
     }
     if (cell) {
         if (options & kCellCursorOption || TabOrderCount() == 0 || MouseTrackingOnHere()) ClearCurrentField();
-        SetCellCursorMode(true);
+        SetCellCursorFlag(true);
         ScrollCellIntoView(t.CursorRow + PanelOriginRow(), t.CursorColumn + PanelOriginColumn(), nullptr, 0, 0);
     }
     return 0;
@@ -483,7 +489,7 @@ int ConverseLoop() {
             action = 0;
             break;
         }
-        const bool fieldMode = !CellCursorMode();
+        const bool fieldMode = !CellCursorFlag();
         if (fieldMode) {
             t.InsertToggle = 0;
             const FieldView f = CurrentField();
@@ -599,14 +605,14 @@ bool TakePendingCompanion(int16_t owner) {
 
 int16_t Converse(uint8_t* block) {
     CurrentPointerTable& t = CurrentPointers();
-    const uint8_t outerSwitch = ConverseSwitchLetter();
+    const uint8_t outerSwitch = GetConverseSwitchOption();
 
     int16_t result = RC_OK;
     {
         ConverseBlockScope scope(block);
         Character().SetByte(cc::modifiedFlag, 0);
         if (++converseNesting == 1) SetConverseSwitchLetter(Character().Byte(cc::switchLetter));
-        const uint8_t allowed = ConverseSwitchLetter();
+        const uint8_t allowed = GetConverseSwitchOption();
         const bool nested = converseNesting > 1;
         // A window with a companion lets input go to it for the call.
         int16_t owner = 0, companion = 0;

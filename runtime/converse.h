@@ -66,6 +66,8 @@ private:
 int ChooseStartField(int options, int first);
 // The block's tracking letter applied to the current window, then cleared.
 void SetConverseMouseMode();
+// The window input went to (its owner for a companion); false when none.
+bool SelectSwitchTargetWindow();
 // After a window switch: the window input went to, with its panel.
 void RestoreConverseSelection();
 int ConverseLoop();  // the last action word

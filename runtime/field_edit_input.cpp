@@ -99,7 +99,7 @@ struct EditState {
     }
 };
 
-uint8_t EditModeLetter(const FieldView& f) {
+uint8_t QueryEditMode(const FieldView& f) {
     if (f.Letter(fc::controlKind) == 'i') return 'n';
     const uint8_t block = CurrentPointers().converse.character.Byte(kEditModeLetter);
     if (block != 0) return block;
@@ -351,7 +351,7 @@ int EditFieldInput() {
     s.drawn = f.Letter(fc::controlKind) == 0 || GetDisplayKind() == 4;
     s.clearFirst = f.Letter(fc::clearOnFirstKey) == 'y' ||
                    (f.Letter(fc::dataClass) == 'n' && !s.protectedField && PanelLetter(kClearNumbersLetter) != 'n');
-    s.insert = (t.InsertToggle != 0) != (EditModeLetter(f) == 'v');
+    s.insert = (t.InsertToggle != 0) != (QueryEditMode(f) == 'v');
     const uint8_t sub = f.Letter(fc::subKind);
     s.autoSkip = sub == 'y' || (sub != 'n' && PanelLetter(kAutoSkipLetter) != 'n');
     s.locked = sub == 'm';

@@ -420,7 +420,7 @@ int ValidateField(ByteView text, int* action, int* cursor, int* firstShown, int 
 }
 
 void SetConverseSwitchLetter(uint8_t letter) { converseSwitchLetter = letter; }
-uint8_t ConverseSwitchLetter() { return converseSwitchLetter; }
+uint8_t GetConverseSwitchOption() { return converseSwitchLetter; }
 
 int RestoreSavedInput(ByteView editBuffer) {
     if (!SavedInputHeld()) return 0;

@@ -71,7 +71,7 @@ int AdjustFieldStateFlags(int result, int* action);
 
 // The outermost converse's window-switch letter, as the converse hands it over.
 void SetConverseSwitchLetter(uint8_t letter);
-uint8_t ConverseSwitchLetter();
+uint8_t GetConverseSwitchOption();
 
 // Saved input of a field left by a window switch (KIV): 1 when the saved text
 // was copied into the edit buffer (100 bytes) and the field made PendingField.

@@ -125,7 +125,7 @@ int CursorKeyAction(int16_t key, ByteView slots) {
         case 0: return 1 | ACT_IN_FIELD;
         case 1: return 2 | ACT_IN_FIELD;
         case 2:
-        case 3: return (slot + 1) | (CellCursorMode() ? ACT_IN_FIELD : ACT_FIELD_MOVE);
+        case 3: return (slot + 1) | (CellCursorFlag() ? ACT_IN_FIELD : ACT_FIELD_MOVE);
         case 4:
         case 6: return 5 | ACT_FIELD_MOVE;
         case 5:
@@ -160,7 +160,7 @@ bool FieldHelpKey(const FieldView& f, int16_t key) {
 
 // Field help, then panel help, for a key that did nothing else.
 int HelpKeys(int16_t key, int action) {
-    if (ActionLetter(action) == 0 && !CellCursorMode()) {
+    if (ActionLetter(action) == 0 && !CellCursorFlag()) {
         const FieldView current = CurrentField();
         bool help = FieldHelpKey(current, key);
         if (!help && current.Exists() && IsButtonOrImage(current.Letter(fc::controlKind)) &&
@@ -190,8 +190,8 @@ bool MouseTrackingOnHere() {
     return t.TrackingMode != 0 && t.TrackingWindow == CurrentWindowNumber();
 }
 
-bool CellCursorMode() { return CurrentPointers().window.c.Byte(wc::cellCursor) != 0; }
-void SetCellCursorMode(bool on) { CurrentPointers().window.c.SetByte(wc::cellCursor, on ? 1 : 0); }
+bool CellCursorFlag() { return CurrentPointers().window.c.Byte(wc::cellCursorFlag) != 0; }
+void SetCellCursorFlag(bool on) { CurrentPointers().window.c.SetByte(wc::cellCursorFlag, on ? 1 : 0); }
 
 int MenuCommandFlags() {
     // The menu lives on the companion when the window has one; the build
@@ -259,7 +259,7 @@ int FindFieldByMnemonic(int16_t* key) {
 
 int ConvertClickToFieldEvent(int16_t* key, int action) {
     const FieldView f = CurrentField();
-    if (CellCursorMode() || !f.Exists()) return action;
+    if (CellCursorFlag() || !f.Exists()) return action;
     if (*key == POINTER_EVENT) {
         const CurrentPointerTable& t = CurrentPointers();
         const int row = t.PointerY / CellHeightPixels() - PanelOriginRow();

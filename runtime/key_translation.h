@@ -65,8 +65,8 @@ ByteView PanelPropertiesPiece(int k);
 // Mouse tracking is on for the current window.
 bool MouseTrackingOnHere();
 // The current window's cell-cursor flag (WindowRecord part C byte 31).
-bool CellCursorMode();
-void SetCellCursorMode(bool on);
+bool CellCursorFlag();
+void SetCellCursorFlag(bool on);
 
 // The ConverseActionCode of the key (which may be rewritten).
 int TranslateKey(int16_t* key);

@@ -60,7 +60,7 @@ inline constexpr size_t fineWidth = 38, fineHeight = 40;
 }  // namespace wb
 namespace wc {
 inline constexpr size_t name = 0, panel = 8, menu = 16, background = 24, type = 25, paint = 26;
-inline constexpr size_t paint2 = 27, flags = 28, show = 29, scrollBars = 30, cellCursor = 31;
+inline constexpr size_t paint2 = 27, flags = 28, show = 29, scrollBars = 30, cellCursorFlag = 31;
 inline constexpr size_t options = 32, font = 33, stateBits = 36;
 }  // namespace wc
 // Part C flags bit: the window has a menu attached (its accelerators act).

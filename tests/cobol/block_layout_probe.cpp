@@ -98,7 +98,7 @@ const std::vector<Item> kWindowLetters = {
     {"type", kiv::wc::type, 1},            {"paint state", kiv::wc::paint, 1},
     {"paint state 2", kiv::wc::paint2, 1}, {"flags", kiv::wc::flags, 1},
     {"show", kiv::wc::show, 1},            {"scroll bars", kiv::wc::scrollBars, 1},
-    {"cell cursor", kiv::wc::cellCursor, 1}, {"options", kiv::wc::options, 1},
+    {"cell cursor", kiv::wc::cellCursorFlag, 1}, {"options", kiv::wc::options, 1},
     {"font", kiv::wc::font, 1},            {"column fraction", kiv::wc::font + 1, 1},
     {"row fraction", kiv::wc::font + 2, 1}, {"state bits", kiv::wc::stateBits, 1},
     {"spare", 37, 1},

@@ -254,9 +254,9 @@ TEST_F(ImageFields, ButtonCellsAndPressedImagesAreReadAfterTheName) {
     ShowFieldValue();
     RepaintField();
     EXPECT_EQ(Pixel(8 + 3, 64 + 2), RGB(0, 0, 255));
-    PressImageField(1);
+    ClickImageField(1);
     EXPECT_EQ(Pixel(8 + 3, 64 + 2), RGB(255, 255, 0)) << "pressed";
-    PressImageField(0);
+    ClickImageField(0);
     EXPECT_EQ(Pixel(8 + 3, 64 + 2), RGB(0, 0, 255)) << "released";
 }
 

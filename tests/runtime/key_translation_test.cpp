@@ -110,7 +110,7 @@ TEST_F(Translation, CursorKeySlotsGiveTheirActions) {
         EXPECT_EQ(Translate(key), c.action) << "key " << c.key;
     }
     // In cell mode up and down move the cell cursor.
-    SetCellCursorMode(true);
+    SetCellCursorFlag(true);
     int16_t up = 328;
     EXPECT_EQ(Translate(up), 3 | ACT_IN_FIELD);
 }
@@ -321,7 +321,7 @@ TEST_F(Translation, FieldAndPanelHelpKeys) {
     key = 316;
     EXPECT_EQ(Translate(key), 'p' | ACT_EXIT | ACT_NO_CHECK);
     // In cell mode there is no field help; mouse tracking stops both.
-    SetCellCursorMode(true);
+    SetCellCursorFlag(true);
     key = 316;
     EXPECT_EQ(Translate(key), 0);
     StoreI16(&windowB[wb::number], 4);
