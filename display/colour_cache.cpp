@@ -235,17 +235,23 @@ int ResolveColourSlot(uint8_t colourId, uint8_t plane) {
 
 COLORREF GetColourValue(uint8_t colourId, uint8_t plane) { return SlotOf(colourId, plane).value; }
 
+namespace {
+
+// Keeps the grey pattern in place against the panel when it is scrolled.
+int AlignBrushOrigin(HBRUSH brush) {
+    const ByteView b = CurrentPointers().window.b;
+    const int x = ColumnsToPixels(b.I16(20));
+    const int y = RowsToPixels(b.I16(22));
+    UnrealizeObject(brush);
+    SetBrushOrgEx(windowLayer.DrawingContext, ((-x) % 8 + 8) % 8, ((-y) % 8 + 8) % 8, nullptr);
+    return 0;
+}
+
+}  // namespace
+
 HBRUSH GetColourBrush(uint8_t colourId, uint8_t plane) {
     const ColourSlot& slot = SlotOf(colourId, plane);
-    HDC dc = windowLayer.DrawingContext;
-    if (colourId == 4 && plane != 'f' && dc) {
-        // Keep the grey pattern in place against the panel when it is scrolled.
-        const ByteView b = CurrentPointers().window.b;
-        const int x = ColumnsToPixels(b.I16(20));
-        const int y = RowsToPixels(b.I16(22));
-        UnrealizeObject(slot.brush);
-        SetBrushOrgEx(dc, ((-x) % 8 + 8) % 8, ((-y) % 8 + 8) % 8, nullptr);
-    }
+    if (colourId == 4 && plane != 'f' && windowLayer.DrawingContext) AlignBrushOrigin(slot.brush);
     return slot.brush;
 }
 

@@ -205,6 +205,31 @@ int RequestWindowSwitch() {
     return 0;
 }
 
+namespace {
+
+// The sibling panes follow, each in its own cells; the own window stays the target.
+int ScrollSiblingPanes(int16_t own, int16_t parent, int colPixels, int rowPixels, int dx, int dy) {
+    const HWND window = windowLayer.TargetWindow;
+    for (uint8_t* r = NextWindowRecord(nullptr); r; r = NextWindowRecord(r)) {
+        ElementRecord rec(ByteView(r, LoadU16(r)));
+        ByteView rb = rec.PartB(), rc = rec.PartC();
+        if (rb.I16(wb::number) == own || rb.I16(wb::parent) != parent || rc.Byte(wc::show) != 0) continue;
+        const HWND pane = rb.U32(wb::handle);
+        if (rb.I16(wb::visibleColumns) > rb.I16(wb::visibleRows)) {
+            rb.SetI16(wb::originColumn, static_cast<int16_t>(colPixels / std::max<int>(rb.I16(wb::cellWidth), 1)));
+            if (pane) ::ScrollWindow(pane, dx, 0, nullptr, nullptr);
+        } else {
+            rb.SetI16(wb::originRow, static_cast<int16_t>(rowPixels / std::max<int>(rb.I16(wb::cellHeight), 1)));
+            if (pane) ::ScrollWindow(pane, 0, dy, nullptr, nullptr);
+        }
+    }
+    SelectWindowByNumber(own);
+    windowLayer.TargetWindow = window;
+    return 0;
+}
+
+}  // namespace
+
 int ScrollWindowCells(int16_t oldRow, int16_t oldColumn) {
     HWND window = LoadTargetWindow();
     if (!window || !HaveRecord()) return 0;
@@ -217,26 +242,9 @@ int ScrollWindowCells(int16_t oldRow, int16_t oldColumn) {
     const int dx = ColumnsToPixels(oldColumn) - ColumnsToPixels(column);
     const int dy = RowsToPixels(oldRow) - RowsToPixels(row);
     ::ScrollWindow(window, dx, dy, nullptr, nullptr);
-    if (C().Byte(wc::options) & 0x40) {
-        // The sibling panes follow, each in its own cells.
-        const int16_t own = B().I16(wb::number), parent = B().I16(wb::parent);
-        const int colPixels = column * B().I16(wb::cellWidth), rowPixels = row * B().I16(wb::cellHeight);
-        for (uint8_t* r = NextWindowRecord(nullptr); r; r = NextWindowRecord(r)) {
-            ElementRecord rec(ByteView(r, LoadU16(r)));
-            ByteView rb = rec.PartB(), rc = rec.PartC();
-            if (rb.I16(wb::number) == own || rb.I16(wb::parent) != parent || rc.Byte(wc::show) != 0) continue;
-            const HWND pane = rb.U32(wb::handle);
-            if (rb.I16(wb::visibleColumns) > rb.I16(wb::visibleRows)) {
-                rb.SetI16(wb::originColumn, static_cast<int16_t>(colPixels / std::max<int>(rb.I16(wb::cellWidth), 1)));
-                if (pane) ::ScrollWindow(pane, dx, 0, nullptr, nullptr);
-            } else {
-                rb.SetI16(wb::originRow, static_cast<int16_t>(rowPixels / std::max<int>(rb.I16(wb::cellHeight), 1)));
-                if (pane) ::ScrollWindow(pane, 0, dy, nullptr, nullptr);
-            }
-        }
-        SelectWindowByNumber(own);
-        windowLayer.TargetWindow = window;
-    }
+    if (C().Byte(wc::options) & 0x40)
+        ScrollSiblingPanes(B().I16(wb::number), B().I16(wb::parent), column * B().I16(wb::cellWidth),
+                           row * B().I16(wb::cellHeight), dx, dy);
     if (ShowsStatusLine()) InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
     if (caretShown) {
