@@ -30,6 +30,7 @@
 #include "runtime/national.h"
 #include "runtime/panel_object.h"
 #include "runtime/repeat_group.h"
+#include "runtime/text_routines.h"
 #include "runtime/view_geometry.h"
 #include "runtime/window_list.h"
 
@@ -60,12 +61,6 @@ bool IsClass(HWND control, const char* name) {
 
 int HeightOr(int16_t tenths, int numerator) {
     return tenths != 0 ? tenths : numerator / std::max(1, CellHeight());
-}
-
-// Trailing blanks (and NULs) cut.
-int TrimmedLength(const uint8_t* text, int length) {
-    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == 0)) --length;
-    return length;
 }
 
 bool CallerAreaBound() { return !BoundDataArea().empty() && !(Cp().RuntimeMode & 1); }

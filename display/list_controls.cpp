@@ -27,6 +27,7 @@
 #include "runtime/field_kind_input.h"
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
+#include "runtime/text_routines.h"
 #include "runtime/view_geometry.h"
 #include "runtime/window_list.h"
 
@@ -83,11 +84,6 @@ void PrepareItem(char (&item)[kListTextLimit + 1], int width, const uint8_t* tex
     std::memset(item, ' ', sizeof item);
     std::memcpy(item, text, static_cast<size_t>(std::clamp(width, 0, itemWidth)));
     item[itemWidth] = 0;
-}
-
-int TrimmedLength(const uint8_t* text, int length) {
-    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == 0)) --length;
-    return length;
 }
 
 // Each item of the value, the last partial one when not blank.

@@ -10,7 +10,10 @@ namespace kiv {
 // not fill. DM6LOCAL's width -1, and any other width, write nothing. Else 0.
 int WriteDecimalDigits(int value, char* buffer, int width);
 int16_t ParseDigits(const char* text, int length);
-int TrimmedLength(const char* text, int length);
+int TrimmedLength(const char* text, int length);  // trailing blanks and NULs cut
+inline int TrimmedLength(const uint8_t* text, int length) {
+    return TrimmedLength(reinterpret_cast<const char*>(text), length);
+}
 int IsFilledWith(const char* text, int length, char c);  // 0 all equal, else -1
 char ToUpperAscii(char c);
 void FormatCurrentDate(char* buffer);  // "mm/dd/yyyy", not terminated
