@@ -27,7 +27,6 @@ namespace kiv {
 
 namespace {
 
-constexpr size_t kEditModeLetter = 103, kModifiedFlag = 104;
 constexpr size_t kAutoSkipLetter = 18, kEditModePanelLetter = 19, kClearNumbersLetter = 22;
 constexpr int kQuietWaitLimit = 1000;
 
@@ -101,7 +100,7 @@ struct EditState {
 
 uint8_t QueryEditMode(const FieldView& f) {
     if (f.Letter(fc::controlKind) == 'i') return 'n';
-    const uint8_t block = CurrentPointers().converse.character.Byte(kEditModeLetter);
+    const uint8_t block = CurrentPointers().converse.character.Byte(cc::editModeLetter);
     if (block != 0) return block;
     if (f.Letter(fc::editMode) != 0) return f.Letter(fc::editMode);
     return PanelLetter(kEditModePanelLetter);
@@ -285,7 +284,7 @@ int WaitAndTranslate(int16_t enterKey, bool spaceToo) {
 
 int MarkExitFlags(int action, bool modified) {
     const CurrentPointerTable& t = CurrentPointers();
-    if (modified && t.converse.character.size() > kModifiedFlag) t.converse.character.SetByte(kModifiedFlag, 'y');
+    if (modified && t.converse.character.size() > cc::modifiedFlag) t.converse.character.SetByte(cc::modifiedFlag, 'y');
     if (action & ACT_FIELD_MOVE) {
         const uint8_t control = CurrentField().Letter(fc::programControl);
         if (control == 'a' || control == 'o' || (control == 'm' && modified)) action |= ACT_FIELD_LEFT;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/converse.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_define.h"
@@ -20,16 +21,14 @@ namespace kiv {
 
 namespace {
 
-constexpr size_t kCursorFieldId = 1, kModifiedFlag = 104;
-
-void SetCursorField(int id) { CurrentPointers().converse.numeric.SetI16(2 * kCursorFieldId, static_cast<int16_t>(id)); }
+void SetCursorField(int id) { CurrentPointers().converse.numeric.SetI16(2 * cv::cursorFieldId, static_cast<int16_t>(id)); }
 uint8_t ModifiedFlag() {
     const ByteView c = CurrentPointers().converse.character;
-    return c.size() > kModifiedFlag ? c.Byte(kModifiedFlag) : 0;
+    return c.size() > cc::modifiedFlag ? c.Byte(cc::modifiedFlag) : 0;
 }
 void SetModifiedFlag(uint8_t v) {
     const ByteView c = CurrentPointers().converse.character;
-    if (c.size() > kModifiedFlag) c.SetByte(kModifiedFlag, v);
+    if (c.size() > cc::modifiedFlag) c.SetByte(cc::modifiedFlag, v);
 }
 
 int OccurrenceOf(const FieldView& f) { return std::max<int>(f.Number(fb::occurrence), 1); }

@@ -2,6 +2,7 @@
 
 #include "runtime/build.h"
 #include "runtime/companion_window.h"
+#include "runtime/converse.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_navigation.h"
@@ -25,8 +26,6 @@ constexpr size_t kDoubleClickLetter = 30, kMnemonicLetter = 66;
 constexpr uint8_t kDoubleClickFlag = 0x40, kMnemonicFlag = 0x40;
 // WindowRecord part C byte 28.
 constexpr uint8_t kWindowButtonFlag = 0x80;
-// ConverseBlock: numeric word 5 and character bytes 100, 102.
-constexpr size_t kLastFieldIdWord = 5, kPointerLetter = 100, kAcceptLetter = 102;
 constexpr uint8_t kDefaultButtonClass = 1;
 
 // Loops over a piece read its words unchecked: the count comes from the
@@ -87,7 +86,7 @@ int ExitKeyFlags(ByteView list, int16_t key) {
     return 0;
 }
 
-uint8_t PointerLetter() { return CurrentPointers().converse.character.Byte(kPointerLetter); }
+uint8_t PointerLetter() { return CurrentPointers().converse.character.Byte(cc::pointerLetter); }
 bool PointerEndsConverse() { return PointerLetter() == 'y' || PointerLetter() == 'o'; }
 uint8_t WindowFlags() { return CurrentPointers().window.c.Byte(wc::flags); }
 bool IsButtonOrImage(uint8_t kind) { return kind == 'p' || kind == 'i'; }
@@ -165,7 +164,7 @@ int HelpKeys(int16_t key, int action) {
         bool help = FieldHelpKey(current, key);
         if (!help && current.Exists() && IsButtonOrImage(current.Letter(fc::controlKind)) &&
             current.Number(fb::buttonKey) == key) {
-            const int16_t last = CurrentPointers().converse.numeric.I16(2 * kLastFieldIdWord);
+            const int16_t last = CurrentPointers().converse.numeric.I16(2 * cv::lastFieldId);
             help = last != 0 && last != current.Id() && FieldHelpKey(FieldById(last), key);
         }
         if (help) return WithLetter(action, 'p') | ACT_EXIT | ACT_NO_CHECK;
@@ -372,7 +371,7 @@ int TranslateKey(int16_t* key) {
     }
     }
 
-    if (t.converse.character.Byte(kAcceptLetter) == '1' && (kLocalBuild || ActionLetter(action) != 12)) {
+    if (t.converse.character.Byte(cc::acceptLetter) == '1' && (kLocalBuild || ActionLetter(action) != 12)) {
         action |= ACT_EXIT;
     } else if (!(action & ACT_EXIT)) {
         const int exit = ExitKeyWith(lists.exits, *key, 0);
