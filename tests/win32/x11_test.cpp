@@ -455,6 +455,10 @@ TEST_F(X11Windows, ClipboardTextGoesBothWaysWithAnotherClient) {
 
     // The other client's text, read by the program in its code page; a
     // character the page lacks is dropped.
+    // Our own hold of the clipboard, read before the other client starts: it
+    // may take the clipboard before the first look.
+    Atom clipboard = XInternAtom(user().dpy(), "CLIPBOARD", False);
+    const ::Window ours = XGetSelectionOwner(user().dpy(), clipboard);
     int in[2];
     ASSERT_EQ(pipe(in), 0);
     posix_spawn_file_actions_init(&actions);
@@ -468,11 +472,8 @@ TEST_F(X11Windows, ClipboardTextGoesBothWaysWithAnotherClient) {
     const char utf8[] = "Caf\xC3\xA9 \xD0\x96!";
     ASSERT_EQ(write(in[1], utf8, sizeof utf8 - 1), static_cast<ssize_t>(sizeof utf8 - 1));
     close(in[1]);
-    Atom clipboard = XInternAtom(user().dpy(), "CLIPBOARD", False);
-    ::Window ours = 0;
     ASSERT_TRUE(PumpUntil([&] {
-        ::Window owner = XGetSelectionOwner(user().dpy(), clipboard);
-        if (!ours) ours = owner;
+        const ::Window owner = XGetSelectionOwner(user().dpy(), clipboard);
         return owner != None && owner != ours;
     })) << "xclip never took the clipboard";
     ASSERT_TRUE(OpenClipboard(hwnd));
