@@ -18,6 +18,7 @@
 #include "display/drawing_support.h"
 #include "display/media_fields.h"
 #include "display/window_layer.h"
+#include "runtime/companion_window.h"
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/field_display.h"
@@ -582,8 +583,16 @@ int RelocateContextStack(int32_t) { return 0; }
 int CheckWindowInput(HWND window) {
     windowLayer.SwitchCandidate = window;
     if (!ConverseRunning() || ConverseLetter(98) == 0) return 0;
+    const int16_t before = CurrentNumberOrZero(), beforeOwner = before ? CompanionOwnerNumber() : 0;
     if (PushWindowContext(window) != 0) return 0;
-    return 1;
+    if (ConverseSwitchLetter() != 0) return 1;
+    // Without window switches input still goes between a window and its
+    // companion, whichever of the two was current.
+    const int16_t here = CurrentNumberOrZero();
+    if (here != 0 && beforeOwner == here) return 1;
+    if (before != 0 && CompanionOwnerNumber() == before) return 1;
+    PopWindowContext();
+    return 0;
 }
 
 LRESULT CALLBACK PanelWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -614,11 +614,14 @@ int16_t Converse(uint8_t* block) {
         if (++converseNesting == 1) SetConverseSwitchLetter(Character().Byte(cc::switchLetter));
         const uint8_t allowed = GetConverseSwitchOption();
         const bool nested = converseNesting > 1;
-        // A window with a companion lets input go to it for the call.
+        // A window with a companion lets input go to it for the call: the
+        // block's letter opens the windows to input, while the remembered
+        // outermost letter still says whether a switch may end the call.
         int16_t owner = 0, companion = 0;
         std::array<uint8_t, kNameLength> ownerName{};
+        const uint8_t blockSwitch = Character().Byte(cc::switchLetter);
         if (CurrentWindowRecord() && t.window.b.I16(wb::companion) != 0 && t.window.b.I16(wb::parent) > 0) {
-            SetConverseSwitchLetter('y');
+            Character().SetByte(cc::switchLetter, 'y');
             owner = CurrentWindowNumber();
             companion = t.window.b.I16(wb::parent);
             t.window.c.CopyOut(wc::name, ownerName.data(), kNameLength);
@@ -666,8 +669,8 @@ int16_t Converse(uint8_t* block) {
             t.converse = kept;
             if (!served) break;
         }
+        Character().SetByte(cc::switchLetter, blockSwitch);
         if (converseNesting == 1) SetConverseSwitchLetter(outerSwitch);
-        else if (owner != 0) SetConverseSwitchLetter(allowed);
         --converseNesting;
     }
     return result;

@@ -12,6 +12,7 @@
 #include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/function_codes.h"
+#include "runtime/input_checks.h"
 #include "runtime/national.h"
 #include "tests/runtime/panel_test_support.h"
 #include "win32/headless.h"
@@ -28,6 +29,7 @@ protected:
         ResetCurrentPointerTable();
         SetConfigText("", 0);
         ForgetNationalOptions();
+        SetConverseSwitchLetter(0);
         w32::headless::SetIdleHandler(nullptr);
         w32::headless::Reset();
         converse_.fill(0);
@@ -61,8 +63,10 @@ protected:
             if (w.hwnd == h) return w;
         return {};
     }
-    // A converse is running with these letters in its character part.
+    // An outermost converse is running with these letters in its character
+    // part; it remembers its switch letter as a CONVERSE does.
     void Converse(uint8_t switchLetter, uint8_t acceptLetter = 0, uint8_t seconds = 0, uint8_t sizeLetter = 0) {
+        SetConverseSwitchLetter(switchLetter);
         converse_[98] = switchLetter;
         converse_[99] = sizeLetter;
         converse_[102] = acceptLetter;

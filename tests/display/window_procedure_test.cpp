@@ -2,6 +2,9 @@
 // for a window that is not the current one (kept selection, input admitted
 // only while a converse allows switches), nested messages and the bounded
 // context stack.
+#include <cstdio>
+
+#include "runtime/input_checks.h"
 #include "runtime/panel_object.h"
 #include "tests/display/display_test_support.h"
 
@@ -131,6 +134,62 @@ TEST_F(WindowProcedure, NestedMessageInsidePushedContextRestoresEachLevel) {
     PopWindowContext();
     ExpectCurrentIsTwo();
     EXPECT_EQ(Taken(), (Words{-5, 0, three}));
+}
+
+// A converse whose block lets input in while the outermost converse allows
+// no window switches (the block of a window with a companion, or a nested
+// converse): only the window's companion, or the companion's owner, takes
+// input; any other window is refused and its click eaten with a beep.
+TEST_F(WindowProcedure, WithoutWindowSwitchesOnlyTheCompanionPairTakesInput) {
+    Block b = WindowBlock("OWN", 30, 6);
+    b.C(wc::options) = 0x20;  // a status bar: the window gets a companion
+    const int16_t own = Open(b);
+    const HWND ownHandle = Handle();
+    const int16_t companion = CurrentPointers().window.b.I16(wb::parent);
+    char companionName[9];
+    std::snprintf(companionName, sizeof companionName, "$par0%03d", own);
+    const HWND companionHandle = HandleOf(companionName);
+    ASSERT_NE(companionHandle, 0u);
+    ASSERT_EQ(GetParent(ownHandle), companionHandle);
+    Converse('y');
+    SetConverseSwitchLetter(0);
+    struct Case {
+        const char* what;
+        const char* current;
+        HWND target;
+        int16_t admitted;  // the window switched to, 0 refused
+    } cases[] = {
+        {"the owner's companion", "OWN", companionHandle, companion},
+        {"another window, from the owner", "OWN", oneHandle_, 0},
+        {"the companion's owner", companionName, ownHandle, own},
+        {"another window, from the companion", companionName, oneHandle_, 0},
+        {"a window that is no companion of the current one", "TWO", companionHandle, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto current = NameBlock(c.current);
+        ASSERT_EQ(Call(SELECT_WINDOW, current), 0);
+        const HWND currentHandle = Handle();
+        const int16_t currentNumber = Number();
+        SendMessageA(c.target, WM_CLOSE, 0, 0);
+        EXPECT_EQ(Taken(), c.admitted ? (Words{-5, 0, c.admitted}) : Words{});
+        SendMessageA(c.target, WM_COMMAND, 8, 0);
+        EXPECT_EQ(Taken(), c.admitted ? (Words{-6, 8}) : Words{});
+        const int beeps = hl::Beeps();
+        const LRESULT click = SendMessageA(c.target, WM_MOUSEACTIVATE, currentHandle, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+        EXPECT_EQ(click == MA_NOACTIVATEANDEAT, c.admitted == 0);
+        EXPECT_EQ(hl::Beeps(), beeps + (c.admitted ? 0 : 1));
+        Taken();
+        EXPECT_EQ(ContextDepth(), 0);
+        EXPECT_EQ(Number(), currentNumber) << "the current window stays selected";
+        EXPECT_EQ(windowLayer.TargetWindow, currentHandle);
+    }
+    // The outermost converse allowing switches lets every window in.
+    SetConverseSwitchLetter('y');
+    auto owner = NameBlock("OWN");
+    ASSERT_EQ(Call(SELECT_WINDOW, owner), 0);
+    SendMessageA(oneHandle_, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Taken(), (Words{-5, 0, one_}));
 }
 
 TEST_F(WindowProcedure, ContextStackHoldsTenAndRefusesTheEleventh) {
