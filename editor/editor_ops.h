@@ -74,6 +74,7 @@ int RefitEditorWindows();
 int FitScreenWindow();
 void TakeDesignProperties();               // the panel block into the target's state
 void SetDesignProperties();
+void NameMenuInPanel();  // the menu block's name becomes the panel block's menu name
 void SetEditingProperties();
 int16_t PanelWord(int word);               // part B of the panel block
 void SetPanelWord(int word, int16_t v);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "editor/editor_ops.h"
+#include "editor/menu_editor.h"
 #include "runtime/display_ops.h"
 #include "runtime/function_codes.h"
 #include "runtime/object_store.h"
@@ -280,6 +281,13 @@ void SetDesignProperties() {
     SetPanelLetter(30, static_cast<uint8_t>(PanelLetter(30) | s.optionD));
     SetPanelLetter(19, s.optionE);
     WriteCursorKeysToPanel(Editor().panelBlock, s.cursorKeys);
+    if (PanelWord(13) != 0) NameMenuInPanel();
+}
+
+void NameMenuInPanel() {
+    const std::vector<uint8_t>& menu = Editor().menuBlock;
+    if (menu.size() < kMenuBlockName + kNameSize) return;
+    for (size_t i = 0; i < kNameSize; ++i) SetPanelLetter(8 + i, menu[kMenuBlockName + i]);
 }
 
 void SetEditingProperties() {

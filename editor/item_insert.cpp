@@ -327,7 +327,7 @@ int ToggleMenuBar() {
         BuildDefaultMenuBlock(e.menuBlock);
         ReadPanelBlock();
         SetPanelWord(13, -1);
-        for (size_t i = 0; i < kNameSize; ++i) SetPanelLetter(8 + i, e.menuBlock[22 + i]);
+        NameMenuInPanel();
         e.panelHasMenuBar = true;
         RefitEditorWindows();
         MakeMenuBarWindowCurrent();

@@ -35,6 +35,7 @@
 namespace kiv::editor {
 
 inline constexpr size_t kMenuBlockSize = 28840;
+inline constexpr size_t kMenuBlockName = 22;  // the menu's name in the block
 inline constexpr size_t kMenuLines = 600, kMenuLineSize = 47, kMenuTextSize = kMenuLines * kMenuLineSize;
 inline constexpr int kMenuLevels = 10;
 

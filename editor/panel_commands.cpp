@@ -57,7 +57,7 @@ int16_t DialogKey(const std::vector<uint8_t>& block) { return LoadI16(&block[2 +
 
 const Name kWorkWindow = MakeName("workwin");
 constexpr size_t kWindowBlockSize = 272, kWindowB = 2 + 10, kWindowC = kWindowB + 42, kWindowD = kWindowC + 38;
-constexpr size_t kMenuName = 22, kToolbarName = 57;
+constexpr size_t kMenuName = kMenuBlockName, kToolbarName = 57;
 
 // Whether the user's library holds a member of that name; no other open
 // library is asked (a search of all would find the editor's own members).
@@ -533,7 +533,6 @@ int SavePanel(int saveAs) {
     PanelBlockFor(e.editPanel);
     Run(GET_PANEL, e.panelBlock);
     const int16_t areas = PanelWord(5), dataLength = PanelWord(6);
-    if (e.panelHasMenuBar) std::memcpy(&e.panelBlock[kPanelC + 8], menu.data(), kNameSize);
     if (toolbar) std::memcpy(&e.panelBlock[kPanelC + kToolbarName], toolbarName.data(), kNameSize);
     const int written = WritePanelToLibrary(name, asNew);
     if (asNew && written == 0) RefitEditorWindows();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/call_interface.h"
+#include "runtime/menu_object.h"
 #include "runtime/panel_object.h"
 #include "tests/editor/builder_support.h"
 #include "tests/editor/editor_support.h"
@@ -234,6 +235,59 @@ TEST_F(PanelCommandsTest, TryInAFullStoreGivesTheToolbarItsDefinitionBack) {
     ASSERT_EQ(Call(GET_PANEL, panel), 0);
     EXPECT_EQ(panel.B(0), 1280);
     EXPECT_TRUE(AskedTexts().empty());
+}
+
+// The trial window's menu at the end of each trial converse: the menu its
+// record names ("" without a menu bar), whether that menu is held, and the
+// menu name of the panel conversed.
+struct TrialMenu {
+    std::string window, panel;
+    bool held;
+    bool operator==(const TrialMenu&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const TrialMenu& m) {
+    return o << "{" << m.window << ", " << m.panel << ", " << m.held << "}";
+}
+std::vector<TrialMenu> trialMenus;
+int16_t ConverseNotingTheMenu(uint8_t* block) {
+    const int16_t result = realConverse(block);
+    const CurrentPointerTable& t = CurrentPointers();
+    if (t.window.c.size() >= 24 && std::memcmp(t.window.c.data(), "M1      ", 8) == 0) {
+        TrialMenu m;
+        if (t.window.b.I16(wb::menuFlag) != 0) m.window.assign(reinterpret_cast<const char*>(t.window.c.data()) + 16, 8);
+        if (t.properties.c.size() >= 16) m.panel.assign(reinterpret_cast<const char*>(t.properties.c.data()) + 8, 8);
+        m.held = SelectWindowMenu() != nullptr;
+        trialMenus.push_back(m);
+    }
+    return result;
+}
+
+// A panel whose stored menu is missing from the library is edited with a
+// new empty menu; Try and Size show that menu, and the tried panel names it.
+TEST_F(PanelCommandsTest, TryAndSizeShowTheMenuTheEditorHolds) {
+    BuildLibraryOrFail("panel M1 size=30,6 menu=$menu009\nfield 1 at=1,1 width=10\nend\n", library_);
+    struct Case {
+        const char* what;
+        int command;
+        TrialMenu expected;  // a panel name of "" is not compared
+    } cases[] = {{"try", 121, {"$menu000", "$menu000", true}}, {"size", 122, {"$menu000", "", true}}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        trialMenus.clear();
+        realConverse = ReplaceHandlerForTests(CONVERSE, &ConverseNotingTheMenu);
+        // The first run opens M1; the next goes on with the session.
+        scripted::QueueEvents({Key(27), Command(static_cast<int16_t>(c.command)), Key(27)});
+        EditorBlock block(first ? "M1" : "", first ? "n" : "", {}, {}, first ? library_ : "");
+        const int16_t answer = RunEditor(block);
+        ReplaceHandlerForTests(CONVERSE, realConverse);
+        first = false;
+        ASSERT_EQ(answer, 0);
+        ASSERT_FALSE(trialMenus.empty());
+        TrialMenu seen = trialMenus.front();
+        if (c.expected.panel.empty()) seen.panel.clear();
+        EXPECT_EQ(seen, c.expected);
+    }
 }
 
 TEST_F(PanelCommandsTest, TryIsRefusedWhileTheProgramHasAWindowOfThePanelsName) {
