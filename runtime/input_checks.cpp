@@ -445,7 +445,7 @@ uint8_t GetOccurrenceInputState(int occurrence) {
                               : nullptr;
     // Without a StateArea byte the hidden flag decides; with one, the byte
     // does, and 0 or a letter not listed means the field's own state.
-    if (!byte) return (FieldRuntimeFlags(f.BaseId()) & kFieldHidden) ? 'h' : own;
+    if (!byte) return (FieldRuntimeFlags(f.Id()) & kFieldHidden) ? 'h' : own;
     switch (*byte) {
         case 'o':
         case 'y': return 'y';

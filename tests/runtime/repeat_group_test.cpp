@@ -14,6 +14,7 @@
 #include "runtime/build.h"
 #include "runtime/converse.h"
 #include "runtime/field_record.h"
+#include "runtime/input_checks.h"
 #include "runtime/panel_object.h"
 #include "runtime/repeat_group.h"
 #include "runtime/repeat_group_rows.h"
@@ -73,6 +74,31 @@ TEST_F(RepeatGroups, AFrameWithRoomForFourRowsGetsFourVisibleRowsOfOccurrences) 
         EXPECT_EQ(f.BaseId(), static_cast<int>(i % 3) + 1);
     }
     EXPECT_EQ(test::PanelFaults(), "");
+}
+
+// Each row's field has its own hidden flag: hiding the first row's field
+// hides no other row, and a hidden second row reads hidden on its own.
+TEST_F(RepeatGroups, ARowsHiddenFlagIsItsOwn) {
+    ASSERT_EQ(Set(Group()), 0);
+    int second = 0;
+    for (const auto& o : Occurrences())
+        if (o.base == 1 && o.occurrence == 2) second = o.id;
+    ASSERT_NE(second, 0);
+    struct Case {
+        const char* what;
+        int hidden;  // the field id whose flag is set
+        uint8_t first, secondState;
+    } cases[] = {{"the first row hidden", 1, 'h', 0}, {"the second row hidden", second, 0, 'h'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFieldRuntimeFlags(1, 0);
+        SetFieldRuntimeFlags(second, 0);
+        SetFieldRuntimeFlags(c.hidden, kFieldHidden);
+        ASSERT_EQ(SelectFieldById(1), 0);
+        EXPECT_EQ(GetOccurrenceInputState(-1), c.first);
+        ASSERT_EQ(SelectFieldById(static_cast<int16_t>(second)), 0);
+        EXPECT_EQ(GetOccurrenceInputState(-1), c.secondState);
+    }
 }
 
 TEST_F(RepeatGroups, RowSpacingAndColumnsPlaceTheOccurrences) {
