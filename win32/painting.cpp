@@ -360,10 +360,13 @@ BOOL LockWindowUpdate(HWND hwnd) {
         if (!Win(hwnd) || (p.locked && p.locked != hwnd)) return FALSE;
         p.locked = hwnd;
         p.drawnWhileLocked = false;
+        // What may be drawn changed: no region worked out before stays in use.
+        GeometryChanged();
         return TRUE;
     }
     HWND was = p.locked;
     p.locked = 0;
+    GeometryChanged();
     // What was drawn while locked was lost: the window paints again.
     if (Window* w = Win(was); w && p.drawnWhileLocked) InvalidateWhole(*w);
     p.drawnWhileLocked = false;

@@ -272,6 +272,30 @@ TEST_F(Painting, ALockedWindowDrawsOnlyThroughALockContext) {
     EXPECT_TRUE(PeekMessageA(&m, 0, WM_PAINT, WM_PAINT, PM_NOREMOVE));
 }
 
+// A context kept across the lock and the unlock: what it may draw follows
+// the lock at once, not only the next change of the window tree.
+TEST_F(Painting, AKeptContextFollowsTheLockAndTheUnlock) {
+    HWND w = Make("W", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30);
+    hl::RunUntilIdle();
+    HDC dc = GetDC(w);
+    RECT r;
+    GetClientRect(w, &r);
+    auto fill = [&](COLORREF c) {
+        HBRUSH b = CreateSolidBrush(c);
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+    };
+    fill(kGreen);
+    ASSERT_EQ(Count(w, kGreen), 40 * 30);
+    ASSERT_TRUE(LockWindowUpdate(w));
+    fill(kRed);
+    EXPECT_EQ(Count(w, kRed), 0) << "nothing reaches a locked window";
+    LockWindowUpdate(0);
+    fill(kBlue);
+    EXPECT_EQ(Count(w, kBlue), 40 * 30) << "the unlocked window is drawn whole again";
+    ReleaseDC(w, dc);
+}
+
 TEST_F(Painting, TheFrameShowsTheCaptionInTheActivationColour) {
     HWND a = Make("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
     hl::RunUntilIdle();
