@@ -321,6 +321,7 @@ void CopyBlockIntoRecord(ElementRecord r, const CompositeBlock& b, bool existing
     const int16_t number = r.PartB().I16(wb::number);
     const uint32_t handle = r.PartB().U32(wb::handle), menuHandle = r.PartB().U32(wb::menuHandle);
     const uint8_t paint = r.PartC().Byte(wc::paint), paint2 = r.PartC().Byte(wc::paint2);
+    const uint8_t hasMenu = r.PartC().Byte(wc::flags) & kWindowHasMenu;
     CopyPart(r.PartB(), b.PartB());
     CopyPart(r.PartC(), b.PartC());
     r.PartD().Fill(0);
@@ -334,6 +335,11 @@ void CopyBlockIntoRecord(ElementRecord r, const CompositeBlock& b, bool existing
     r.PartB().SetU32(wb::menuHandle, existing ? menuHandle : 0);
     if (existing && paint) r.PartC().SetByte(wc::paint, paint);
     r.PartC().SetByte(wc::paint2, existing ? paint2 : 0);
+    // Whether the window has its menu is the menu calls' to say, not the block's.
+    if (existing) {
+        const uint8_t flags = r.PartC().Byte(wc::flags);
+        r.PartC().SetByte(wc::flags, static_cast<uint8_t>((flags & ~kWindowHasMenu) | hasMenu));
+    }
 }
 
 // A size given in hundredths (option 2) becomes cells.

@@ -61,6 +61,20 @@ protected:
         for (char c : s) scripted::QueueEvent(Character(static_cast<uint8_t>(c)));
     }
     std::string Data(size_t at, size_t n) const { return std::string(data.begin() + at, data.begin() + at + n); }
+    // The window's menu "MENU": item 11 on F5, item 12 an option item on F6.
+    static void SetMenuOnF5AndF6() {
+        test::Block menu({0, 2, 18, 44, 6, 2, 14, 4, 10}, 44);
+        menu.SetB(0, 2);
+        menu.SetC(0, "MENU    ");
+        const size_t at = menu.DAt();
+        StoreI16(&menu.bytes[at], 11);
+        StoreI16(&menu.bytes[at + 4], kF5);
+        StoreI16(&menu.bytes[at + 22], 12);
+        StoreI16(&menu.bytes[at + 22 + 4], kF5 + 1);
+        menu.bytes[at + 22 + 6] = 'o';
+        ASSERT_EQ(Call(SET_MENU, menu), 0);
+    }
+    static constexpr int16_t kF5 = 319;
     int WaitCalls() const { return static_cast<int>(scripted::CallsNamed({"WaitForEvent"}).size()); }
 
     std::vector<char> data;
@@ -353,18 +367,8 @@ TEST_F(Converse, HelpCommandIsServedAndTheConverseGoesOn) {
 // A key that is no exit key but a menu item's accelerator ends the converse
 // as that item's command, as long as the window has the menu.
 TEST_F(Converse, AMenuAcceleratorActsWhileTheWindowHasTheMenu) {
-    constexpr int16_t kF5 = 319;
     MakePanel({Text(1, 1, 2, "NAME", 8, 0)});
-    test::Block menu({0, 2, 18, 44, 6, 2, 14, 4, 10}, 44);
-    menu.SetB(0, 2);
-    menu.SetC(0, "MENU    ");
-    const size_t at = menu.DAt();
-    StoreI16(&menu.bytes[at], 11);  // item 11, F5
-    StoreI16(&menu.bytes[at + 4], kF5);
-    StoreI16(&menu.bytes[at + 22], 12);  // item 12, an option item on F6
-    StoreI16(&menu.bytes[at + 22 + 4], kF5 + 1);
-    menu.bytes[at + 22 + 6] = 'o';
-    ASSERT_EQ(Call(SET_MENU, menu), 0);
+    SetMenuOnF5AndF6();
     struct Case {
         int16_t key;
         int16_t command;
@@ -383,6 +387,29 @@ TEST_F(Converse, AMenuAcceleratorActsWhileTheWindowHasTheMenu) {
     ConverseBlock b;
     ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
     EXPECT_EQ(b.W(cv::keyCode), kF1) << "without the menu F5 does nothing";
+}
+
+// A program that sets its window from a block of its own, naming the menu
+// it gave the window, keeps the menu's accelerators: the mark that the
+// window has its menu is the runtime's.
+TEST_F(Converse, SetWindowFromAFreshBlockKeepsTheMenusAccelerators) {
+    MakePanel({Text(1, 1, 2, "NAME", 8, 0)});
+    SetMenuOnF5AndF6();
+    const ByteView c = CurrentPointers().window.c;
+    const std::string name(reinterpret_cast<const char*>(c.data()), 8);
+    test::Block fresh = test::WindowBlock(name, 40, 10);
+    fresh.SetB(wb::menuFlag / 2, -1);
+    fresh.SetC(wc::panel, "ORDER   ");
+    fresh.SetC(wc::menu, "MENU    ");
+    ASSERT_EQ(Call(SET_WINDOW, fresh), 0);
+    test::Block got = test::WindowBlock(name, 0, 0);
+    ASSERT_EQ(Call(GET_WINDOW, got), 0);
+    EXPECT_EQ(got.C(wc::flags) & kWindowHasMenu, kWindowHasMenu);
+    scripted::QueueEvent(Key(kF5));
+    ConverseBlock b;
+    ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+    EXPECT_EQ(b.W(cv::keyCode), MENU_EVENT);
+    EXPECT_EQ(b.W(cv::commandValue), 11);
 }
 
 TEST_F(Converse, ANestedConverseLeavesTheOuterOneAsItWas) {
