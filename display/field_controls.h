@@ -64,7 +64,9 @@ HPALETTE SharedImagePalette();  // the palette the images share, 0 until one is 
 int DrawEmptyImage();  // the hatched placeholder over the current image field
 int FindImageSlot(ByteView name);  // the cache slot of the name's image, -1 when none
 uint32_t ImageSlotHandle(int slot);
-// Draws the current image field pressed (1) or released (0).
+// The current image field pressed (1), released (0), or let go without a
+// release (-1, the pointer left it). A release after its press changes the
+// selection of a radio (3) or check-box (4) image.
 int ClickImageField(int16_t pressed);
 
 }  // namespace kiv

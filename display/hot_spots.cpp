@@ -424,7 +424,8 @@ uint8_t HotSpotAction(HWND window, int code) {
                         Cp().PendingEvent = key;
                     }
                 }
-                ClickImageField(0);
+                // Only a release picks the image; a pointer that left it lets it go.
+                ClickImageField(code == 1 ? 0 : -1);
                 hot.pressed = 0;
             } else if (code == 2) {
                 hot.doubleClick = 1;

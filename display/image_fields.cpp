@@ -43,8 +43,10 @@
 #include "runtime/field_navigation.h"
 #include "runtime/field_ops.h"
 #include "runtime/field_record.h"
+#include "runtime/group_record.h"
 #include "runtime/file_layer.h"
 #include "runtime/input_checks.h"
+#include "runtime/panel_object.h"
 #include "runtime/view_geometry.h"
 #include "runtime/window_list.h"
 
@@ -447,6 +449,12 @@ void DrawButtonImageCell(const ImageSlot& s, RECT& face, ByteView name, int* sou
     face.bottom = face.top + drawH;
 }
 
+// The image field a press went to, until its release.
+struct PressedImage {
+    int16_t window = 0, field = 0;
+};
+PressedImage pressedImage;
+
 }  // namespace
 
 int LoadFieldImage(ByteView name) {
@@ -636,14 +644,42 @@ int DrawImageField(ByteView name, int16_t pressed) {
 }
 
 int ClickImageField(int16_t pressed) {
+    const FieldView f = CurrentField();
+    if (!f.Exists()) return 0;
     char form = 0;
     const ByteView value = GetFieldValue(&form);
     const uint8_t kind = ImageKind();
     const bool twoImages = kind == 0 || kind == 1;
+    // A release counts only on the field this window's press went to: a
+    // pointer that left it, or a press elsewhere, changes no selection.
+    const PressedImage here{CurrentWindowNumber(), f.Id()};
+    const bool armed = pressedImage.window == here.window && pressedImage.field == here.field;
+    pressedImage = pressed == 1 ? here : PressedImage{};
     // A plain image without a pressed one does not change on a click.
     if (twoImages && value.size() <= kPressedImageAt) return 0;
-    const ByteView name = value.From(twoImages && pressed ? kPressedImageAt : kImageNameAt);
-    return DrawImageField(name, pressed);
+    const ByteView name = value.From(twoImages && pressed == 1 ? kPressedImageAt : kImageNameAt);
+    if (kind != 3 && kind != 4) return DrawImageField(name, pressed == 1);
+    if (pressed == 1) return DrawImageField(name, 1);
+    const int occurrence = std::max<int>(f.Number(fb::occurrence), 1);
+    if (pressed == 0 && armed) {
+        bool select = true;
+        if (kind == 4) {
+            select = IsFieldSelected(occurrence) == 0;
+        } else if (f.Number(fb::groupId) != 0) {
+            const int previous = ClearGroupSelection();
+            // The image that lost the selection is drawn raised again.
+            if (previous != 0 && previous != f.Id() && SelectFieldById(static_cast<int16_t>(previous)) == 0) {
+                const FieldView other = CurrentField();
+                if (other.Letter(fc::controlKind) == 'i' && other.Letter(fc::dataClass) == 3) {
+                    char otherForm = 0;
+                    DrawImageField(GetFieldValue(&otherForm).From(kImageNameAt), 0);
+                }
+                SelectFieldById(f.Id());
+            }
+        }
+        SetSelectionState(select ? 1 : 0, occurrence);
+    }
+    return DrawImageField(name, IsFieldSelected(occurrence) != 0);
 }
 
 int FindImageSlot(ByteView name) {

@@ -585,7 +585,7 @@ int CheckWindowInput(HWND window) {
     if (!ConverseRunning() || ConverseLetter(98) == 0) return 0;
     const int16_t before = CurrentNumberOrZero(), beforeOwner = before ? CompanionOwnerNumber() : 0;
     if (PushWindowContext(window) != 0) return 0;
-    if (ConverseSwitchLetter() != 0) return 1;
+    if (GetConverseSwitchOption() != 0) return 1;
     // Without window switches input still goes between a window and its
     // companion, whichever of the two was current.
     const int16_t here = CurrentNumberOrZero();

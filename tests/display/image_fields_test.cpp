@@ -15,6 +15,8 @@
 
 #include "display/bitmap_file.h"
 #include "runtime/field_display.h"
+#include "runtime/field_ops.h"
+#include "runtime/panel_object.h"
 #include "tests/display/control_test_support.h"
 #include "tests/display/drawing_test_support.h"
 
@@ -258,6 +260,72 @@ TEST_F(ImageFields, ButtonCellsAndPressedImagesAreReadAfterTheName) {
     EXPECT_EQ(Pixel(8 + 3, 64 + 2), RGB(255, 255, 0)) << "pressed";
     ClickImageField(0);
     EXPECT_EQ(Pixel(8 + 3, 64 + 2), RGB(0, 0, 255)) << "released";
+}
+
+// Radio (3) and check-box (4) images change their selection when a press on
+// them is released, and are drawn in their new state: pressed while
+// selected. A radio image takes the selection from the others of its group.
+TEST_F(ImageFields, RadioAndCheckBoxImagesChangeTheirSelectionOnTheirRelease) {
+    Write("FACE.BMP", Bmp{.width = 8, .height = 8, .pixels = {0xFF0000}}.Build());
+    const std::string value = "        FACE.BMP";
+    auto image = [&](int id, uint8_t kind, int row, int group) {
+        Add(Field(id, 'i', row, 1, 16).Number(fb::heightTenths, 20).Number(fb::groupId, static_cast<int16_t>(group))
+                .Number(fb::areaIndex, static_cast<int16_t>(id)).Letter(fc::dataClass, kind)
+                .Letter(fc::borderStyle, 's').Piece(3, value));
+    };
+    image(1, 3, 1, 1);
+    image(2, 3, 4, 1);
+    image(3, 4, 7, 0);
+    // The first show writes each one's state: 'n', none selected.
+    uint8_t controls[3] = {' ', ' ', ' '};
+    BindPanelArea(kRuntimeControlArea, controls);
+    for (int16_t id = 1; id <= 3; ++id) {
+        ASSERT_EQ(SelectFieldById(id), 0);
+        ShowFieldValue();
+        RepaintField();
+    }
+    ASSERT_EQ(std::string(reinterpret_cast<char*>(controls), 3), "nnn");
+    // The left edge of the face: light while raised, shadow while pressed.
+    auto pressedLook = [&](int id) {
+        const COLORREF edge = Pixel(8, 16 * (id == 1 ? 1 : id == 2 ? 4 : 7) + 5);
+        EXPECT_TRUE(edge == GetSysColor(COLOR_BTNSHADOW) || edge == GetSysColor(COLOR_BTNHIGHLIGHT));
+        return edge == GetSysColor(COLOR_BTNSHADOW);
+    };
+    auto selected = [](int id) {
+        EXPECT_EQ(SelectFieldById(static_cast<int16_t>(id)), 0);
+        return IsFieldSelected(1) != 0;
+    };
+    enum Act { kClick, kPressAndLeave, kReleaseOnly };
+    struct Step {
+        const char* what;
+        int field;
+        Act act;
+        bool one, two, three;  // selected (and drawn pressed) afterwards
+        const char* controls;  // the ControlArea bytes
+    } steps[] = {
+        {"a radio image clicked", 1, kClick, true, false, false, "ynn"},
+        {"the other radio image of its group", 2, kClick, false, true, false, "nyn"},
+        {"the check-box image", 3, kClick, false, true, true, "nyy"},
+        {"the check-box image again", 3, kClick, false, true, false, "nyn"},
+        {"a press the pointer took off the image", 3, kPressAndLeave, false, true, false, "nyn"},
+        {"a release without its press", 1, kReleaseOnly, false, true, false, "nyn"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_EQ(SelectFieldById(static_cast<int16_t>(s.field)), 0);
+        if (s.act != kReleaseOnly) {
+            ClickImageField(1);
+            EXPECT_TRUE(pressedLook(s.field)) << "drawn pressed while the button is down";
+        }
+        if (s.act == kPressAndLeave) ClickImageField(-1);
+        ClickImageField(0);
+        const bool want[3] = {s.one, s.two, s.three};
+        for (int id = 1; id <= 3; ++id) {
+            EXPECT_EQ(selected(id), want[id - 1]) << id;
+            EXPECT_EQ(pressedLook(id), want[id - 1]) << id;
+        }
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(controls), 3), s.controls);
+    }
 }
 
 TEST_F(ImageFields, StatedSizeZeroIsReadWhole) {
