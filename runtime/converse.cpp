@@ -448,7 +448,8 @@ int ChooseStartField(int options, int first) {
                 }
             }
             if (id != 0) {
-                SelectFieldById(id);
+                // Selected just above. A state query that grew TabOrder selected it
+                // again itself, so the selection holds.
                 SetWord(cv::cursorFieldId, id);
                 const FieldView f = CurrentField();
                 t.CursorRow = f.Number(fb::row);

@@ -435,9 +435,10 @@ int InsertFieldInTabOrder(int id) {
 
 namespace {
 // The TabOrder walk of both directions (step +1 or -1).
+// Candidates are read by id, not selected: the current field stays as it was,
+// and a growth of TabOrder by a state query selects it again itself.
 int WalkTabOrder(int fieldId, int step) {
     if (TabOrderCount() == 0) return 0;
-    const KeepCurrentField keep;
     int start = std::max(FindInTabOrder(fieldId), 0);
     const int startId = TabOrderEntry(start);
     int index = start;
@@ -456,8 +457,9 @@ int WalkTabOrder(int fieldId, int step) {
         }
         if (index == start) break;
         const int id = TabOrderEntry(index);
-        if (id == 0 || SelectFieldById(id) != 0) continue;
-        const bool enterable = GetFieldNavigationState() != 'y';
+        const FieldView candidate = FieldById(id);
+        if (!candidate.Exists()) continue;
+        const bool enterable = FieldNavigationStateOf(candidate) != 'y';
         if (TabOrderCount() != count) {
             // The state query entered a display-only field: find the places again.
             index = FindInTabOrder(id);
@@ -465,9 +467,7 @@ int WalkTabOrder(int fieldId, int step) {
         }
         if (enterable) break;
     }
-    const int result = TabOrderEntry(index);
-    keep.Restore(false);
-    return result;
+    return TabOrderEntry(index);
 }
 }  // namespace
 

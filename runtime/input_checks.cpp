@@ -435,8 +435,7 @@ bool HasSavedInput() { return SavedInputHeld(); }
 // The saved text may be a secure field's: never left behind.
 void ClearSavedInput() { std::memset(savedInputArea, 0, sizeof savedInputArea); }
 
-uint8_t GetOccurrenceInputState(int occurrence) {
-    const FieldView f = CurrentField();
+uint8_t OccurrenceInputStateOf(const FieldView& f, int occurrence) {
     const uint8_t own = f.Letter(fc::inputState);
     if (occurrence < 0) occurrence = std::max<int>(f.Number(fb::occurrence), 1);
     // Repeat-group occurrences keep their states in the group's own buffers.
@@ -465,15 +464,19 @@ uint8_t GetOccurrenceInputState(int occurrence) {
     }
 }
 
+uint8_t GetOccurrenceInputState(int occurrence) { return OccurrenceInputStateOf(CurrentField(), occurrence); }
+
 uint8_t GetFieldInputState() {
     const uint8_t state = GetOccurrenceInputState(-1);
     return state == 'h' ? 'g' : state;
 }
 
-uint8_t GetFieldNavigationState() {
-    const uint8_t state = GetFieldInputState();
-    return state == 'g' ? 'y' : state;
+uint8_t FieldNavigationStateOf(const FieldView& f) {
+    const uint8_t state = OccurrenceInputStateOf(f, -1);
+    return state == 'h' || state == 'g' ? 'y' : state;
 }
+
+uint8_t GetFieldNavigationState() { return FieldNavigationStateOf(CurrentField()); }
 
 ByteView GetTodayAsDateValue() {
     const PictureField p = CurrentPictureField();

@@ -25,6 +25,8 @@
 
 namespace kiv {
 
+class FieldView;
+
 // ConverseActionCode flags that the checks read and change.
 inline constexpr int ACT_NO_CHECK = 0x800;
 
@@ -86,6 +88,9 @@ void ClearSavedInput();
 uint8_t GetOccurrenceInputState(int occurrence);
 uint8_t GetFieldInputState();       // 'h' reported as 'g'
 uint8_t GetFieldNavigationState();  // 'g' and 'h' reported as 'y'
+// The same for a field read by id, without selecting it.
+uint8_t OccurrenceInputStateOf(const FieldView& f, int occurrence);
+uint8_t FieldNavigationStateOf(const FieldView& f);
 
 // Today as the stored value of the current date field (by its picture letters
 // and the panel's date order); the view lives until the next call.

@@ -208,6 +208,34 @@ TEST_F(Converse, StartFieldByIdTabPositionNumberAndName) {
     }
 }
 
+TEST_F(Converse, AFieldOpenedByItsStateByteIsStartedOnAndWalkedFrom) {
+    // CODE is display only until its StateArea byte opens it: choosing it as
+    // the start enters it in TabOrder, which grows the panel under the choice.
+    auto withArea = [](FieldBytes f, int area) {
+        return f.Number(fb::areaIndex, area)
+            .Letter(fc::layoutFlags, kLayoutOwnDataOffset | kLayoutDataLength | kLayoutOwnAreaIndex);
+    };
+    MakePanel({withArea(Text(1, 1, 2, "NAME", 8, 0), 1),
+               withArea(Text(2, 2, 2, "CODE", 4, 8).Letter(fc::inputState, 'y'), 2),
+               withArea(Text(3, 3, 2, "CITY", 8, 12), 3)});
+    uint8_t states[3] = {0, 'i', 0};
+    Call(BIND_STATE_AREA, states);
+    Type("XY");
+    scripted::QueueEvent(Key(kTab));
+    Type("Rome");
+    scripted::QueueEvent(Key(kTab));
+    Type("Ann");
+    scripted::QueueEvent(Key(kF1));
+    ConverseBlock b;
+    b.SetW(cv::cursorFieldId, 2);
+    ASSERT_EQ(Call(CONVERSE, b.bytes.data()), 0);
+    EXPECT_EQ(Data(0, 20), "Ann     XY  Rome    ");
+    EXPECT_EQ(b.W(cv::cursorFieldId), 1);
+    EXPECT_EQ(b.W(cv::cursorTabPosition), 1);
+    EXPECT_EQ(b.W(cv::lastFieldId), 1);
+    EXPECT_EQ(b.CText(cc::lastFieldName, 4), "NAME");
+}
+
 TEST_F(Converse, AShortBlockIsReadAndWrittenOnlyWithinItsParts) {
     MakePanel({Text(1, 1, 2, "NAME", 8, 0)});
     Type("z");

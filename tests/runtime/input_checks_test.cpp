@@ -383,6 +383,11 @@ TEST_F(InputStates, TheStateAreaByteDecidesOverTheHiddenFlag) {
         EXPECT_EQ(GetOccurrenceInputState(-1), c.state);
         EXPECT_EQ(GetFieldInputState(), c.input);
         EXPECT_EQ(GetFieldNavigationState(), c.navigation);
+        // Read by id, with no field selected, it is the same.
+        const FieldView f = FieldById(1);
+        ClearCurrentField();
+        EXPECT_EQ(OccurrenceInputStateOf(f, -1), c.state);
+        EXPECT_EQ(FieldNavigationStateOf(f), c.navigation);
         TearDown();
     }
 }
