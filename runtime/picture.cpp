@@ -118,6 +118,7 @@ struct CompiledPicture {
     ExpandedPicture e;
     bool beginsWithX = false;
     bool floating = false;  // zero suppression with a '$' first or second
+    bool onlyX = false;     // every position an 'X': typed text is stored as it stands
     int runCount = 0;
     PictureRun runs[kPictureLimit];
 };
@@ -132,7 +133,9 @@ void CompileRuns(CompiledPicture& c, bool measured, bool date) {
     c.floating = e.zeroSuppressionEnd >= 0 && e.length > 0 &&
                  (e.text[0] == '$' || (e.length > 1 && e.text[1] == '$'));
     c.runCount = 0;
+    c.onlyX = false;
     if (measured) return;
+    c.onlyX = std::all_of(e.text, e.text + e.length, [](uint8_t p) { return Upper(p) == 'X'; });
     // The sign stands at one place, or two for "CR" and "DB".
     int signEnd = e.signPosition;
     if (signEnd >= 0 && signEnd + 1 < e.length && (Upper(e.text[signEnd]) == 'C' || Upper(e.text[signEnd]) == 'D'))
@@ -250,6 +253,7 @@ const CompiledPicture& PictureForInput(const PictureField& f) {
     for (int i = 0; i < e.length; ++i) e.inputPositions[i] = static_cast<uint16_t>(i);
     scratch.beginsWithX = e.length > 0;
     scratch.floating = false;
+    scratch.onlyX = true;
     scratch.runCount = 0;
     return scratch;
 }
@@ -493,11 +497,23 @@ int DeEditNumber(const PictureField& f, const ExpandedPicture& e, const uint8_t*
     return length;
 }
 
-int DeEditText(const PictureField& f, const ExpandedPicture& e, const uint8_t* text, int stored,
+int DeEditText(const PictureField& f, const CompiledPicture& c, const uint8_t* text, int stored,
                char form, ByteView out) {
+    const ExpandedPicture& e = c.e;
     bool validate = form == 'v';
     bool date = IsDate(f);
     uint8_t pad = GetFieldPadCharacter(f);
+    // 'X' positions of a text field check nothing and take the typed
+    // characters in turn, a blank as the pad.
+    if (c.onlyX && !date && !IsNumeric(f) && out.Holds(0, static_cast<size_t>(std::max(stored, 0)))) {
+        const int n = std::clamp(e.length, 0, std::max(stored, 0));
+        uint8_t* to = out.data();
+        if (pad == ' ') CopyShort(to, text, n);
+        else
+            for (int i = 0; i < n; ++i) to[i] = text[i] == ' ' ? pad : text[i];
+        if (stored > n) std::memset(to + n, pad, static_cast<size_t>(stored - n));
+        return stored;
+    }
     int months = 0, days = 0, years = 0;
     if (date) CountDatePictureLetters(e.text, ScanWidth(f, e), &months, &days, &years);
     uint8_t fill = date && f.dateOrder == '/' ? '/' : pad;
@@ -767,8 +783,15 @@ void PlaceDigitsFromTheLeft(const Edit& x) {
     for (int r = 0; r < x.c.runCount; ++r) {
         const PictureRun& run = x.c.runs[r];
         if (!IsInputRun(run)) continue;
-        for (int pos = run.start; pos < run.start + run.count; ++pos, ++next)
-            x.t[pos] = next < x.n ? Padded(x.v[next], x.pad) : x.pad;
+        // A run takes the value's next characters, the pad past its end; a
+        // blank pad leaves them as they stand, so they go over in one copy.
+        uint8_t* to = x.t + run.start;
+        const int taken = std::clamp(x.n - next, 0, static_cast<int>(run.count));
+        if (x.pad == ' ') CopyShort(to, x.v + next, taken);
+        else
+            for (int i = 0; i < taken; ++i) to[i] = Padded(x.v[next + i], x.pad);
+        for (int i = taken; i < run.count; ++i) to[i] = x.pad;
+        next += run.count;
     }
 }
 
@@ -924,7 +947,7 @@ int DeEditFieldInput(const PictureField& f, const uint8_t* typed, int typedLengt
     }
     if (IsNumeric(f) && f.specialFormat != 'y' && !p.beginsWithX && !IsFreeTextField(f))
         return DeEditNumber(f, e, text, ScanWidth(f, e), length, form, stored);
-    return DeEditText(f, e, text, length, form, stored);
+    return DeEditText(f, p, text, length, form, stored);
 }
 
 int BuildCobolPicture(const PictureField& f, ByteView out) {

@@ -292,6 +292,24 @@ TEST(PictureDisplay, TextJustificationAndPerPositionPictures) {
     EXPECT_EQ(literal.Show("7Q"), "7(2)Q");
     FieldFixture numericText("X(4)", 'n');  // a numeric field with an 'X' picture is text
     EXPECT_EQ(numericText.Show("12"), "1200");
+    // Text fills the input positions in turn, around the literals.
+    struct Case {
+        std::string picture, value;
+        uint8_t pad;
+        std::string shown;
+    } cases[] = {
+        {"XX-XXX", "abcd", 0, "ab-cd "},
+        {"XX-XXX", "a cd", '_', "a_-cd_"},
+        {"XX-XX", "abcdefg", 0, "ab-cd"},
+        {"xx/x", "", '*', "**/*"},
+        {"X(20)", "a longer value here", '.', "a.longer.value.here."},
+    };
+    for (const Case& c : cases) {
+        FieldFixture x(c.picture, 0);
+        x.f.padCharacter = c.pad;
+        SCOPED_TRACE(c.picture + " <- '" + c.value + "'");
+        EXPECT_EQ(x.Show(c.value), c.shown);
+    }
 }
 
 TEST(PictureDisplay, CodePageOfProgramData) {
@@ -425,6 +443,11 @@ TEST(PictureDeEdit, TextInput) {
         {"X(4)", "ab  ", 0, '_', 'v', "ab__"},
         {"X(4)", "12a ", 'n', 0, 'v', "#-1"},  // text picture of a numeric field
         {"XX-XX", "ab-cd", 0, 0, 'v', "abcd"},
+        // Pictures of 'X' alone store the typed text as it stands.
+        {"xX(2)x", "a bC", 0, '_', 'v', "a_bC"},
+        {"X(3)", "a", 0, '*', 'p', "a**"},  // typed text shorter than the picture
+        {"X(3)", "ab?", 0, 0, 'v', "ab?"},
+        {"XXXX", "12ab", 'd', 0, 'v', "#-7"},  // a date field's 'X' still takes digits only
     };
     for (const Case& c : cases) {
         FieldFixture x(c.picture, c.dataClass);
@@ -441,6 +464,14 @@ TEST(PictureDeEdit, TextInput) {
     FieldFixture code("X(3)", 0);
     code.f.national.codePageMode = 1;
     EXPECT_EQ(code.Store("\xFC\xA7z", 'p'), "\x81\x15z");
+    // A stored length beyond the picture is padded, one short of it cut.
+    FieldFixture longer("X(3)", 0);
+    longer.f.layoutFlags = 2;
+    longer.f.dataLength = 5;
+    longer.f.padCharacter = '_';
+    EXPECT_EQ(longer.Store("a c", 'p'), "a_c__");
+    longer.f.dataLength = 2;
+    EXPECT_EQ(longer.Store("abc", 'p'), "ab");
 }
 
 TEST(PictureDates, OrdersDisplayAndStorage) {
