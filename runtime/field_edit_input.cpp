@@ -177,7 +177,6 @@ void LoadValueText(const PictureField& edited, uint8_t* text, int width) {
     char form = 0;
     const ByteView value = GetFieldValue(&form);
     ScratchBytes<kEditBufferSize> copy(value.data(), value.size());
-    std::memset(text, ' ', static_cast<size_t>(width));
     EditValueForDisplay(edited, copy.data(), static_cast<int>(copy.size()), form, ByteView(text, static_cast<size_t>(width)));
 }
 
@@ -305,7 +304,7 @@ int StoreFieldInput(ByteView text) {
     CurrentPointers().repeatGroup = group;
     const bool hasItem = length > 0 && item.size() == length;
     const PictureField p = MakePictureField(f);
-    ScratchBytes<kEditBufferSize> stored(std::max<size_t>(length, kEditBufferSize), ' ');
+    ScratchBytes<kEditBufferSize> stored(std::max<size_t>(length, kEditBufferSize));  // written by the de-edit
     const int n = DeEditFieldInput(p, text.data(), static_cast<int>(text.size()), 'p',
                                    ByteView(stored.data(), stored.size()));
     if (n < 0) return -1;

@@ -404,8 +404,7 @@ int ValidateField(ByteView text, int* action, int* cursor, int* firstShown, int 
         if (TrimmedSize(text.Sub(0, kDisplayTextSize)) > static_cast<size_t>(width)) return refuse(kMsgTooLong);
     }
     // The stored form, as the program would receive it.
-    uint8_t scratch[kPictureLimit + 2];
-    std::memset(scratch, 0, sizeof scratch);
+    uint8_t scratch[kPictureLimit + 2];  // the de-edit writes all it returns
     const int stored = DeEditFieldInput(picture, shown.data(), static_cast<int>(shown.size()), 'v',
                                         ByteView(scratch, sizeof scratch));
     if (stored < 0) return refuse(-stored);

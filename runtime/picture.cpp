@@ -508,7 +508,7 @@ int DeEditText(const PictureField& f, const CompiledPicture& c, const uint8_t* t
     if (c.onlyX && !date && !IsNumeric(f) && out.Holds(0, static_cast<size_t>(std::max(stored, 0)))) {
         const int n = std::clamp(e.length, 0, std::max(stored, 0));
         uint8_t* to = out.data();
-        if (pad == ' ') CopyShort(to, text, n);
+        if (pad == ' ') CopyKnown(to, text, n);
         else
             for (int i = 0; i < n; ++i) to[i] = text[i] == ' ' ? pad : text[i];
         if (stored > n) std::memset(to + n, pad, static_cast<size_t>(stored - n));
@@ -787,7 +787,7 @@ void PlaceDigitsFromTheLeft(const Edit& x) {
         // blank pad leaves them as they stand, so they go over in one copy.
         uint8_t* to = x.t + run.start;
         const int taken = std::clamp(x.n - next, 0, static_cast<int>(run.count));
-        if (x.pad == ' ') CopyShort(to, x.v + next, taken);
+        if (x.pad == ' ') CopyKnown(to, x.v + next, taken);
         else
             for (int i = 0; i < taken; ++i) to[i] = Padded(x.v[next + i], x.pad);
         for (int i = taken; i < run.count; ++i) to[i] = x.pad;

@@ -100,7 +100,8 @@ int EditValueForDisplay(const PictureField& field, uint8_t* value, int length, c
                         ByteView text);
 
 // Typed text (as long as the expanded picture) into the stored form. Returns
-// the stored length, or in validation one of the negative numbers above.
+// the stored length, or in validation one of the negative numbers above; every
+// byte of stored[0, length) that the view holds is written.
 // With no output buffer it only returns the stored length; with no typed text
 // it writes the COBOL PICTURE of the stored form and returns its length.
 int DeEditFieldInput(const PictureField& field, const uint8_t* typed, int typedLength, char form,

@@ -12,6 +12,10 @@ namespace kiv {
 template <size_t N>
 class ScratchBytes {
 public:
+    // Left unwritten, for a writer that fills what is read.
+    explicit ScratchBytes(size_t n) : size_(n) {
+        if (n > N) heap_.resize(n);
+    }
     ScratchBytes(size_t n, uint8_t fill) : size_(n) {
         if (n > N) heap_.assign(n, fill);
         else std::memset(local_, fill, n);

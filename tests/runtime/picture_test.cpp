@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -403,6 +404,54 @@ TEST(PictureDeEdit, OptionsChangeTheStoredForm) {
     longer.f.dataLength = 6;
     EXPECT_EQ(longer.Store(" 12", 'p'), "000012");
     EXPECT_EQ(longer.Store(" 12", 'v'), "012");  // only program data is dataLength long
+}
+
+// Callers read the stored form out of buffers they never cleared: whatever a
+// buffer held before, the bytes returned are the same.
+TEST(PictureDeEdit, EveryStoredByteIsWrittenWhateverTheBufferHeld) {
+    struct Case {
+        std::string picture;
+        uint8_t dataClass;
+        std::string typed;
+        char form;
+        uint8_t layoutFlags = 0;
+        int dataLength = 0;
+        bool separateSign = false;
+        uint8_t zeroFill = 0, dateOrder = 0;
+    } cases[] = {
+        {"ZZZZ9.99", 'n', "  12.5  ", 'v'},
+        {"ZZZZ9.99", 'n', "  12.5  ", 'p', 2, 6},
+        {"ZZZZ9.99", 'n', "  12.5  ", 'p', 2, 11},
+        {"ZZ9.99-", 'n', " 12.34-", 'p', 0, 0, true},
+        {"ZZ9-", 'n', " 12-", 'p'},
+        {"ZZ9", 'n', "   ", 'v', 0, 0, false, 'n'},
+        {"X(12)", 0, "SMITH", 'v'},
+        {"X(4)", 0, "abcd", 'p', 2, 9},
+        {"XX-XX", 0, "ab-cd", 'p', 2, 7},
+        {"AAA", 0, "a b", 'v'},
+        {"MM/DD/YYYY", 'd', "12/31/1999", 'v'},
+        {"MM/DD/YYYY", 'd', "12/31/1999", 'p', 0, 0, false, 0, '/'},
+        {"", 0, "ab", 'p', 2, 5},
+    };
+    for (const Case& c : cases) {
+        FieldFixture x(c.picture, c.dataClass);
+        if (c.picture.empty()) x.f.widthChars = static_cast<int>(c.typed.size());
+        x.f.layoutFlags = c.layoutFlags;
+        x.f.dataLength = c.dataLength;
+        x.f.national.separateSign = c.separateSign;
+        x.f.zeroFill = c.zeroFill;
+        x.f.dateOrder = c.dateOrder;
+        SCOPED_TRACE(c.picture + " <- '" + c.typed + "' " + c.form);
+        uint8_t ones[600], twos[600];
+        std::memset(ones, 1, sizeof ones);
+        std::memset(twos, 2, sizeof twos);
+        const int n = static_cast<int>(c.typed.size());
+        const int a = DeEditFieldInput(x.f, Bytes(c.typed), n, c.form, ByteView(ones, sizeof ones));
+        const int b = DeEditFieldInput(x.f, Bytes(c.typed), n, c.form, ByteView(twos, sizeof twos));
+        ASSERT_GT(a, 0);
+        ASSERT_EQ(a, b);
+        EXPECT_EQ(std::string(ones, ones + a), std::string(twos, twos + b));
+    }
 }
 
 TEST(PictureDeEdit, ImpliedDecimals) {
