@@ -602,11 +602,52 @@ int SuspendItemFrame(int16_t before) {
     return 0;
 }
 
-int NudgeSelectedItem(int16_t key, int16_t, int16_t, int16_t, int16_t) {
+namespace {
+
+// A key without a frame: a rectangle selection of the one cell given,
+// as a press and a drag to the cell's far corner would draw it.
+void StartKeySelection(int16_t row, int16_t column) {
+    drag = DragState{};
+    drag.window = windowLayer.TargetWindow;
+    drag.origin = {Cp().window.b.I16(wb::originColumn), Cp().window.b.I16(wb::originRow)};
+    const int x = ColumnsToPixels(column - drag.origin.x), y = RowsToPixels(row - drag.origin.y);
+    drag.press = drag.last = {x, y};
+    drag.pressCell = drag.lastCell = {CellsAcross(x), CellsDown(y)};
+    drag.frame = {x - 2, y - 2, x + ColumnsToPixels(1) + 1, y + RowsToPixels(1) + 1};
+    drag.mode = '3';
+    Toggle();
+}
+
+// An edge key on a rectangle selection moves its far corner by a whole
+// cell; it never gets smaller than one cell.
+void GrowKeySelection(int16_t key) {
+    RECT r = drag.frame;
+    if (key == 372) r.right += ColumnsToPixels(1);
+    if (key == 371) r.right -= ColumnsToPixels(1);
+    if (key == 401) r.bottom += RowsToPixels(1);
+    if (key == 397) r.bottom -= RowsToPixels(1);
+    if (r.right - r.left < ColumnsToPixels(1) + 3 || r.bottom - r.top < RowsToPixels(1) + 3) return;
+    drag.mode = '3';
+    ChangeFrame(r);
+}
+
+}  // namespace
+
+int NudgeSelectedItem(int16_t key, int16_t, int16_t, int16_t row, int16_t column) {
     const bool arrow = key == 328 || key == 336 || key == 331 || key == 333;
     const bool edge = key == 397 || key == 401 || key == 371 || key == 372;
     if (!arrow && !edge) return 2;
+    if (drag.frameState == 0 && splitter.state != 2) {
+        StartKeySelection(row, column);
+        if (edge) GrowKeySelection(key);
+        return 0;
+    }
     if (drag.frameState != 1) return 1;
+    // The keys of a rectangle selection: Ctrl with an arrow sizes it by cells.
+    if (drag.item == 0 && edge && (drag.mode == 0 || drag.mode == '3')) {
+        GrowKeySelection(key);
+        return 0;
+    }
     int answer = 0;
     drag.freeDrag = true;
     if (arrow) {

@@ -22,7 +22,9 @@ int HandleFrameDrag(int x, int y, int16_t buttonDown);
 // buffer when one is given; -1 nothing to commit.
 int CommitItemGeometry(uint8_t* workBuffer);
 int SuspendItemFrame(int16_t beforeScroll);  // 1: 0, or -1 when no frame is drawn
-// 0 done, 1 the key does not fit the drag, 2 not a nudge key.
+// 0 done, 1 the key does not fit the drag, 2 not a nudge key. Without a
+// frame the key starts a rectangle selection on the cell (row, column);
+// Ctrl with an arrow sizes a rectangle by whole cells.
 int NudgeSelectedItem(int16_t key, int16_t mouseRow, int16_t mouseColumn, int16_t row, int16_t column);
 // After a rectangle selection ('3') its cells (column, row, width, height)
 // from the scroll origin; else the cells moved (column, row, 0, 0).

@@ -199,6 +199,27 @@ TEST_F(ItemDragging, KeysNudgeByACellOrATenth) {
     EXPECT_EQ(Selected().Number(fb::column), 4);
 }
 
+TEST_F(ItemDragging, KeysWithoutAFrameSelectARectangleThatCtrlArrowsSizeByCells) {
+    ASSERT_EQ(ItemFrameState(), 0);
+    // Ctrl+Right on cell (4, 17): that cell and the next; Ctrl+Down a row
+    // more; Ctrl+Left twice takes one column and stops at one.
+    EXPECT_EQ(NudgeSelectedItem(372, 0, 0, 4, 17), 0);
+    EXPECT_EQ(ItemFrameState(), 1);
+    EXPECT_EQ(NudgeSelectedItem(401, 0, 0, 4, 17), 0);
+    EXPECT_EQ(NudgeSelectedItem(371, 0, 0, 4, 17), 0);
+    EXPECT_EQ(NudgeSelectedItem(371, 0, 0, 4, 17), 0);
+    EXPECT_EQ(NudgeSelectedItem(333, 0, 0, 4, 17), 1) << "an arrow does not fit the sizing";
+    int16_t cells[4] = {};
+    EXPECT_EQ(GetDraggedRectangle(cells), '3');
+    EXPECT_EQ(std::vector<int16_t>(cells, cells + 4), (std::vector<int16_t>{17, 4, 1, 2}));
+    // Framed and finished, the arrows move it by whole cells.
+    EXPECT_EQ(NudgeSelectedItem(333, 0, 0, 5, 17), 0);
+    EXPECT_EQ(NudgeSelectedItem(336, 0, 0, 5, 17), 0);
+    EXPECT_EQ(GetDraggedRectangle(cells), 'i');
+    EXPECT_EQ(cells[0], 1);
+    EXPECT_EQ(cells[1], 1);
+}
+
 TEST_F(ItemDragging, AScrollDuringADragKeepsTheFrameOnTheItem) {
     FrameSelectedItem(1, 0, 0);
     const RECT before = ItemFrameRectangle();
