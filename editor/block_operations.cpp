@@ -513,7 +513,8 @@ int DeleteBlock(int layout) {
             for (int16_t id : ids) deleteField(id);
         }
     }
-    if (deleted) MarkModified();
+    // The snapshot was taken before the change: a second one now would undo nothing.
+    if (deleted) Editor().modified = 1;
     return deleted;
 }
 
@@ -691,7 +692,7 @@ int PasteBlock(int16_t column, int16_t row, const AlignOptions* align) {
         }
         p.placedOne = true;
     }
-    if (added) MarkModified();
+    if (added) Editor().modified = 1;
     return added;
 }
 
