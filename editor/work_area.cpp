@@ -184,10 +184,47 @@ bool IsEditorWindowName(const uint8_t* name) {
 
 }  // namespace
 
-// Item mode: the frame's keys and mouse drags until one that is no nudge of
-// the current drag. 1: the key did not fit the drag, go on with a new frame.
-// A pending key (the one that did not fit) is handed on before conversing.
-int RunFrameLoop(int16_t& lastEvent, bool pending) {
+namespace {
+
+// The frame loop's EventCode between loops: the key that ended one loop
+// without fitting its drag starts the next. A switch to another window is
+// carried out when the whole operation ends.
+struct FrameLoopState {
+    int16_t event = 0;
+    bool pending = false;
+    int16_t menuId = 0;  // the menu command the switch came with
+    bool switched = false;
+    Name switchedTo{};
+};
+FrameLoopState frameLoop;
+
+bool IsArrowKey(int16_t key) { return key == 328 || key == 331 || key == 333 || key == 336; }
+bool IsNudgeKey(int16_t key) { return IsArrowKey(key) || key == 371 || key == 372 || key == 397 || key == 401; }
+
+// Commands that work on the block the user has just framed.
+bool UsesBlock(int16_t menuId) { return menuId == 161 || menuId == 162 || menuId == 164 || menuId == 166; }
+
+void BeginFrameOperation(int16_t event, bool pending) {
+    frameLoop = FrameLoopState{};
+    frameLoop.event = event;
+    frameLoop.pending = pending;
+}
+
+// The window the user went to during the operation becomes current again.
+void EndFrameOperation() {
+    if (frameLoop.switched && IsEditorWindowName(frameLoop.switchedTo.data()))
+        RunNamed(SELECT_WINDOW, frameLoop.switchedTo.data());
+    frameLoop.switched = false;
+}
+
+}  // namespace
+
+// The frame's keys and mouse drags until one that is no nudge of the
+// current drag: 1 the key did not fit the drag (it is handed to the next
+// loop), 2 any other EventCode. In block mode the kind is the drag mode
+// letter with the rectangle or distance; 0 after a switch to another
+// window unless a block command came with it.
+int RunFrameLoop(bool blockMode, uint8_t* kind, int16_t* rectangle) {
     EditorState& e = Editor();
     SetConverseWord(cv::cursorOption, 1);
     SetConverseLetters('y', 'y', 'y', 'y', '1', 'n');
@@ -195,9 +232,9 @@ int RunFrameLoop(int16_t& lastEvent, bool pending) {
     SetConverseWord(cv::cursorColumn, e.cursorColumn);
     int answer = 0;
     for (;;) {
-        const int16_t event = pending ? lastEvent : static_cast<int16_t>(Converse());
-        pending = false;
-        lastEvent = event;
+        const int16_t event = frameLoop.pending ? frameLoop.event : static_cast<int16_t>(Converse());
+        frameLoop.pending = false;
+        frameLoop.event = event;
         answer = NudgeSelectedItem(event, ConverseWord(cv::mouseRow), ConverseWord(cv::mouseColumn),
                                    ConverseWord(cv::cursorRow), ConverseWord(cv::cursorColumn));
         if (answer != 0) break;
@@ -205,7 +242,25 @@ int RunFrameLoop(int16_t& lastEvent, bool pending) {
         SetConverseWord(cv::cursorRow, e.cursorRow);
         SetConverseWord(cv::cursorColumn, e.cursorColumn);
     }
-    if (lastEvent == -3) e.selectionWidth = -1;
+    const bool switched = frameLoop.event == -3;
+    frameLoop.menuId = switched ? ConverseWord(cv::menuId) : int16_t{0};
+    if (switched) {
+        // The converse cell is the other window's now; the rest of the operation is the edit window's.
+        frameLoop.switched = true;
+        std::memcpy(frameLoop.switchedTo.data(), ConversePanel(), kNameSize);
+        RunNamed(SELECT_WINDOW, e.editWindow.data());
+    } else {
+        e.cursorRow = ConverseWord(cv::cursorRow);
+        e.cursorColumn = ConverseWord(cv::cursorColumn);
+    }
+    if (blockMode) {
+        // Taken in any case, so that no drag mode outlives the loop.
+        *kind = GetDraggedRectangle(rectangle);
+        if (switched && !UsesBlock(frameLoop.menuId)) *kind = 0;
+    } else if (switched) {
+        e.selectionWidth = -1;
+    }
+    // The display keeps the frame drawn across a switch: nothing to draw again.
     return answer;
 }
 
@@ -219,6 +274,37 @@ void SelectStaticAt(int16_t row, int16_t column) {
             return;
         }
     }
+}
+
+// A rectangle in cells from the scroll origin becomes the block selection.
+void SelectDraggedRectangle(const int16_t* r, bool cursorToCorner) {
+    if (r[2] <= 0 || r[3] <= 0) return;
+    EditorState& e = Editor();
+    const bool window = GetEditWindow() == 0;
+    const int16_t originRow = window ? WindowWord(wb::originRow) : int16_t{0};
+    const int16_t originColumn = window ? WindowWord(wb::originColumn) : int16_t{0};
+    const BlockRectangle s{static_cast<int16_t>(originColumn + r[0]), static_cast<int16_t>(originRow + r[1]), r[2], r[3]};
+    SetBlockSelection(s);
+    if (!cursorToCorner) return;
+    e.cursorRow = static_cast<int16_t>(s.row + s.height - 1);
+    e.cursorColumn = static_cast<int16_t>(s.column + s.width - 1);
+    SetConverseWord(cv::cursorRow, e.cursorRow);
+    SetConverseWord(cv::cursorColumn, e.cursorColumn);
+}
+
+// The selection dragged by a distance: copied to the scratch file, taken
+// off the panel and pasted at its new place, the frame kept off the repaint.
+void MoveSelection(const int16_t* distance) {
+    EditorState& e = Editor();
+    BlockRectangle s = CurrentBlockSelection();
+    MarkModified();
+    s.column = static_cast<int16_t>(std::max(0, s.column + distance[0]));
+    s.row = static_cast<int16_t>(std::max(0, s.row + distance[1]));
+    MoveBlock(s.column, s.row);
+    RunNamed(SELECT_WINDOW, e.editWindow.data());
+    ShowEditorWindow();
+    SuspendItemFrame(0);
+    SetBlockSelection(s);
 }
 
 }  // namespace
@@ -240,22 +326,21 @@ int16_t EditItemFrame() {
         else MoveRepeatGroup();
         return 13;
     }
-    int16_t event = 13;
-    bool pending = false;
-    Name switchedTo{};
+    BeginFrameOperation(13, false);
     for (;;) {
         if (e.currentItem == kItemStatic) SelectStaticAt(staticRow, staticColumn);
         FrameSelectedItem(e.currentItem, 0, currentGroupId);
-        const int loop = RunFrameLoop(event, pending);
-        if (event == -3) {
-            // The switch is carried out after the commit, in the edit window.
-            std::memcpy(switchedTo.data(), ConversePanel(), kNameSize);
-            RunNamed(SELECT_WINDOW, e.editWindow.data());
-        }
+        // The cursor follows the item, not the cells the loop went over.
+        const int16_t row = e.cursorRow, column = e.cursorColumn;
+        const int loop = RunFrameLoop(false, nullptr, nullptr);
+        e.cursorRow = row;
+        e.cursorColumn = column;
         // The commit writes the new place over the old one in the work block.
         StoreI16(&e.workBlock[0], staticRow);
         StoreI16(&e.workBlock[2], staticColumn);
-        if (FrameSelectedItem(e.currentItem, 1, currentGroupId) == 0 && CommitItemGeometry(e.workBlock.data()) == 0) {
+        const int removed = FrameSelectedItem(e.currentItem, 1, currentGroupId);
+        if (removed == -2) ReportMoveInGroup();
+        if (removed == 0 && CommitItemGeometry(e.workBlock.data()) == 0) {
             if (e.currentItem == kItemStatic) {
                 staticRow = LoadI16(&e.workBlock[0]);
                 staticColumn = LoadI16(&e.workBlock[2]);
@@ -276,49 +361,73 @@ int16_t EditItemFrame() {
             }
             RefreshItemDescription();
         }
-        if (loop != 1 || event == -3) break;
-        pending = true;
+        if (loop != 1 || frameLoop.event == -3) break;
+        frameLoop.pending = true;
     }
-    if (event == -3 && IsEditorWindowName(switchedTo.data())) RunNamed(SELECT_WINDOW, switchedTo.data());
-    return event;
+    EndFrameOperation();
+    return frameLoop.event;
 }
 
-// A click or a drag over the panel: a rectangle dragged becomes the block
-// selection, a selection dragged is moved by the cells it went; a plain
-// click only moves the cursor.
-int DragBlock(int16_t event) {
+// A click or a drag over the panel, or Ctrl+Right or Ctrl+Down there: a
+// rectangle dragged or sized by keys becomes the block selection, a
+// selection dragged by the mouse or the arrow keys is moved by the cells it
+// went; a plain click only moves the cursor. The last EventCode.
+int16_t DragBlock(int16_t event) {
     EditorState& e = Editor();
+    uint8_t kind = 0;
     int16_t r[4] = {};
-    if (event != -10) return 0;
-    // The line between toolbar and panel dragged: the toolbar's height follows.
-    int16_t distance = 0;
-    if (e.toolbarHeight > 0 && GetSplitterDistance(&distance) == 1) {
-        if (distance != 0) ResizeToolbar(distance);
-        return 0;
+    const bool mouse = event == -10;
+    if (mouse) {
+        // The line between toolbar and panel dragged: the toolbar's height follows.
+        int16_t distance = 0;
+        if (e.toolbarHeight > 0 && GetSplitterDistance(&distance) == 1) {
+            if (distance != 0) ResizeToolbar(distance);
+            return event;
+        }
+        // The drag that ended with this click is the first loop's answer.
+        kind = GetDraggedRectangle(r);
+        const bool dragged = (kind == '3' && r[2] > 0 && r[3] > 0) || (kind == 'i' && (r[0] != 0 || r[1] != 0));
+        if (!dragged) return event;
     }
-    const uint8_t kind = GetDraggedRectangle(r);
-    if (kind == '3' && r[2] > 0 && r[3] > 0) {
-        const int16_t originRow = GetEditWindow() == 0 ? WindowWord(wb::originRow) : int16_t{0};
-        const int16_t originColumn = GetEditWindow() == 0 ? WindowWord(wb::originColumn) : int16_t{0};
-        SetBlockSelection({static_cast<int16_t>(originColumn + r[0]), static_cast<int16_t>(originRow + r[1]), r[2], r[3]});
-        e.cursorRow = static_cast<int16_t>(originRow + r[1] + r[3] - 1);
-        e.cursorColumn = static_cast<int16_t>(originColumn + r[0] + r[2] - 1);
-        SetConverseWord(cv::cursorRow, e.cursorRow);
-        SetConverseWord(cv::cursorColumn, e.cursorColumn);
-    } else if (kind == 'i' && e.selectionWidth > 0 && (r[0] != 0 || r[1] != 0)) {
-        BlockRectangle s = CurrentBlockSelection();
-        MarkModified();
-        s.column = static_cast<int16_t>(std::max(0, s.column + r[0]));
-        s.row = static_cast<int16_t>(std::max(0, s.row + r[1]));
-        // The frame, already where it was dragged, is kept off the repaint.
-        const bool framed = SuspendItemFrame(1) == 0;
-        MoveBlock(s.column, s.row);
-        RunNamed(SELECT_WINDOW, e.editWindow.data());
-        ShowEditorWindow();
-        if (framed) SuspendItemFrame(0);
-        SetBlockSelection(s);
+    // The key goes to the frame loop; the click was answered above.
+    BeginFrameOperation(event, !mouse);
+    e.cursorRow = ConverseWord(cv::cursorRow);
+    e.cursorColumn = ConverseWord(cv::cursorColumn);
+    bool framed = false;  // the selection's frame drawn here
+    for (bool first = true;; first = false) {
+        if (framed) FrameSelectedItem(0, 1, 0);
+        framed = false;
+        const int answer = first && mouse ? 2 : RunFrameLoop(true, &kind, r);
+        const int16_t last = frameLoop.event;
+        if (kind == '3' && (last == -10 || IsArrowKey(last))) {
+            // The arrow that ended the rectangle goes on to move it.
+            SelectDraggedRectangle(r, true);
+            frameLoop.pending = last != -10;
+            continue;
+        }
+        if (last == -3) {
+            // Off to the command the user chose; it works on the framed block.
+            if (kind == '3') SelectDraggedRectangle(r, false);
+            break;
+        }
+        if (kind == '3') SelectDraggedRectangle(r, false);
+        const int suspended = SuspendItemFrame(1);
+        if (suspended == -2) ReportMoveInGroup();
+        if (suspended == 0 && kind == 'i' && (last == -10 || last == 13) && (r[0] != 0 || r[1] != 0) &&
+            e.selectionWidth != 0) {
+            MoveSelection(r);
+        } else if (suspended == 0) {
+            SuspendItemFrame(0);
+        } else if (suspended != -2 && e.selectionWidth > 0) {
+            FrameSelectedItem(0, 0, 0);
+            framed = true;
+        }
+        if (answer != 1) break;
+        frameLoop.pending = true;
     }
-    return 0;
+    EmptyScratchFile();
+    EndFrameOperation();
+    return frameLoop.event;
 }
 
 int WorkAreaConverse() {
@@ -349,7 +458,12 @@ int WorkAreaConverse() {
         e.lastEvent = event;
         const bool hasItem = e.currentItem != kItemNone && e.currentItem != 0;
         if (event == -10 || event == 372 || event == 401) {
-            DragBlock(event);
+            // A key that ended the frame without a use there is the work area's.
+            if (const int16_t ended = DragBlock(event); ended != -10 && ended != 13 && !IsNudgeKey(ended)) {
+                event = ended;
+                e.lastEvent = event;
+                if (event == -3) return 0;
+            }
         } else if (event == 13 && hasItem) {
             MarkModified();
             if (e.currentItem == kItemStatic) {

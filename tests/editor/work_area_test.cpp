@@ -4,6 +4,10 @@
 // current item moved through its frame, and insertions the panel cannot hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "editor/block_operations.h"
 #include "editor/editor_state.h"
 #include "runtime/group_record.h"
@@ -181,6 +185,100 @@ TEST_F(WorkAreaTest, ADraggedRectangleSelectsABlockAndDraggingItMovesTheItems) {
     EXPECT_EQ(s.row, 2);
     EXPECT_EQ(s.height, 2);
     EXPECT_EQ(s.width, 0);
+}
+
+// The block scratch file as it is on disk (its name is written with '\').
+std::vector<uint8_t> ScratchBytes() {
+    std::string name = editor::ScratchFileName();
+    std::replace(name.begin(), name.end(), '\\', '/');
+    std::ifstream in(name, std::ios::binary);
+    EXPECT_TRUE(in.is_open()) << name;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The two texts of the block tests, at (0, 0) and, placed by a click, (1, 0).
+const std::vector<scripted::Event> kTwoTexts = {Key(27), Command(41), Key(27), Key(501), Click(0, 0, 16)};
+
+TEST_F(WorkAreaTest, ARectangleSizedByKeysIsMovedByTheArrowsAndUndoneAsOneChange) {
+    MakeLibrary();
+    editor::DeleteScratchFile();
+    // Ctrl+Down at the cursor starts a rectangle and Ctrl+Right sizes it;
+    // the Right that does not fit the sizing makes it the selection and
+    // then moves it, with the next Right and Down; Enter drops it there.
+    for (int answer : {0, 0, 1, 0, 0, 0}) scripted::QueueNudgeAnswer(answer);
+    scripted::QueueDraggedRectangle('3', 0, 0, 6, 2);
+    scripted::QueueDraggedRectangle('i', 2, 1);
+    std::vector<scripted::Event> events = kTwoTexts;
+    for (int16_t k : {401, 372, 333, 333, 336, 13}) events.push_back(Key(k));
+    Run(events);
+    const std::vector<std::string> nudges = scripted::CallsNamed({"NudgeSelectedItem"});
+    std::vector<std::string> keys;
+    for (const std::string& n : nudges) keys.push_back(n.substr(0, n.find(',')));
+    const std::vector<std::string> expected = {"NudgeSelectedItem(401", "NudgeSelectedItem(372", "NudgeSelectedItem(333",
+                                               "NudgeSelectedItem(333", "NudgeSelectedItem(333", "NudgeSelectedItem(336",
+                                               "NudgeSelectedItem(13"};
+    EXPECT_EQ(keys, expected) << "the Right that ended the sizing is handed on";
+    bool found = false;
+    for (int16_t row : {0, 1}) {
+        StaticIn("$tempwin", row, 0, &found);
+        EXPECT_FALSE(found) << row;
+        StaticIn("$tempwin", static_cast<int16_t>(row + 1), 2, &found);
+        EXPECT_TRUE(found) << row;
+    }
+    EXPECT_EQ(editor::Editor().modified, 1);
+    EXPECT_LT(ScratchBytes().size(), 4u) << "the scratch file is emptied after the drag";
+    // One Undo puts both texts back: the snapshot was taken before the move.
+    Run({Key(27), Command(165)});
+    for (int16_t row : {0, 1}) {
+        StaticIn("$tempwin", row, 0, &found);
+        EXPECT_TRUE(found) << row;
+    }
+}
+
+TEST_F(WorkAreaTest, ASwitchToAMenuCommandKeepsTheFramedBlockOnlyForBlockCommands) {
+    MakeLibrary();
+    editor::DeleteScratchFile();
+    Run(kTwoTexts);
+    Block main = WindowBlock("$mainwin", 0, 0, "", 80);
+    ASSERT_EQ(Call(GET_WINDOW, main), 0);
+    struct Case {
+        int16_t menuId;  // the command the switch came with
+        size_t copied;   // entries the Copy that follows finds in the block
+    };
+    // Ctrl+Down starts a rectangle over both texts; the user goes to the
+    // main window with a command while it is framed. In the main window
+    // Copy, listed to run and return, shows whether the rectangle became
+    // the selection.
+    const Case cases[] = {{26, 0}, {41, 0}, {161, 2}, {162, 2}, {164, 2}, {166, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menuId);
+        scripted::QueueDraggedRectangle('3', 0, 0, 6, 2);
+        scripted::Event command = Command(c.menuId);
+        command.switchWindow = main.B(0);
+        scripted::QueueEvents({Key(401), command, Command(162)});
+        EditorBlock block("", "", {}, {1162}, "");
+        ASSERT_EQ(RunEditor(block), 0);
+        EXPECT_EQ(block.Result(1), 162) << "the Copy came to the main window";
+        editor::ScratchContents copied;
+        std::vector<uint8_t> file = ScratchBytes();
+        editor::ReadScratchContents(ByteView(file.data(), file.size()), editor::kScratchCopyLayout, copied);
+        EXPECT_EQ(copied.entries.size(), c.copied);
+    }
+}
+
+TEST_F(WorkAreaTest, ABlockTheFrameCannotLetGoIsNotMovedAndSaysWhy) {
+    MakeLibrary();
+    scripted::SetAnswer("SuspendItemFrame", -2);
+    scripted::QueueDraggedRectangle('3', 0, 0, 6, 2);
+    scripted::QueueDraggedRectangle('i', 3, 2);
+    std::vector<scripted::Event> events = kTwoTexts;
+    events.push_back(Click(0, 8, 8));
+    events.push_back(Click(0, 8, 8));
+    Run(events);
+    EXPECT_EQ(AskedTexts(), std::vector<std::string>{"Cannot move items within a group"});
+    bool found = false;
+    StaticIn("$tempwin", 0, 0, &found);
+    EXPECT_TRUE(found) << "not moved";
 }
 
 TEST_F(WorkAreaTest, TheLineUnderTheToolbarDraggedByAClickResizesTheToolbar) {

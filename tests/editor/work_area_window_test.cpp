@@ -85,6 +85,7 @@ protected:
         Block w = WindowBlock(window, 0, 0, "", 80);
         return Call(GET_WINDOW, w) == 0 ? w.B(5) : int16_t{-1};
     }
+    void MoveFramedBlockByArrows(const std::string& steps, int16_t column, int16_t row, int16_t height);
     std::string library_;
 };
 
@@ -145,6 +146,33 @@ TEST_F(WorkAreaWindowTest, ARectangleDrawnOverAFieldSelectsItAndDraggingItMovesT
     const editor::BlockRectangle s = editor::CurrentBlockSelection();
     EXPECT_EQ(s.column, 3) << "the selection went with it";
     EXPECT_EQ(s.row, 1);
+}
+
+// Framed by the steps, the block with the field at (2, 3) is moved two
+// cells right by the arrow keys and dropped by Enter; the selection goes
+// with it (the F10 that ends the call clears its width).
+void WorkAreaWindowTest::MoveFramedBlockByArrows(const std::string& steps, int16_t column, int16_t row, int16_t height) {
+    Resume(steps + "key Right\nkey Right\nkey Enter\n");
+    EXPECT_EQ(FieldPlace(), std::make_pair(int16_t{2}, int16_t{5}));
+    const editor::BlockRectangle s = editor::CurrentBlockSelection();
+    EXPECT_EQ(s.column, column);
+    EXPECT_EQ(s.row, row);
+    EXPECT_EQ(s.height, height);
+    EXPECT_EQ(editor::Editor().modified, 1);
+}
+
+TEST_F(WorkAreaWindowTest, ABlockFramedByKeysIsMovedByTheArrowKeys) {
+    StartWithField();
+    // Ctrl+Down frames the cursor's cell and the one below, each Ctrl+Right a column more.
+    MoveFramedBlockByArrows("key Ctrl+Down\nkey Ctrl+Right\nkey Ctrl+Right\n", 5, 2, 2);
+}
+
+TEST_F(WorkAreaWindowTest, ABlockFramedByTheMouseIsMovedByTheArrowKeys) {
+    StartWithField();
+    // A rectangle drawn from cell (1, 1) to (3, 12).
+    MoveFramedBlockByArrows("move " + Point(12, 20) + "\npress " + Point(12, 20) + "\nmove " + Point(60, 40) + "\nmove " +
+                                Point(100, 60) + "\nrelease " + Point(100, 60) + "\n",
+                            3, 1, 3);
 }
 
 TEST_F(WorkAreaWindowTest, EnterOnAGroupDragsItByItsFrame) {

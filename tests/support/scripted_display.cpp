@@ -43,6 +43,7 @@ struct ScriptedDisplay {
     bool frameDrawn = false;  // the editor's selection frame
     std::deque<std::array<int16_t, 5>> drags;  // mode, then the rectangle
     std::deque<int16_t> splitterDistances;
+    std::deque<int> nudgeAnswers;
     std::deque<Event> events;
     // The standing words (PendingField, SwitchWindow) the wait last answered
     // from, and how many waits in a row answered them again with no event.
@@ -76,6 +77,7 @@ void SetControlText(const std::string& text) { display.controlText = text; }
 void QueueDraggedRectangle(uint8_t mode, int16_t column, int16_t row, int16_t width, int16_t height) {
     display.drags.push_back({mode, column, row, width, height});
 }
+void QueueNudgeAnswer(int answer) { display.nudgeAnswers.push_back(answer); }
 void QueueSplitterDistance(int16_t distance) { display.splitterDistances.push_back(distance); }
 void SetControlSelection(int start, int length) {
     display.selectionStart = start;
@@ -498,6 +500,11 @@ int NudgeSelectedItem(int16_t key, int16_t mouseRow, int16_t mouseColumn, int16_
     const int answer = Call("NudgeSelectedItem").N(key).N(mouseRow).N(mouseColumn).N(row).N(column).Done();
     const bool nudge = key == 328 || key == 336 || key == 331 || key == 333 || key == 397 || key == 401 ||
                        key == 371 || key == 372;
+    if (nudge && !display.nudgeAnswers.empty()) {
+        const int queued = display.nudgeAnswers.front();
+        display.nudgeAnswers.pop_front();
+        return queued;
+    }
     return nudge || display.answers.count("NudgeSelectedItem") ? answer : 2;
 }
 uint8_t GetDraggedRectangle(int16_t* rectangle) {

@@ -33,6 +33,9 @@ void SetAnswer(const std::string& name, int answer);
 // rectangle (column, row, width, height) or the distance moved (column, row).
 // Without one queued it answers 0.
 void QueueDraggedRectangle(uint8_t mode, int16_t column, int16_t row, int16_t width = 0, int16_t height = 0);
+// What the next NudgeSelectedItem of a nudge key answers (before any answer
+// set for every call): 0 done, 1 the key does not fit the drag.
+void QueueNudgeAnswer(int answer);
 // The next GetSplitterDistance finds a dividing line dragged by this distance.
 void QueueSplitterDistance(int16_t distance);
 
