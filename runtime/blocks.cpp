@@ -63,6 +63,23 @@ void PartsView::SetWord(int k, int16_t v) const {
 
 ElementRecord::ElementRecord(ByteView bytes) {
     total_ = bytes.U16(0);
+    // Parsed on every field lookup: a record whose parts all fit is laid out
+    // as the cuts below would lay it out, without them.
+    if (total_ <= bytes.size()) {
+        const uint8_t* p = bytes.data();
+        const size_t tableSize = total_ >= kTableOffset + 6 ? ClampSize(LoadI16(p + kTableOffset)) : 0;
+        if (tableSize >= 6) {
+            const size_t b = ClampSize(LoadI16(p + kTableOffset + 2)), c = ClampSize(LoadI16(p + kTableOffset + 4));
+            const size_t d = kTableOffset + tableSize + b + c;
+            if (d <= total_) {
+                bytes_ = ByteView(bytes.data(), total_);
+                parts_ = {ByteView(bytes.data() + kTableOffset, tableSize),
+                          ByteView(bytes.data() + kTableOffset + tableSize, b),
+                          ByteView(bytes.data() + kTableOffset + tableSize + b, c), ByteView(bytes.data() + d, total_ - d)};
+                return;
+            }
+        }
+    }
     bytes_ = bytes.Sub(0, total_);
     const size_t tableSize = ClampSize(bytes_.I16(kTableOffset));
     auto word = [&](int k) -> size_t {

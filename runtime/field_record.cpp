@@ -131,11 +131,26 @@ int FindFieldByName(const uint8_t* name) {
 
 namespace {
 int FindInList(ByteView list, int id) {
-    // Walked on every field move: the words are read unchecked, the loop
-    // bound keeps each inside the list.
+    // Walked several times on every field move: the words are read unchecked
+    // inside the loop bound, four at a time until a block of four holds one
+    // equal to the id, then one by one.
+    if (id < INT16_MIN || id > INT16_MAX) return kNotInList;
     const uint8_t* words = list.data();
-    for (size_t i = 0; i + 1 < list.size(); i += 2)
-        if (LoadI16(words + i) == id) return static_cast<int>(i / 2);
+    const size_t count = list.size() / 2;
+    uint8_t stored[2];
+    StoreI16(stored, static_cast<int16_t>(id));
+    uint16_t lane;
+    std::memcpy(&lane, stored, sizeof lane);
+    const uint64_t pattern = lane * 0x0001000100010001u;  // the id's bytes in each of four lanes
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        uint64_t x;
+        std::memcpy(&x, words + 2 * i, sizeof x);
+        x ^= pattern;  // a word equal to the id is a zero lane
+        if (((x - 0x0001000100010001u) & ~x & 0x8000800080008000u) != 0) break;
+    }
+    for (; i < count; ++i)
+        if (LoadI16(words + 2 * i) == id) return static_cast<int>(i);
     return kNotInList;
 }
 }  // namespace

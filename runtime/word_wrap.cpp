@@ -52,12 +52,13 @@ struct Rows {
 bool Applies(Rows* rows) {
     const CurrentPointerTable& t = CurrentPointers();
     const FieldView f = CurrentField();
-    if (!f.Exists() || (t.RuntimeMode & 1) || BoundDataArea().empty()) return false;
+    // Asked as every field is entered: most are in no group, and are answered first.
+    const int group = f.Number(fb::repeatGroupId);
+    if (group == 0 || (t.RuntimeMode & 1) || BoundDataArea().empty()) return false;
     const uint8_t kind = f.Letter(fc::controlKind), cls = f.Letter(fc::dataClass);
     if ((kind != 0 && kind != 'e') || cls == 'n' || cls == 'd' || f.Letter(fc::subKind) == 'm') return false;
-    const int group = f.Number(fb::repeatGroupId);
     KeepGroup keep;
-    if (group == 0 || SelectRepeatGroup(group) != 0) return false;
+    if (SelectRepeatGroup(group) != 0) return false;
     const ByteView b = t.repeatGroup.b, c = t.repeatGroup.c;
     if (c.size() <= rc::tabbing || c.Byte(rc::tabbing) != 'w' || b.size() < kRepeatGroupPartBSize) return false;
     const int width = std::min({GetFieldWidth(MakePictureField(f)), static_cast<int>(f.Number(fb::dataLength)),

@@ -143,6 +143,11 @@ TEST(Blocks, ElementPartsAreCutToTheElementAndTheBuffer) {
         {"negative table size", 15, -2, 4, 2, 32, 0, 0, 0, 13},
         {"total of one", 1, 6, 4, 2, 32, 0, 0, 0, 0},
         {"buffer of one byte", 15, 6, 4, 2, 1, 0, 0, 0, 0},
+        {"parts fill the total, no part D", 14, 6, 4, 2, 32, 6, 4, 2, 0},
+        {"part C one past the total", 14, 6, 4, 3, 32, 6, 4, 2, 0},
+        {"total exactly the buffer", 20, 6, 4, 2, 20, 6, 4, 2, 6},
+        {"a table of two words has no part C size", 17, 4, 4, 2, 32, 4, 4, 0, 7},
+        {"total of seven", 7, 6, 0, 0, 32, 5, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,6 +159,10 @@ TEST(Blocks, ElementPartsAreCutToTheElementAndTheBuffer) {
         EXPECT_EQ(static_cast<long>(p.b.size()), c.bSize);
         EXPECT_EQ(static_cast<long>(p.c.size()), c.cSize);
         EXPECT_EQ(static_cast<long>(p.d.size()), c.d);
+        // Each part, empty or not, begins where the one before it ends.
+        EXPECT_EQ(p.b.data(), p.a.data() + p.a.size());
+        EXPECT_EQ(p.c.data(), p.b.data() + p.b.size());
+        EXPECT_EQ(p.d.data(), p.c.data() + p.c.size());
         const size_t limit = std::min(static_cast<size_t>(c.total), c.buffer);
         for (ByteView part : {p.a, p.b, p.c, p.d}) {
             if (part.empty()) continue;

@@ -85,6 +85,34 @@ struct ThreeFields : FieldRecords {
     }
 };
 
+// The place of an id in TabOrder and in the field sequence: the first one
+// equal, wherever it lies against the blocks the lists are read in.
+TEST_F(FieldRecords, AListGivesTheFirstPlaceOfTheId) {
+    const std::vector<int16_t> words = {5, 0, -3, 9, 12, 7, 9, 300, 1, 4464, 2};
+    struct Case {
+        int id, place;
+    } cases[] = {{5, 0},  {0, 1},  {-3, 2}, {9, 3},  {7, 5},   {300, 7},    {1, 8},
+                 {4464, 9}, {2, 10}, {8, -1}, {70000, -1}, {-32768, -1}, {4464 - 65536, -1}};
+    Bytes list(2 * words.size() + 1, 0x7F);  // an odd byte at the end is no word
+    for (size_t i = 0; i < words.size(); ++i) StoreI16(&list[2 * i], words[i]);
+    CurrentPointers().tabOrder = ByteView(list.data(), list.size());
+    CurrentPointers().fieldSequence = ByteView(list.data(), 2 * 4);  // the first block only
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(FindInTabOrder(c.id), c.place);
+        EXPECT_EQ(FindInFieldSequence(c.id), c.place >= 0 && c.place < 4 ? c.place : -1);
+    }
+    // Bytes of two neighbouring words never make one.
+    Bytes pair(8, 0);
+    StoreI16(&pair[0], 0x0100);
+    StoreI16(&pair[2], 0x0002);
+    CurrentPointers().tabOrder = ByteView(pair.data(), pair.size());
+    EXPECT_EQ(FindInTabOrder(0x0201), -1);
+    EXPECT_EQ(FindInTabOrder(0), 2);
+    CurrentPointers().tabOrder = ByteView();
+    EXPECT_EQ(FindInTabOrder(0), -1);
+}
+
 TEST_F(ThreeFields, SelectionByIdKeepsThePreviousOneOnFailure) {
     ASSERT_EQ(SelectFieldById(1), 0);
     // Entry 3 is unused; entry 6 is beyond the index; an entry that leads into
