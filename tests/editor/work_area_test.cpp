@@ -196,6 +196,30 @@ std::vector<uint8_t> ScratchBytes() {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The entries of the scratch file in the copy layout.
+size_t ScratchEntries() {
+    editor::ScratchContents c;
+    std::vector<uint8_t> file = ScratchBytes();
+    editor::ReadScratchContents(ByteView(file.data(), file.size()), editor::kScratchCopyLayout, c);
+    return c.entries.size();
+}
+
+// Ctrl+Down starts a rectangle over both texts of the block tests; the user
+// goes to the main window with a command while it is framed, and there
+// chooses Copy, which the call lists to run and then return: the scratch
+// file shows whether the rectangle became the selection.
+int16_t FrameBothTextsAndCopyAfter(int16_t menuId) {
+    Block main = WindowBlock("$mainwin", 0, 0, "", 80);
+    if (Call(GET_WINDOW, main) != 0) return -1;
+    scripted::QueueDraggedRectangle('3', 0, 0, 6, 2);
+    scripted::Event command = Command(menuId);
+    command.switchWindow = main.B(0);
+    scripted::QueueEvents({Key(401), command, Command(162)});
+    EditorBlock block("", "", {}, {1162}, "");
+    editor::RunEditorSession(block.data());
+    return block.Result(1);
+}
+
 // The two texts of the block tests, at (0, 0) and, placed by a click, (1, 0).
 const std::vector<scripted::Event> kTwoTexts = {Key(27), Command(41), Key(27), Key(501), Click(0, 0, 16)};
 
@@ -239,31 +263,30 @@ TEST_F(WorkAreaTest, ASwitchToAMenuCommandKeepsTheFramedBlockOnlyForBlockCommand
     MakeLibrary();
     editor::DeleteScratchFile();
     Run(kTwoTexts);
-    Block main = WindowBlock("$mainwin", 0, 0, "", 80);
-    ASSERT_EQ(Call(GET_WINDOW, main), 0);
     struct Case {
         int16_t menuId;  // the command the switch came with
         size_t copied;   // entries the Copy that follows finds in the block
     };
-    // Ctrl+Down starts a rectangle over both texts; the user goes to the
-    // main window with a command while it is framed. In the main window
-    // Copy, listed to run and return, shows whether the rectangle became
-    // the selection.
     const Case cases[] = {{26, 0}, {41, 0}, {161, 2}, {162, 2}, {164, 2}, {166, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menuId);
-        scripted::QueueDraggedRectangle('3', 0, 0, 6, 2);
-        scripted::Event command = Command(c.menuId);
-        command.switchWindow = main.B(0);
-        scripted::QueueEvents({Key(401), command, Command(162)});
-        EditorBlock block("", "", {}, {1162}, "");
-        ASSERT_EQ(RunEditor(block), 0);
-        EXPECT_EQ(block.Result(1), 162) << "the Copy came to the main window";
-        editor::ScratchContents copied;
-        std::vector<uint8_t> file = ScratchBytes();
-        editor::ReadScratchContents(ByteView(file.data(), file.size()), editor::kScratchCopyLayout, copied);
-        EXPECT_EQ(copied.entries.size(), c.copied);
+        EXPECT_EQ(FrameBothTextsAndCopyAfter(c.menuId), 162) << "the Copy came to the main window";
+        EXPECT_EQ(ScratchEntries(), c.copied);
     }
+}
+
+TEST_F(WorkAreaTest, APlainClickKeepsACopiedBlockAndADraggedOneEmptiesTheScratchFile) {
+    MakeLibrary();
+    editor::DeleteScratchFile();
+    Run(kTwoTexts);
+    ASSERT_EQ(FrameBothTextsAndCopyAfter(162), 162);
+    ASSERT_EQ(ScratchEntries(), 2u);
+    // A click that drags nothing; then a rectangle drawn with the mouse.
+    Run({Click(0, 40, 40)});
+    EXPECT_EQ(ScratchEntries(), 2u) << "a plain click";
+    scripted::QueueDraggedRectangle('3', 0, 0, 6, 2);
+    Run({Click(0, 40, 40)});
+    EXPECT_EQ(ScratchEntries(), 0u) << "after a drag";
 }
 
 TEST_F(WorkAreaTest, ABlockTheFrameCannotLetGoIsNotMovedAndSaysWhy) {
