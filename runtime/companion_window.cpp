@@ -279,6 +279,9 @@ int ConverseCompanionPanel(const uint8_t* ownerName, uint8_t switchOption) {
             SelectPanelByName(panel);
         }
     };
+    // What took input into the companion (a button pressed, a field clicked)
+    // is the companion converse's first event: one click does it.
+    CarryPendingRequest();
     int answer = Converse(block.data()) == RC_OK ? 1 : 0;
     int16_t key = numeric.I16(2 * cv::keyCode), command = numeric.I16(2 * cv::commandValue);
     // Without a display a companion key and a time-out stand where a window

@@ -37,6 +37,8 @@ constexpr int kStartAtCursor = 1, kCellCursorOption = 4, kOffsetInField = 2;
 // A companion a window switch went to, conversed on the next pass of this
 // CONVERSE or of the next one.
 int16_t pendingCompanion = 0;
+// The next converse keeps the pending event and field (CarryPendingRequest).
+bool carryPendingRequest = false;
 
 ByteView Numeric() { return CurrentPointers().converse.numeric; }
 ByteView Character() { return CurrentPointers().converse.character; }
@@ -317,6 +319,8 @@ struct ConverseBlockScope::Saved {
     int field = 0;
 };
 
+void CarryPendingRequest() { carryPendingRequest = true; }
+
 ConverseBlockScope::ConverseBlockScope(uint8_t* block) : saved_(new Saved) {
     CurrentPointerTable& t = CurrentPointers();
     saved_->entries = t.converse;
@@ -334,8 +338,10 @@ ConverseBlockScope::ConverseBlockScope(uint8_t* block) : saved_(new Saved) {
     CopyPart(ByteView(saved_->numeric.data(), saved_->numeric.size()), saved_->callerNumeric);
     CopyPart(ByteView(saved_->character.data(), saved_->character.size()), saved_->callerCharacter);
     t.converse.numeric = ByteView(saved_->numeric.data(), saved_->numeric.size());
-    // A new converse follows no request left by the one it is nested in.
-    t.PendingField = t.PendingEvent = 0;
+    // A new converse follows no request left by the one it is nested in,
+    // unless that request was made for it.
+    if (!carryPendingRequest) t.PendingField = t.PendingEvent = 0;
+    carryPendingRequest = false;
     // Writes past the caller's part stay in the copy (rule 1).
     t.converse.character = ByteView(saved_->character.data(), saved_->character.size());
 }

@@ -63,6 +63,10 @@ private:
     Saved* saved_;
 };
 
+// The next converse takes up the pending event and field instead of
+// clearing them: the request was made in the window it is for.
+void CarryPendingRequest();
+
 int ChooseStartField(int options, int first);
 // The block's tracking letter applied to the current window, then cleared.
 void SetConverseMouseMode();
