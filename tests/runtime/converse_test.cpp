@@ -215,9 +215,11 @@ TEST_F(Converse, AFieldOpenedByItsStateByteIsStartedOnAndWalkedFrom) {
         return f.Number(fb::areaIndex, area)
             .Letter(fc::layoutFlags, kLayoutOwnDataOffset | kLayoutDataLength | kLayoutOwnAreaIndex);
     };
+    // CODE asks for no tab position: it goes in behind NAME, before CITY.
     MakePanel({withArea(Text(1, 1, 2, "NAME", 8, 0), 1),
-               withArea(Text(2, 2, 2, "CODE", 4, 8).Letter(fc::inputState, 'y'), 2),
-               withArea(Text(3, 3, 2, "CITY", 8, 12), 3)});
+               withArea(Text(2, 2, 2, "CODE", 4, 8).Letter(fc::inputState, 'y').Number(fb::tabPosition, 0), 2),
+               withArea(Text(3, 3, 2, "CITY", 8, 12).Number(fb::tabPosition, 2), 3)});
+    ASSERT_EQ(FindInTabOrder(3), 1);
     uint8_t states[3] = {0, 'i', 0};
     Call(BIND_STATE_AREA, states);
     Type("XY");
@@ -234,6 +236,8 @@ TEST_F(Converse, AFieldOpenedByItsStateByteIsStartedOnAndWalkedFrom) {
     EXPECT_EQ(b.W(cv::cursorTabPosition), 1);
     EXPECT_EQ(b.W(cv::lastFieldId), 1);
     EXPECT_EQ(b.CText(cc::lastFieldName, 4), "NAME");
+    EXPECT_EQ(FindInTabOrder(2), 1);
+    EXPECT_EQ(FindInTabOrder(3), 2);
 }
 
 TEST_F(Converse, AShortBlockIsReadAndWrittenOnlyWithinItsParts) {
