@@ -158,10 +158,7 @@ int FindInList(ByteView list, int id) {
 int FindInFieldSequence(int id) { return FindInList(CurrentPointers().fieldSequence, id); }
 int FindInTabOrder(int id) { return FindInList(CurrentPointers().tabOrder, id); }
 
-PictureField MakePictureField(const FieldView& field) {
-    // Made a few times per field visit: the view is copied so that its parts
-    // stay in registers while the letters are written out.
-    const FieldView f = field;
+PictureField MakePictureField(const FieldView& f) {
     PictureField p;
     const ByteView format = f.Piece(kFormatPiece);
     p.format = format.data();
