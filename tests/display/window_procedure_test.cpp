@@ -146,8 +146,9 @@ TEST_F(WindowProcedure, WithoutWindowSwitchesOnlyTheCompanionPairTakesInput) {
     const int16_t own = Open(b);
     const HWND ownHandle = Handle();
     const int16_t companion = CurrentPointers().window.b.I16(wb::parent);
-    char companionName[9];
-    std::snprintf(companionName, sizeof companionName, "$par0%03d", own);
+    // Window numbers are 1-49: four digits always fit.
+    char companionName[16];
+    std::snprintf(companionName, sizeof companionName, "$par%04d", own);
     const HWND companionHandle = HandleOf(companionName);
     ASSERT_NE(companionHandle, 0u);
     ASSERT_EQ(GetParent(ownHandle), companionHandle);

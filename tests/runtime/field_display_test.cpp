@@ -332,7 +332,9 @@ TEST_F(FieldDisplay, FileAndDirectoryListsRefillOnlyForANewPath) {
         EXPECT_EQ(Show(1, calls), c.firstCalls);
         data.replace(0, 20, (c.second + std::string(20, ' ')).substr(0, 20));
         EXPECT_EQ(Show(1, calls), c.secondCalls);
-        if (c.dataLength) EXPECT_EQ(data.substr(0, 20), (c.dataAfter + std::string(20, ' ')).substr(0, 20));
+        if (c.dataLength) {
+            EXPECT_EQ(data.substr(0, 20), (c.dataAfter + std::string(20, ' ')).substr(0, 20));
+        }
         EXPECT_EQ(data[20], '#') << "the caller's storage is not extended";
         // Frames drawn on every paint without native controls draw the list again too.
         CurrentPointers().properties.c.SetByte(kFullPaintFlag, 1);
