@@ -692,9 +692,14 @@ int SizePanelWindow() {
     const int loaded = RunNamed(LOAD_PANEL, e.editPanel.data());
     PanelBlockFor(e.editPanel);
     Run(GET_PANEL, e.panelBlock);
+    // The window's copy is the panel as designed, at the window's corner.
+    SetDesignProperties();
+    SetPanelWord(2, 0);
+    SetPanelWord(3, 0);
     SetPanelLetter(30, static_cast<uint8_t>(PanelLetter(30) | 2));
     Run(SET_PANEL, e.panelBlock);
     SetPanelLetter(30, static_cast<uint8_t>(PanelLetter(30) & ~2));
+    SetEditingProperties();
     if (e.panelHasMenuBar) Run(SET_MENU, e.menuBlock);
     const int toolbarLoaded = AttachTrialToolbar(false);
     ShowEditorWindow();

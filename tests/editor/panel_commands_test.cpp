@@ -243,10 +243,11 @@ TEST_F(PanelCommandsTest, TryInAFullStoreGivesTheToolbarItsDefinitionBack) {
 struct TrialMenu {
     std::string window, panel;
     bool held;
+    int colour = 0;  // of the panel conversed
     bool operator==(const TrialMenu&) const = default;
 };
 std::ostream& operator<<(std::ostream& o, const TrialMenu& m) {
-    return o << "{" << m.window << ", " << m.panel << ", " << m.held << "}";
+    return o << "{" << m.window << ", " << m.panel << ", " << m.held << ", colour " << m.colour << "}";
 }
 std::vector<TrialMenu> trialMenus;
 int16_t ConverseNotingTheMenu(uint8_t* block) {
@@ -257,6 +258,7 @@ int16_t ConverseNotingTheMenu(uint8_t* block) {
         if (t.window.b.I16(wb::menuFlag) != 0) m.window.assign(reinterpret_cast<const char*>(t.window.c.data()) + 16, 8);
         if (t.properties.c.size() >= 16) m.panel.assign(reinterpret_cast<const char*>(t.properties.c.data()) + 8, 8);
         m.held = SelectWindowMenu() != nullptr;
+        m.colour = t.properties.c.Byte(38);
         trialMenus.push_back(m);
     }
     return result;
@@ -264,13 +266,14 @@ int16_t ConverseNotingTheMenu(uint8_t* block) {
 
 // A panel whose stored menu is missing from the library is edited with a
 // new empty menu; Try and Size show that menu, and the tried panel names it.
+// Both show the panel in its designed colour, not the editing one (4).
 TEST_F(PanelCommandsTest, TryAndSizeShowTheMenuTheEditorHolds) {
-    BuildLibraryOrFail("panel M1 size=30,6 menu=$menu009\nfield 1 at=1,1 width=10\nend\n", library_);
+    BuildLibraryOrFail("panel M1 size=30,6 menu=$menu009 colour=3\nfield 1 at=1,1 width=10\nend\n", library_);
     struct Case {
         const char* what;
         int command;
         TrialMenu expected;  // a panel name of "" is not compared
-    } cases[] = {{"try", 121, {"$menu000", "$menu000", true}}, {"size", 122, {"$menu000", "", true}}};
+    } cases[] = {{"try", 121, {"$menu000", "$menu000", true, 3}}, {"size", 122, {"$menu000", "", true, 3}}};
     bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
