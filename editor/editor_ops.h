@@ -160,7 +160,7 @@ struct StoredNames {
     Name menu, toolbar;  // zero when not set
 };
 StoredNames StoredMemberNames(ByteView member);
-int LoadPanelForTrial(const Name& name);   // the LOAD-PANEL answer
+int LoadPanelForTrial(const Name& name, bool sizing = false);  // the LOAD-PANEL answer
 int TryPanel();
 int SizePanelWindow();
 int RunPanelCommand(int16_t menuId);       // the menu commands that lie here

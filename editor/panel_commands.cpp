@@ -634,15 +634,19 @@ int ChoosePanelFromList(Name& out) {
     return key;
 }
 
-int LoadPanelForTrial(const Name& name) {
+int LoadPanelForTrial(const Name& name, bool sizing) {
     EditorState& e = Editor();
     const int loaded = RunNamed(LOAD_PANEL, name.data());
     PanelBlockFor(name);
     Run(GET_PANEL, e.panelBlock);
+    // The window's copy is the panel as designed, at the window's corner;
+    // for sizing it is stored once with bit value 2 of letter 30.
     SetDesignProperties();
     SetPanelWord(2, 0);
     SetPanelWord(3, 0);
+    if (sizing) SetPanelLetter(30, static_cast<uint8_t>(PanelLetter(30) | 2));
     Run(SET_PANEL, e.panelBlock);
+    if (sizing) SetPanelLetter(30, static_cast<uint8_t>(PanelLetter(30) & ~2));
     SetEditingProperties();
     return loaded;
 }
@@ -689,17 +693,7 @@ int TryPanel() {
 int SizePanelWindow() {
     EditorState& e = Editor();
     if (OpenTrialWindow(true, "Size panel") != 0) return 0;
-    const int loaded = RunNamed(LOAD_PANEL, e.editPanel.data());
-    PanelBlockFor(e.editPanel);
-    Run(GET_PANEL, e.panelBlock);
-    // The window's copy is the panel as designed, at the window's corner.
-    SetDesignProperties();
-    SetPanelWord(2, 0);
-    SetPanelWord(3, 0);
-    SetPanelLetter(30, static_cast<uint8_t>(PanelLetter(30) | 2));
-    Run(SET_PANEL, e.panelBlock);
-    SetPanelLetter(30, static_cast<uint8_t>(PanelLetter(30) & ~2));
-    SetEditingProperties();
+    const int loaded = LoadPanelForTrial(e.editPanel, true);
     if (e.panelHasMenuBar) Run(SET_MENU, e.menuBlock);
     const int toolbarLoaded = AttachTrialToolbar(false);
     ShowEditorWindow();
