@@ -8,6 +8,7 @@
 
 #include "editor/editor_ops.h"
 #include "editor/menu_editor.h"
+#include "runtime/companion_window.h"
 #include "runtime/display_ops.h"
 #include "runtime/function_codes.h"
 #include "runtime/library_file.h"
@@ -712,10 +713,10 @@ int SizePanelWindow() {
                 const int16_t parent = WindowWord(wb::parent), number = WindowWord(wb::number);
                 SetWindowFromBlock();
                 // Under a toolbar the window sits in its companion, whose place is the panel's.
-                char companion[16];
-                std::snprintf(companion, sizeof companion, "$par0%03d", number % 1000);
+                Name companion{};
+                CompanionNameOf(number, companion.data());
                 if (e.toolbarHeight > 0 && IsWindowedRuntime() && parent != 0 &&
-                    GetWindowNamed(MakeName(companion).data()) == 0) {
+                    GetWindowNamed(companion.data()) == 0) {
                     s.row = WindowWord(wb::positionRow);
                     s.column = WindowWord(wb::positionColumn);
                 }

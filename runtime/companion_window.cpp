@@ -34,15 +34,6 @@ ByteView WindowB() { return CurrentPointers().window.b; }
 ByteView WindowC() { return CurrentPointers().window.c; }
 int16_t CurrentNumber() { return WindowB().I16(wb::number); }
 
-// The name of the companion of window `number`.
-void CompanionNameOf(int16_t number, uint8_t* name) {
-    std::memcpy(name, kCompanionName, kNameLength);
-    const int n = static_cast<uint16_t>(number) % 1000;
-    name[5] = static_cast<uint8_t>('0' + n / 100);
-    name[6] = static_cast<uint8_t>('0' + n / 10 % 10);
-    name[7] = static_cast<uint8_t>('0' + n % 10);
-}
-
 // What the owner gets once its companion exists: the parent, its place below
 // the companion panel, no menu, frame or status bar of its own.
 void DetachOwnerParts(ByteView b, ByteView c, int16_t companion, int16_t rows) {
@@ -64,6 +55,14 @@ void ChangeVisibleRows(int delta) {
 }
 
 }  // namespace
+
+void CompanionNameOf(int16_t number, uint8_t* name) {
+    std::memcpy(name, kCompanionName, kNameLength);
+    const int n = static_cast<uint16_t>(number) % 1000;
+    name[5] = static_cast<uint8_t>('0' + n / 100);
+    name[6] = static_cast<uint8_t>('0' + n / 10 % 10);
+    name[7] = static_cast<uint8_t>('0' + n % 10);
+}
 
 bool IsCompanionWindow() {
     return WindowC().size() >= 8 && std::memcmp(WindowC().data(), "$par", 4) == 0 &&

@@ -27,6 +27,8 @@ inline constexpr uint8_t kCompanionOption = 4;  // WindowRecord part C byte 32
 // The owner is the block (afterOpen 0, before OPEN-WINDOW stores it) or the
 // current record (afterOpen 1, with the panel's companion panel name).
 // Answers the companion's number, 0 when it could not be opened.
+// The name of the companion of window `number` ("$par" and its number), 8 bytes.
+void CompanionNameOf(int16_t number, uint8_t* name);
 int16_t CreateCompanionWindow(uint8_t* ownerBlock, int afterOpen, const uint8_t* panelName);
 // The current window's companion gets the owner's number in its name.
 void NameCompanionWindow();
