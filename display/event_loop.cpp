@@ -273,6 +273,7 @@ int16_t WaitForEvent() {
     PopTypeAheadKey();
     while (Cp().SwitchWindow == 0 && Cp().PendingField == 0 && Cp().PendingEvent == 0) {
         if (windowLayer.SwitchCandidate) {
+            NoteStateChange();
             if (windowLayer.SwitchCandidate != windowLayer.TargetWindow) {
                 Cp().SwitchWindow = Cp().window.b.size() > 2 ? Cp().window.b.I16(wb::number) : 0;
                 ActivateCurrentWindow();

@@ -318,6 +318,7 @@ int SetPointerFromPixels(int x, int y) {
 }
 
 LRESULT CALLBACK SplitterWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    NoteStateChange();
     switch (message) {
         case WM_MOUSEMOVE:
             SetCursor(LoadCursorA(0, BarKind(hwnd) == 2 ? IDC_SIZENS : IDC_SIZEWE));
@@ -350,6 +351,7 @@ LRESULT CALLBACK SplitterWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 }
 
 LRESULT CALLBACK IconWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    NoteStateChange();
     switch (message) {
         case WM_CREATE: return 0;
         case WM_PAINT: PaintIconWindow(hwnd); return 0;

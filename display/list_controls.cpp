@@ -142,6 +142,7 @@ int FillFromValue(const uint8_t* value, int length) {
 
 // The combo box's own parts ask it for their colours: those of its field.
 LRESULT CALLBACK ComboSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    NoteStateChange();
     switch (message) {
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:

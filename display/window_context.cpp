@@ -596,6 +596,9 @@ int CheckWindowInput(HWND window) {
 }
 
 LRESULT CALLBACK PanelWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    // A key is only mapped and left for the converse; anything else may run
+    // the runtime.
+    if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_CHAR) NoteStateChange();
     switch (message) {
         case WM_CREATE: return 0;
         case WM_DESTROY: OnWindowDestroyed(hwnd); break;

@@ -3,6 +3,7 @@
 #include "runtime/bytes.h"
 #include "runtime/call_trace.h"
 #include "runtime/config.h"
+#include "runtime/current_pointers.h"
 #include "runtime/display_ops.h"
 #include "runtime/handler_table.h"
 #include "runtime/results.h"
@@ -20,6 +21,7 @@ int16_t HandleUnassignedCode(uint8_t*) { return RC_NOT_DONE; }
 int32_t DispatchCall(const void* codeBlock, void* parameterBlock) {
     auto* block = static_cast<uint8_t*>(parameterBlock);
     const int16_t code = LoadI16(codeBlock);
+    NoteStateChange();
     if (CurrentTraceState() != TraceState::Off) BeginCallTrace(code);
 
     int16_t result = RC_NOT_DONE;

@@ -2,6 +2,7 @@
 
 namespace kiv {
 CurrentPointerTable detail::currentPointerTable;
+uint64_t detail::stateEpoch = 0;
 using detail::currentPointerTable;
 
 void SelectElementParts(ElementParts& entries, ByteView element) {
@@ -20,6 +21,9 @@ int SetConverseBlockParts(uint8_t* block) {
 
 void ClearCurrentEntries() { static_cast<CurrentEntries&>(currentPointerTable) = CurrentEntries(); }
 
-void ResetCurrentPointerTable() { currentPointerTable = CurrentPointerTable(); }
+void ResetCurrentPointerTable() {
+    currentPointerTable = CurrentPointerTable();
+    NoteStateChange();
+}
 
 }  // namespace kiv

@@ -97,6 +97,17 @@ extern CurrentPointerTable currentPointerTable;
 }
 inline CurrentPointerTable& CurrentPointers() { return detail::currentPointerTable; }
 
+// Counts the times the runtime's state may have changed outside the converse's
+// key loop: a call through the call interface, a window message other than a
+// key, a nested converse of the wait, a scroll. What the loop keeps from one
+// key to the next (how the field being typed into is painted) is good while
+// the count stands still.
+namespace detail {
+extern uint64_t stateEpoch;
+}
+inline uint64_t StateEpoch() { return detail::stateEpoch; }
+inline void NoteStateChange() { ++detail::stateEpoch; }
+
 // Parts A-D of a stored element (its bytes to the end of the buffer it lies in)
 // or of a caller's composite block, into one group of entries.
 void SelectElementParts(ElementParts& entries, ByteView element);

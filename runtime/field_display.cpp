@@ -65,7 +65,6 @@ void MarkWindowButtonState() {
 struct FieldPaint {
     FieldView field;
     std::array<uint8_t, kTextSize> text;  // each paint fills it before use
-    const uint8_t* source = nullptr;      // the text instead, when it lies elsewhere
     int length = 0;
     int first = 0;
     uint8_t colour = 0;
@@ -89,37 +88,72 @@ void DrawControlFrame(const FieldPaint& p) {
     if (FramesEveryPaint() || p.firstShown) DrawFrameOf(p.field, border == '3' ? 'S' : 'T');
 }
 
-int16_t ControlStateAndLetter(uint8_t* letter);
+int16_t ControlStateAndLetter(uint8_t* letter, bool* flagsChanged = nullptr);
 
-void PaintTextField(FieldPaint& p) {
+// What a text field's paint draws, its lookups made: the text aside, a paint
+// of the field again finds the same while nothing has changed the runtime's
+// state, so the per-key paint of the field being typed into keeps it.
+struct TextPaintPlan {
+    bool hidden = false;
+    bool frame = false;
+    bool secure = false;     // input state 's': '*' for every character shown
+    bool greyed = false;     // input state 'g': drawn again in colour 10
+    bool mnemonics = false;  // '~' marks the key letter
+    bool steady = false;     // the lookups changed nothing: a paint again finds the same
+    uint8_t border = 0;
+    uint8_t colour = 0;
+    int style = 0;
+    int row = 0, column = 0, widthTenths = 0, heightTenths = 0;
+};
+
+TextPaintPlan PlanTextPaint(const FieldPaint& p) {
     const FieldView& f = p.field;
+    TextPaintPlan plan;
     // The input state letter once: asking again after the state is applied
     // gives the same letter, as a hidden field has returned by then.
     uint8_t letter = 0;
-    const int16_t state = ControlStateAndLetter(&letter);
+    bool changed = false;
+    const int16_t state = ControlStateAndLetter(&letter, &changed);
+    plan.steady = !changed;
     if (state == kStateHidden || (Flags(f) & kFieldHidden)) {
-        EraseFieldDisplay();
-        return;
+        plan.hidden = true;
+        return plan;
     }
-    const uint8_t border = f.Letter(fc::borderStyle);
+    plan.border = f.Letter(fc::borderStyle);
     // A paint after the window was cleared draws the frames again too.
     const bool fullPaint = CurrentPointers().properties.c.Byte(kFullPaintFlag) != 0;
-    if (border != 0 && (FramesEveryPaint() || p.firstShown || fullPaint || state != kStateNone))
-        DrawFrameOf(f, border);
-    const int limit = std::clamp(p.length, 0, static_cast<int>(kTextSize));
+    plan.frame = plan.border != 0 && (FramesEveryPaint() || p.firstShown || fullPaint || state != kStateNone);
+    plan.secure = letter == 's';
+    plan.greyed = letter == 'g';
+    plan.mnemonics = (PanelLetter(kMnemonicLetter) & 64) != 0;
+    plan.colour = p.colour;
+    if (plan.border != 0 && (plan.colour == 0 || plan.colour == 4) && (PanelLetter(kImagesFirstLetter) & 32))
+        plan.colour = 7;
+    plan.style = f.Letter(fc::subKind) == 'm' ? 0x80 | plan.border : plan.border;
+    plan.row = PanelWord(2) + f.Number(fb::row);
+    plan.column = PanelWord(3) + f.Number(fb::column);
+    plan.widthTenths = f.Number(fb::widthTenths);
+    plan.heightTenths = f.Number(fb::heightTenths);
+    return plan;
+}
+
+void DrawTextPaint(const TextPaintPlan& plan, const uint8_t* text, int length, int firstShown) {
+    if (plan.frame)
+        DrawFieldFrame(static_cast<int16_t>(plan.row), static_cast<int16_t>(plan.column), plan.widthTenths,
+                       plan.heightTenths, plan.border, 0, 0);
+    const int limit = std::clamp(length, 0, static_cast<int>(kTextSize));
     // The text is copied only to be changed: a paint on every key draws it as it is.
-    const uint8_t* drawn = p.source ? p.source : p.text.data();
+    const uint8_t* drawn = text;
     std::array<uint8_t, kTextSize> shown;
     int mnemonic = -1;
-    const bool mnemonics = (PanelLetter(kMnemonicLetter) & 64) != 0;
-    if (letter == 's' || mnemonics) {
+    if (plan.secure || plan.mnemonics) {
         std::memcpy(shown.data(), drawn, static_cast<size_t>(limit));
         drawn = shown.data();
     }
-    if (letter == 's')
+    if (plan.secure)
         for (int i = 0; i < limit; ++i)
             if (shown[i] != ' ') shown[i] = '*';
-    if (mnemonics) {
+    if (plan.mnemonics) {
         const uint8_t* tilde = static_cast<const uint8_t*>(std::memchr(shown.data(), '~', static_cast<size_t>(limit)));
         if (tilde) {
             mnemonic = static_cast<int>(tilde - shown.data());
@@ -127,20 +161,26 @@ void PaintTextField(FieldPaint& p) {
             shown[limit - 1] = ' ';
         }
     }
-    uint8_t colour = p.colour;
-    if (border != 0 && (colour == 0 || colour == 4) && (PanelLetter(kImagesFirstLetter) & 32)) colour = 7;
-    const int first = std::clamp(p.first, 0, limit);
-    const int style = f.Letter(fc::subKind) == 'm' ? 0x80 | border : border;
-    const int row = PanelWord(2) + f.Number(fb::row), column = PanelWord(3) + f.Number(fb::column);
+    const int first = std::clamp(firstShown, 0, limit);
     const int count = limit - first;
-    DrawBoxCharacters(row, column, f.Number(fb::widthTenths), f.Number(fb::heightTenths), drawn + first, colour, count,
-                      style);
-    if (letter == 'g')
-        DrawBoxCharacters(row, column, f.Number(fb::widthTenths), f.Number(fb::heightTenths), drawn + first, 10, count,
-                          style);
+    DrawBoxCharacters(plan.row, plan.column, plan.widthTenths, plan.heightTenths, drawn + first, plan.colour, count,
+                      plan.style);
+    if (plan.greyed)
+        DrawBoxCharacters(plan.row, plan.column, plan.widthTenths, plan.heightTenths, drawn + first, 10, count,
+                          plan.style);
     if (mnemonic >= first)
-        UnderlineMnemonic(static_cast<int16_t>(row), static_cast<int16_t>(column), static_cast<int16_t>(mnemonic - first),
-                          ByteView(shown.data() + first, static_cast<size_t>(count)), colour);
+        UnderlineMnemonic(static_cast<int16_t>(plan.row), static_cast<int16_t>(plan.column),
+                          static_cast<int16_t>(mnemonic - first),
+                          ByteView(shown.data() + first, static_cast<size_t>(count)), plan.colour);
+}
+
+void PaintTextField(FieldPaint& p) {
+    const TextPaintPlan plan = PlanTextPaint(p);
+    if (plan.hidden) {
+        EraseFieldDisplay();
+        return;
+    }
+    DrawTextPaint(plan, p.text.data(), p.length, p.first);
 }
 
 void PaintEditControl(FieldPaint& p) {
@@ -522,11 +562,24 @@ struct LastPaint {
     bool valid = false;
 } lastPainted;
 
+// The paint of the field being typed into, as PaintEditText found it: the
+// loop's paint on the next key draws with it while the state epoch stands and
+// its lookups changed nothing.
+struct EditPaint {
+    TextPaintPlan plan;
+    int16_t fieldId = 0;
+    int16_t fontId = 0;
+    int16_t drawKind = 0;
+    uint64_t epoch = 0;
+    bool valid = false;
+} editPaint;
+
 }  // namespace
 
 void PublishActiveEdit(const ActiveEdit& edit) {
     activeEdit = edit;
     lastPainted.valid = false;
+    editPaint.valid = false;
 }
 
 const ActiveEdit* GetActiveEditBuffer() { return activeEdit.fieldId != 0 && activeEdit.text ? &activeEdit : nullptr; }
@@ -569,21 +622,30 @@ int PaintEditText(bool onlyChanged) {
     lastPainted.width = width;
     lastPainted.first = edit->first;
     lastPainted.valid = true;
-    FieldPaint p;
-    const auto active = static_cast<uint8_t>(GetActiveInputColour());
-    p.colour = active != 0 ? active : GetFieldColour(static_cast<uint8_t>(GetFieldColourId()));
-    // Read again: the colour lookup may add a record, which moves the objects.
-    p.field = CurrentField();
-    p.length = static_cast<int>(width);
-    // Only the text field paint follows: it draws the copy just kept.
-    p.source = lastPainted.text.data();
-    p.first = edit->first;
-    SelectFontById(p.field.Number(fb::fontId));
-    const uint8_t justify = p.field.Letter(fc::justify);
+    EditPaint& kept = editPaint;
+    const bool reuse = onlyChanged && kept.valid && kept.epoch == StateEpoch() && kept.fieldId == f.Id();
+    if (!reuse) {
+        FieldPaint p;
+        const auto active = static_cast<uint8_t>(GetActiveInputColour());
+        p.colour = active != 0 ? active : GetFieldColour(static_cast<uint8_t>(GetFieldColourId()));
+        // Read again: the colour lookup may add a record, which moves the objects.
+        p.field = CurrentField();
+        kept.fontId = p.field.Number(fb::fontId);
+        const uint8_t justify = p.field.Letter(fc::justify);
+        kept.drawKind = static_cast<int16_t>(justify == 'r' || justify == 'c' ? justify : 0);
+        p.length = static_cast<int>(width);
+        kept.plan = PlanTextPaint(p);
+        kept.fieldId = f.Id();
+        kept.epoch = StateEpoch();
+        kept.valid = kept.plan.steady;
+    }
+    SelectFontById(kept.fontId);
     const int16_t drawKind = CurrentPointers().DrawKind;
-    CurrentPointers().DrawKind = static_cast<int16_t>(justify == 'r' || justify == 'c' ? justify : 0);
+    CurrentPointers().DrawKind = kept.drawKind;
     const int16_t release = BeginWindowDrawing();
-    PaintTextField(p);
+    // Only the text field paint follows: it draws the copy just kept.
+    if (kept.plan.hidden) EraseFieldDisplay();
+    else DrawTextPaint(kept.plan, lastPainted.text.data(), static_cast<int>(width), edit->first);
     EndWindowDrawing(release);
     CurrentPointers().DrawKind = drawKind;
     return 0;
@@ -638,7 +700,7 @@ int16_t ComputeControlState() {
 
 namespace {
 // ComputeControlState, handing out the input state letter it read.
-int16_t ControlStateAndLetter(uint8_t* letterOut) {
+int16_t ControlStateAndLetter(uint8_t* letterOut, bool* flagsChanged) {
     const FieldView f = CurrentField();
     if (!f.Exists()) return kStateNone;
     // The state as the areas or the field give it, not as the hidden flag
@@ -678,6 +740,7 @@ int16_t ControlStateAndLetter(uint8_t* letterOut) {
         apply = kStateHidden;
     }
     if (flags != kept) SetFlags(f, flags);
+    if (flagsChanged) *flagsChanged = flags != kept;
     return apply;
 }
 }  // namespace

@@ -121,6 +121,7 @@ uint8_t DecimalCharacter() { return (GetNationalOptions().decimalFlags > 0 && (G
 
 // The check on leaving; true when input ends.
 bool LeaveField(EditState& s, int* action) {
+    NoteStateChange();  // the checks go beyond the typing
     if (s.protectedField || (*action & ACT_NO_CHECK)) return true;
     int first = 0;
     if (ValidateField(ByteView(s.text, static_cast<size_t>(s.width)), action, &s.cursor, &first, 0) == 0) return true;
@@ -187,7 +188,11 @@ struct RowAboveDeletion {
 };
 RowAboveDeletion rowAboveDeletion;
 
-void StoreEditText(EditState& s) { StoreFieldInput(ByteView(s.text, static_cast<size_t>(s.width))); }
+// Word wrap stores the rows as it goes, which is more than typing.
+void StoreEditText(EditState& s) {
+    NoteStateChange();
+    StoreFieldInput(ByteView(s.text, static_cast<size_t>(s.width)));
+}
 
 // A deletion at the cursor; in a word-wrap field the rows below close up.
 void DeleteAndPullUp(EditState& s, const PictureField& edited, bool toEnd) {

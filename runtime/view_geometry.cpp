@@ -176,6 +176,7 @@ int ScrollCellIntoView(int row, int column, const uint8_t* text, int textLength,
         }
         if (originRow == w.I16(wb::originRow) && originColumn == w.I16(wb::originColumn)) break;
         if (CurrentPointers().window.c.Byte(wc::type) == 't') return caret;
+        NoteStateChange();
         w.SetI16(wb::originRow, static_cast<int16_t>(originRow));
         w.SetI16(wb::originColumn, static_cast<int16_t>(originColumn));
         bool grew = false, fitted = false;
@@ -210,8 +211,9 @@ int WaitForInputEvent() {
     constexpr int kMenuEvent = -6, kHelpCommand = 999;
     for (;;) {
         const int event = WaitForEvent();
-        if (event != kMenuEvent || CurrentPointers().CommandId != kHelpCommand || ShowHelp(1, ByteView()) == 0)
-            return event;
+        if (event != kMenuEvent || CurrentPointers().CommandId != kHelpCommand) return event;
+        NoteStateChange();  // the help is a converse of its own
+        if (ShowHelp(1, ByteView()) == 0) return event;
     }
 }
 

@@ -35,6 +35,9 @@ struct Step {
     WPARAM wParam;
     LPARAM lParam;
     Words expected;
+    // A key is only mapped for the converse: the runtime's state stands, so
+    // what the converse keeps from the last key still holds.
+    bool stateStands = false;
 };
 
 class WindowProcedure : public DisplayTest {
@@ -66,18 +69,20 @@ TEST_F(WindowProcedure, MessagesToTheCurrentWindowLeaveTheirWords) {
         {"user set-event", WM_USER, USER_SET_EVENT, 77, {77}},
         {"user post-command", WM_USER, USER_POST_COMMAND, 12, {-6, 12}},
         {"control notify", WM_USER, USER_CONTROL_NOTIFY, MAKELPARAM(12, 315), {-16, 12, 0, 0, 315}},
-        {"F1 down", WM_KEYDOWN, VK_F1, 0, {315}},
-        {"letter down gives its character later", WM_KEYDOWN, 'A', 0, {}},
-        {"character", WM_CHAR, 'a', 0, {'a'}},
-        {"Esc character without its key-down", WM_CHAR, 27, 0, {}},
+        {"F1 down", WM_KEYDOWN, VK_F1, 0, {315}, true},
+        {"letter down gives its character later", WM_KEYDOWN, 'A', 0, {}, true},
+        {"character", WM_CHAR, 'a', 0, {'a'}, true},
+        {"Esc character without its key-down", WM_CHAR, 27, 0, {}, true},
         {"Alt+M released", WM_SYSKEYUP, 'M', 0, {306}},
         {"Alt+1 released", WM_SYSKEYUP, '1', 0, {}},
         {"a timer that is not the accept timer", WM_TIMER, kTimerId, 0, {}},
         {"another user code", WM_USER, 9, 0, {}},
     };
     for (const Step& s : steps) {
+        const uint64_t epoch = StateEpoch();
         SendMessageA(twoHandle_, s.message, s.wParam, s.lParam);
         EXPECT_EQ(Taken(), s.expected) << s.what;
+        EXPECT_EQ(StateEpoch() == epoch, s.stateStands) << s.what;
         ExpectCurrentIsTwo();
     }
 }

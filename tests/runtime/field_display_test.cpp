@@ -469,6 +469,34 @@ TEST_F(FieldDisplay, APaintOfUnchangedTypingDrawsNothing) {
     PublishActiveEdit({});
 }
 
+// The paint on every key keeps what it looked up (colour, input state, font)
+// while nothing but typing has happened: during a converse the caller's areas
+// change only through a call, and a call looks everything up again.
+TEST_F(FieldDisplay, TheKeyPaintLooksUpAgainAfterACall) {
+    Add(Five(1).Piece(3, "ABC").Number(fb::areaIndex, 1));
+    SelectFieldById(1);
+    uint8_t colours[2] = {6, 0};
+    SetPanelWord(5, 1);  // one area slot
+    Call(BIND_COLOUR_AREA, colours);  // no result word is written into the area
+    uint8_t typed[5] = {'Q', ' ', ' ', ' ', ' '};
+    const auto key = [&](int at, uint8_t c) {
+        typed[at] = c;
+        scripted::DisplayCalls().clear();
+        PaintEditText(true);
+        return scripted::CallsNamed({"DrawFieldText"});
+    };
+    PublishActiveEdit({typed, 5, 0, 1});
+    EXPECT_EQ(key(0, 'Q'), std::vector<std::string>{"DrawFieldText(2,3,50,0,Q    ,6,0)"});
+    colours[0] = 8;  // as no caller could while its converse runs
+    EXPECT_EQ(key(1, 'R'), std::vector<std::string>{"DrawFieldText(2,3,50,0,QR   ,6,0)"}) << "kept from the last key";
+    Call(BIND_COLOUR_AREA, colours);  // bound again: a call, as a window procedure's would be
+    EXPECT_EQ(key(2, 'S'), std::vector<std::string>{"DrawFieldText(2,3,50,0,QRS  ,8,0)"}) << "looked up again";
+    colours[0] = 9;
+    PublishActiveEdit({typed, 5, 0, 1});
+    EXPECT_EQ(key(3, 'T'), std::vector<std::string>{"DrawFieldText(2,3,50,0,QRST ,9,0)"}) << "a new input";
+    PublishActiveEdit({});
+}
+
 TEST_F(FieldDisplay, ControlsGoneLeaveTheirFramesAndThePanelColourBehind) {
     Add(Five(1, 'e').Piece(3, "XY").Letter(fc::borderStyle, '3'));
     Show(1);
