@@ -97,11 +97,12 @@ extern CurrentPointerTable currentPointerTable;
 }
 inline CurrentPointerTable& CurrentPointers() { return detail::currentPointerTable; }
 
-// Counts the times the runtime's state may have changed outside the converse's
-// key loop: a call through the call interface, a window message other than a
-// key, a nested converse of the wait, a scroll. What the loop keeps from one
-// key to the next (how the field being typed into is painted) is good while
-// the count stands still.
+// Counts the times the runtime's state may have changed other than by typing:
+// a call through the call interface, a window message other than a key, a
+// window switch or the help taken by the wait, a scroll, and the key loop's
+// own steps beyond typing (the checks on leaving a field, word wrap's stores).
+// What the loop keeps from one key to the next (how the field being typed into
+// is painted) is good while the count stands still.
 namespace detail {
 extern uint64_t stateEpoch;
 }
