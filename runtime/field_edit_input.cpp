@@ -41,14 +41,18 @@ constexpr int kKeptInputLetter = 't';
 int16_t Word(size_t w) { return CurrentPointers().converse.numeric.I16(2 * w); }
 void SetWord(size_t w, int v) { CurrentPointers().converse.numeric.SetI16(2 * w, static_cast<int16_t>(v)); }
 
-bool IsLiteralOf(const FieldView& f, int position) {
-    const uint8_t special = f.Letter(fc::specialFormat), cls = f.Letter(fc::dataClass);
-    if (special != 'y' && cls != 'd') return false;
+bool IsFormatLiteral(const FieldView& f, int position) {
     const ByteView format = f.Piece(kFormatPiece);
     if (position < 0 || static_cast<size_t>(position) >= format.size()) return false;
     const uint8_t c = format.Byte(static_cast<size_t>(position));
-    if (special == 'y') return c != '9' && c != 'A' && c != 'X';
+    if (f.Letter(fc::specialFormat) == 'y') return c != '9' && c != 'A' && c != 'X';
     return c != '9' && c != 'D' && c != 'M' && c != 'X' && c != 'Y';
+}
+
+// Asked for every position the cursor passes: most fields hold no literals,
+// and that test stays in the caller.
+inline bool IsLiteralOf(const FieldView& f, int position) {
+    return (f.Letter(fc::specialFormat) == 'y' || f.Letter(fc::dataClass) == 'd') && IsFormatLiteral(f, position);
 }
 
 struct EditState {
