@@ -280,14 +280,15 @@ void ShowInputMessage(int n) {
 int CheckInputCharacter(uint8_t c, int position) {
     const FieldView f = Field();
     const uint8_t cls = f.Letter(fc::dataClass);
-    const bool blankAllowed = !FieldZeroFilled(f);
+    // Asked only of a blank: digits are what is typed there.
+    auto blankAllowed = [&] { return !FieldZeroFilled(f); };
     int message = 0;
     if (cls == 'n') {
         const bool ok = (c >= '0' && c <= '9') || c == '+' || c == ',' || c == '-' || c == '.' ||
-                        (c == ' ' && blankAllowed);
+                        (c == ' ' && blankAllowed());
         if (!ok) message = kMsgNotNumeric;
     } else if (cls == 'd') {
-        if (!((c >= '0' && c <= '9') || (c == ' ' && blankAllowed))) message = kMsgNotNumeric;
+        if (!((c >= '0' && c <= '9') || (c == ' ' && blankAllowed()))) message = kMsgNotNumeric;
     } else {
         const ByteView format = f.Piece(kFormatPiece);
         if (!format.empty()) {
