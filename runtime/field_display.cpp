@@ -137,19 +137,19 @@ TextPaintPlan PlanTextPaint(const FieldPaint& p) {
     return plan;
 }
 
-void DrawTextPaint(const TextPaintPlan& plan, const uint8_t* text, int length, int firstShown) {
-    if (plan.frame)
-        DrawFieldFrame(static_cast<int16_t>(plan.row), static_cast<int16_t>(plan.column), plan.widthTenths,
-                       plan.heightTenths, plan.border, 0, 0);
-    const int limit = std::clamp(length, 0, static_cast<int>(kTextSize));
-    // The text is copied only to be changed: a paint on every key draws it as it is.
-    const uint8_t* drawn = text;
+// The text into the field's box; a disabled field again in colour 10.
+void DrawPaintBoxes(const TextPaintPlan& plan, const uint8_t* text, int count) {
+    DrawBoxCharacters(plan.row, plan.column, plan.widthTenths, plan.heightTenths, text, plan.colour, count, plan.style);
+    if (plan.greyed)
+        DrawBoxCharacters(plan.row, plan.column, plan.widthTenths, plan.heightTenths, text, 10, count, plan.style);
+}
+
+// A secure field's or a key letter's text is a changed copy; kept out of the
+// paint on every key, which draws the text as it is.
+[[gnu::noinline]] void DrawChangedText(const TextPaintPlan& plan, const uint8_t* text, int limit, int first) {
     std::array<uint8_t, kTextSize> shown;
+    std::memcpy(shown.data(), text, static_cast<size_t>(limit));
     int mnemonic = -1;
-    if (plan.secure || plan.mnemonics) {
-        std::memcpy(shown.data(), drawn, static_cast<size_t>(limit));
-        drawn = shown.data();
-    }
     if (plan.secure)
         for (int i = 0; i < limit; ++i)
             if (shown[i] != ' ') shown[i] = '*';
@@ -161,17 +161,22 @@ void DrawTextPaint(const TextPaintPlan& plan, const uint8_t* text, int length, i
             shown[limit - 1] = ' ';
         }
     }
-    const int first = std::clamp(firstShown, 0, limit);
     const int count = limit - first;
-    DrawBoxCharacters(plan.row, plan.column, plan.widthTenths, plan.heightTenths, drawn + first, plan.colour, count,
-                      plan.style);
-    if (plan.greyed)
-        DrawBoxCharacters(plan.row, plan.column, plan.widthTenths, plan.heightTenths, drawn + first, 10, count,
-                          plan.style);
+    DrawPaintBoxes(plan, shown.data() + first, count);
     if (mnemonic >= first)
         UnderlineMnemonic(static_cast<int16_t>(plan.row), static_cast<int16_t>(plan.column),
                           static_cast<int16_t>(mnemonic - first),
                           ByteView(shown.data() + first, static_cast<size_t>(count)), plan.colour);
+}
+
+void DrawTextPaint(const TextPaintPlan& plan, const uint8_t* text, int length, int firstShown) {
+    if (plan.frame)
+        DrawFieldFrame(static_cast<int16_t>(plan.row), static_cast<int16_t>(plan.column), plan.widthTenths,
+                       plan.heightTenths, plan.border, 0, 0);
+    const int limit = std::clamp(length, 0, static_cast<int>(kTextSize));
+    const int first = std::clamp(firstShown, 0, limit);
+    if (plan.secure || plan.mnemonics) DrawChangedText(plan, text, limit, first);
+    else DrawPaintBoxes(plan, text + first, limit - first);
 }
 
 void PaintTextField(FieldPaint& p) {
@@ -554,6 +559,29 @@ void ShowHeldGroupOccurrences() {
 }
 
 ActiveEdit activeEdit;
+
+// Copies n bytes over `to`; true when any of them differed. Edit texts are
+// short and compared on every key: eight bytes at a time, the last eight
+// overlapping the ones before.
+bool CopyNotingChange(uint8_t* to, const uint8_t* from, size_t n) {
+    uint64_t diff = 0;
+    auto copy = [&](size_t at) {
+        const uint64_t word = LoadU64(from + at);
+        diff |= word ^ LoadU64(to + at);
+        StoreU64(to + at, word);
+    };
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) {
+            diff |= to[i] ^ from[i];
+            to[i] = from[i];
+        }
+        return diff != 0;
+    }
+    for (size_t at = 0; at + 8 < n; at += 8) copy(at);
+    copy(n - 8);
+    return diff != 0;
+}
+
 // The published buffer as it was drawn last, with its first shown character.
 struct LastPaint {
     std::array<uint8_t, kTextSize> text;
@@ -615,10 +643,9 @@ int PaintEditText(bool onlyChanged) {
     const FieldView f = CurrentField();
     if (!edit || !f.Exists() || f.Id() != edit->fieldId || (f.Letter(fc::dataClass) & 128)) return 0;
     const size_t width = static_cast<size_t>(std::clamp(edit->width, 0, static_cast<int>(kTextSize)));
-    if (onlyChanged && lastPainted.valid && lastPainted.width == width && lastPainted.first == edit->first &&
-        std::memcmp(edit->text, lastPainted.text.data(), width) == 0)
+    const bool changed = CopyNotingChange(lastPainted.text.data(), edit->text, width);
+    if (onlyChanged && lastPainted.valid && lastPainted.width == width && lastPainted.first == edit->first && !changed)
         return 0;
-    std::memcpy(lastPainted.text.data(), edit->text, width);
     lastPainted.width = width;
     lastPainted.first = edit->first;
     lastPainted.valid = true;

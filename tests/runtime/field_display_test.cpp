@@ -469,6 +469,32 @@ TEST_F(FieldDisplay, APaintOfUnchangedTypingDrawsNothing) {
     PublishActiveEdit({});
 }
 
+// Longer buffers are compared in words: a change in any position of any
+// width is drawn, and the same text again is not.
+TEST_F(FieldDisplay, AChangeAnywhereInTheTypingIsDrawn) {
+    Add(Five(1).Piece(3, "ABC"));
+    SelectFieldById(1);
+    std::vector<uint8_t> typed(kDisplayTextSize, ' ');
+    for (int width : {1, 7, 8, 9, 12, 16, 17, 24, 31, kDisplayTextSize}) {
+        PublishActiveEdit({typed.data(), width, 0, 1});
+        PaintEditText(true);
+        const auto draws = [] {
+            scripted::DisplayCalls().clear();
+            PaintEditText(true);
+            return scripted::CallsNamed({"DrawFieldText"}).size();
+        };
+        for (int at = 0; at < width; ++at) {
+            // One change at a time, so that none hides another.
+            typed[static_cast<size_t>(at)] = 'Q';
+            EXPECT_EQ(draws(), 1u) << "typed: width " << width << ", position " << at;
+            EXPECT_EQ(draws(), 0u) << "again: width " << width << ", position " << at;
+            typed[static_cast<size_t>(at)] = ' ';
+            EXPECT_EQ(draws(), 1u) << "blanked: width " << width << ", position " << at;
+        }
+    }
+    PublishActiveEdit({});
+}
+
 // The paint on every key keeps what it looked up (colour, input state, font)
 // while nothing but typing has happened: during a converse the caller's areas
 // change only through a call, and a call looks everything up again.
