@@ -14,6 +14,7 @@
 #include "runtime/view_geometry.h"
 #include "tests/runtime/field_test_support.h"
 #include "tests/runtime/panel_test_support.h"
+#include "tests/support/display_sequence.h"
 
 namespace kiv {
 namespace {
@@ -128,6 +129,61 @@ TEST_F(ViewGeometry, ScrollCellIntoViewKeepsMarginsInLargerWindows) {
     // Nothing without a visible size.
     Window().SetI16(wb::visibleRows, 0);
     EXPECT_EQ(ScrollCellIntoView(40, 0, nullptr, 0, 10), 0);
+}
+
+// The whole display record of scrolling a cell into view: the caret widened
+// until it fits, a tab page that never scrolls, a window whose rows fitted and
+// is placed again, a field that draws no text caret.
+TEST_F(ViewGeometry, ScrollCellIntoViewPlacesTheCaretAndScrollsWhatItMust) {
+    SetField(Data(1, 0, 0, 5));
+    struct Case {
+        const char* what;
+        uint8_t windowType, controlKind;
+        int caretAnswer, visibleRows, virtualRows, row, column, widthTenths;
+        int answer, originRow, originColumn, virtualRowsAfter;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"a caret that does not fit widens and moves the origin right", 0, 0, 1, 5, 5, 0, 8, 50, 0x101, 0, 3, 5,
+         {"PlaceTextCaret(0,8,2,20,x)", "PlaceTextCaret(0,7,2,30,x)", "PlaceTextCaret(0,6,2,40,x)",
+          "PlaceTextCaret(0,5,2,50,x)", "ScrollWindowCells(0,0)", "PlaceTextCaret(0,5,2,50,x)",
+          "SetScrollBarPosition(10,h)"}},
+        {"a tab page keeps its origin", 't', 0, 1, 5, 5, 0, 8, 50, 1, 0, 0, 5,
+         {"PlaceTextCaret(0,8,2,20,x)", "PlaceTextCaret(0,7,2,30,x)", "PlaceTextCaret(0,6,2,40,x)",
+          "PlaceTextCaret(0,5,2,50,x)"}},
+        {"rows that fitted grow and the window is placed again", 0, 0, 0, 5, 5, 7, 3, 10, 0x100, 3, 0, 8,
+         {"PlaceTextCaret(4,3,2,10,x)", "PlacePanelWindow(0)", "PlaceTextCaret(4,3,2,10,x)",
+          "ScrollWindowCells(0,0)", "PlaceTextCaret(4,3,2,10,x)", "SetScrollBarPosition(100,v)",
+          "SetScrollBarPosition(0,h)"}},
+        {"a push button scrolls without a text caret", 0, 'p', 0, 5, 20, 7, 3, 10, 0x100, 3, 0, 20,
+         {"ScrollWindowCells(0,0)", "SetScrollBarPosition(20,v)", "SetScrollBarPosition(0,h)"}},
+        {"a cell in view only places the caret", 0, 0, 0, 5, 20, 4, 9, 10, 0, 0, 0, 20,
+         {"PlaceTextCaret(4,9,2,10,x)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(SelectFieldById(1), 0);
+        CurrentField().SetLetter(fc::controlKind, c.controlKind);
+        CurrentField().SetLetter(fc::editMode, 'x');
+        CurrentPointers().window.c.SetByte(wc::type, c.windowType);
+        Window().SetI16(wb::cellWidth, 8);
+        Window().SetI16(wb::cellHeight, 16);
+        Window().SetI16(wb::visibleColumns, 10);
+        Window().SetI16(wb::virtualColumns, 40);
+        Window().SetI16(wb::originColumn, 0);
+        Window().SetI16(wb::visibleRows, static_cast<int16_t>(c.visibleRows));
+        Window().SetI16(wb::virtualRows, static_cast<int16_t>(c.virtualRows));
+        Window().SetI16(wb::originRow, 0);
+        scripted::SetAnswer("PlaceTextCaret", c.caretAnswer);
+        scripted::DisplayCalls().clear();
+        EXPECT_EQ(ScrollCellIntoView(c.row, c.column, reinterpret_cast<const uint8_t*>("ab"), 2, c.widthTenths),
+                  c.answer);
+        EXPECT_EQ(Window().I16(wb::originRow), c.originRow);
+        EXPECT_EQ(Window().I16(wb::originColumn), c.originColumn);
+        EXPECT_EQ(Window().I16(wb::virtualRows), c.virtualRowsAfter);
+        scripted::ExpectSequence(c.calls);
+    }
+    CurrentPointers().window.c.SetByte(wc::type, 0);
+    scripted::SetAnswer("PlaceTextCaret", 0);
 }
 
 // The margins are 32 pixels in cells once the window shows 96 pixels; the
