@@ -128,22 +128,103 @@ int KeepInView(int cell, int origin, int visible, int virtualSize, Margin margin
     return origin;
 }
 
-int PlaceCaret(int row, int column, int before, const uint8_t* text, int width, uint8_t letter) {
+// The current field's caret: whether the runtime draws it as text (no
+// current field, an edit field without control, an image field, or an edit or
+// combo field without a display kind) and its edit mode letter.
+struct FieldCaret {
+    bool textDrawn = true;
+    uint8_t letter = 0;
+};
+[[gnu::always_inline]] inline FieldCaret CurrentFieldCaret() {
+    const FieldView f = CurrentField();
+    if (!f.Exists()) return {};
+    // Both letters before the display is asked: nothing copies the view across the call.
+    const uint8_t kind = f.Letter(fc::controlKind), letter = f.Letter(fc::editMode);
+    return {kind == 0 || kind == 'i' || ((kind == 'e' || kind == 'o') && GetDisplayKind() == 0), letter};
+}
+
+struct CellInView {
+    int row, column;
+    const uint8_t* text;
+    int textLength, widthTenths;
+    FieldCaret field;
+};
+
+int PlaceCaret(const CellInView& cell, int originRow, int originColumn, int widthTenths, uint8_t letter) {
     CaretRequest c;
-    c.row = static_cast<int16_t>(row);
-    c.column = static_cast<int16_t>(column);
-    c.before = static_cast<int16_t>(before);
-    c.text = text;
-    c.widthTenths = static_cast<int16_t>(width);
+    c.row = static_cast<int16_t>(cell.row - originRow);
+    c.column = static_cast<int16_t>(cell.column - originColumn);
+    c.before = static_cast<int16_t>(cell.textLength);
+    c.text = cell.text;
+    c.widthTenths = static_cast<int16_t>(widthTenths);
     c.caret = letter;
     return PlaceTextCaret(c);
 }
 
-bool TextDrawnField() {
-    const FieldView f = CurrentField();
-    if (!f.Exists()) return true;
-    const uint8_t kind = f.Letter(fc::controlKind);
-    return kind == 0 || kind == 'i' || ((kind == 'e' || kind == 'o') && GetDisplayKind() == 0);
+// One look at the window: the origins that show the cell and the caret there.
+struct ViewLook {
+    int visibleRows, visibleColumns, originRow, originColumn, caret;
+};
+[[gnu::always_inline]] inline ViewLook LookAtCell(const ByteView w, const CellInView& cell) {
+    ViewLook look;
+    look.visibleRows = w.I16(wb::visibleRows);
+    look.visibleColumns = w.I16(wb::visibleColumns);
+    const auto vMargin = [] { return kLocalBuild ? 0 : VerticalScrollMargin(); };
+    const auto hMargin = [] { return kLocalBuild ? 0 : HorizontalScrollMargin(); };
+    look.originRow = KeepInView(cell.row, w.I16(wb::originRow), look.visibleRows, w.I16(wb::virtualRows), vMargin);
+    look.originColumn =
+        KeepInView(cell.column, w.I16(wb::originColumn), look.visibleColumns, w.I16(wb::virtualColumns), hMargin);
+    look.caret = 0;
+    if (!cell.field.textDrawn) return look;
+    int room = std::min((look.visibleColumns - (cell.column - look.originColumn)) * 10, cell.widthTenths);
+    for (int step = 0; step < 1000; ++step) {
+        look.caret = PlaceCaret(cell, look.originRow, look.originColumn, room, cell.field.letter);
+        if (look.caret == 0 || room >= cell.widthTenths) break;
+        room += 10;
+        ++look.originColumn;
+    }
+    return look;
+}
+
+// The window moves to the look's origins: out of the way of the key loop,
+// which seldom scrolls.
+[[gnu::noinline]] int ScrollToCell(const ByteView w, const CellInView& cell, ViewLook look, int oldRow,
+                                   int oldColumn) {
+    bool replaced = false;
+    for (int pass = 0; pass < 3; ++pass) {  // rule 3
+        if (pass > 0) look = LookAtCell(w, cell);
+        if (look.originRow == w.I16(wb::originRow) && look.originColumn == w.I16(wb::originColumn)) break;
+        if (CurrentPointers().window.c.Byte(wc::type) == 't') return look.caret;
+        NoteStateChange();
+        w.SetI16(wb::originRow, static_cast<int16_t>(look.originRow));
+        w.SetI16(wb::originColumn, static_cast<int16_t>(look.originColumn));
+        bool grew = false, fitted = false;
+        if (look.originRow + look.visibleRows > w.I16(wb::virtualRows)) {
+            fitted = fitted || w.I16(wb::virtualRows) <= look.visibleRows;
+            w.SetI16(wb::virtualRows, static_cast<int16_t>(look.originRow + look.visibleRows));
+            grew = true;
+        }
+        if (look.originColumn + look.visibleColumns > w.I16(wb::virtualColumns)) {
+            fitted = fitted || w.I16(wb::virtualColumns) <= look.visibleColumns;
+            w.SetI16(wb::virtualColumns, static_cast<int16_t>(look.originColumn + look.visibleColumns));
+            grew = true;
+        }
+        if (!(grew && fitted) || replaced || pass == 2) break;
+        // Scroll bars may now take room: place the window and look again.
+        replaced = true;
+        PlacePanelWindow(0);
+    }
+    if (w.I16(wb::originRow) == oldRow && w.I16(wb::originColumn) == oldColumn) return look.caret;
+    ScrollWindowCells(static_cast<int16_t>(oldRow), static_cast<int16_t>(oldColumn));
+    int caret = look.caret;
+    const FieldCaret field = CurrentFieldCaret();
+    if (field.textDrawn)
+        caret = PlaceCaret(cell, w.I16(wb::originRow), w.I16(wb::originColumn), cell.widthTenths, field.letter);
+    const int vr = w.I16(wb::virtualRows) - w.I16(wb::visibleRows);
+    const int vc = w.I16(wb::virtualColumns) - w.I16(wb::visibleColumns);
+    if (vr > 0) SetScrollBarPosition(static_cast<int16_t>(w.I16(wb::originRow) * 100 / vr), 'v');
+    if (vc > 0) SetScrollBarPosition(static_cast<int16_t>(w.I16(wb::originColumn) * 100 / vc), 'h');
+    return caret + 0x100;
 }
 
 }  // namespace
@@ -153,58 +234,14 @@ int ScrollCellIntoView(int row, int column, const uint8_t* text, int textLength,
     if (w.empty() || w.I16(wb::visibleRows) <= 0 || w.I16(wb::visibleColumns) <= 0 || CurrentPointers().NoFieldInView)
         return 0;
     const int oldRow = w.I16(wb::originRow), oldColumn = w.I16(wb::originColumn);
-    int caret = 0;
-    bool replaced = false;
-    // Nothing in the passes selects another field.
-    const bool textDrawn = TextDrawnField();
-    const uint8_t letter = CurrentField().Exists() ? CurrentField().Letter(fc::editMode) : 0;
-    for (int pass = 0; pass < 3; ++pass) {  // rule 3
-        const int visibleRows = w.I16(wb::visibleRows), visibleColumns = w.I16(wb::visibleColumns);
-        const auto vMargin = [] { return kLocalBuild ? 0 : VerticalScrollMargin(); };
-        const auto hMargin = [] { return kLocalBuild ? 0 : HorizontalScrollMargin(); };
-        int originRow = KeepInView(row, w.I16(wb::originRow), visibleRows, w.I16(wb::virtualRows), vMargin);
-        int originColumn =
-            KeepInView(column, w.I16(wb::originColumn), visibleColumns, w.I16(wb::virtualColumns), hMargin);
-        if (textDrawn) {
-            int room = std::min((visibleColumns - (column - originColumn)) * 10, widthTenths);
-            for (int step = 0; step < 1000; ++step) {
-                caret = PlaceCaret(row - originRow, column - originColumn, textLength, text, room, letter);
-                if (caret == 0 || room >= widthTenths) break;
-                room += 10;
-                ++originColumn;
-            }
-        }
-        if (originRow == w.I16(wb::originRow) && originColumn == w.I16(wb::originColumn)) break;
-        if (CurrentPointers().window.c.Byte(wc::type) == 't') return caret;
-        NoteStateChange();
-        w.SetI16(wb::originRow, static_cast<int16_t>(originRow));
-        w.SetI16(wb::originColumn, static_cast<int16_t>(originColumn));
-        bool grew = false, fitted = false;
-        if (originRow + visibleRows > w.I16(wb::virtualRows)) {
-            fitted = fitted || w.I16(wb::virtualRows) <= visibleRows;
-            w.SetI16(wb::virtualRows, static_cast<int16_t>(originRow + visibleRows));
-            grew = true;
-        }
-        if (originColumn + visibleColumns > w.I16(wb::virtualColumns)) {
-            fitted = fitted || w.I16(wb::virtualColumns) <= visibleColumns;
-            w.SetI16(wb::virtualColumns, static_cast<int16_t>(originColumn + visibleColumns));
-            grew = true;
-        }
-        if (!(grew && fitted) || replaced || pass == 2) break;
-        // Scroll bars may now take room: place the window and look again.
-        replaced = true;
-        PlacePanelWindow(0);
-    }
-    if (w.I16(wb::originRow) == oldRow && w.I16(wb::originColumn) == oldColumn) return caret;
-    ScrollWindowCells(static_cast<int16_t>(oldRow), static_cast<int16_t>(oldColumn));
-    if (TextDrawnField())
-        caret = PlaceCaret(row - w.I16(wb::originRow), column - w.I16(wb::originColumn), textLength, text,
-                           widthTenths, CurrentField().Exists() ? CurrentField().Letter(fc::editMode) : 0);
-    const int vr = w.I16(wb::virtualRows) - w.I16(wb::visibleRows);
-    const int vc = w.I16(wb::virtualColumns) - w.I16(wb::visibleColumns);
-    if (vr > 0) SetScrollBarPosition(static_cast<int16_t>(w.I16(wb::originRow) * 100 / vr), 'v');
-    if (vc > 0) SetScrollBarPosition(static_cast<int16_t>(w.I16(wb::originColumn) * 100 / vc), 'h');
-    return caret + 0x100;
+    // Nothing in the looks selects another field.
+    const CellInView cell{row, column, text, textLength, widthTenths, CurrentFieldCaret()};
+    const ViewLook look = LookAtCell(w, cell);
+    // Most keys: the cell is in view and nothing moved while the caret was placed.
+    if (look.originRow == oldRow && look.originColumn == oldColumn && w.I16(wb::originRow) == oldRow &&
+        w.I16(wb::originColumn) == oldColumn)
+        return look.caret;
+    return ScrollToCell(w, cell, look, oldRow, oldColumn);
 }
 
 int WaitForInputEvent() {
