@@ -136,10 +136,11 @@ struct FieldCaret {
     uint8_t letter = 0;
 };
 [[gnu::always_inline]] inline FieldCaret CurrentFieldCaret() {
-    const FieldView f = CurrentField();
-    if (!f.Exists()) return {};
-    // Both letters before the display is asked: nothing copies the view across the call.
-    const uint8_t kind = f.Letter(fc::controlKind), letter = f.Letter(fc::editMode);
+    // The current field's parts read in place: a FieldView copy costs more
+    // than the two letters.
+    const FieldEntries& f = CurrentPointers().field;
+    if (f.ownB.empty()) return {};
+    const uint8_t kind = f.baseC.Byte(fc::controlKind), letter = f.baseC.Byte(fc::editMode);
     return {kind == 0 || kind == 'i' || ((kind == 'e' || kind == 'o') && GetDisplayKind() == 0), letter};
 }
 
@@ -231,7 +232,10 @@ struct ViewLook {
 
 int ScrollCellIntoView(int row, int column, const uint8_t* text, int textLength, int widthTenths) {
     const ByteView w = CurrentPointers().window.b;
-    if (w.empty() || w.I16(wb::visibleRows) <= 0 || w.I16(wb::visibleColumns) <= 0 || CurrentPointers().NoFieldInView)
+    // A window record holds all its words, so one test stands for no window
+    // and lets the reads below go unchecked.
+    if (!w.Holds(0, wb::originRow + 2) || w.I16(wb::visibleRows) <= 0 || w.I16(wb::visibleColumns) <= 0 ||
+        CurrentPointers().NoFieldInView)
         return 0;
     const int oldRow = w.I16(wb::originRow), oldColumn = w.I16(wb::originColumn);
     // Nothing in the looks selects another field.
