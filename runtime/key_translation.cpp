@@ -60,11 +60,15 @@ KeyLists BuildKeyLists(ByteView a, ByteView d) {
     return {pieces[kCursorKeyPiece], pieces[kExitKeyPiece], pieces[kKeyPairPiece]};
 }
 
-KeyLists PanelKeyLists() {
+const KeyLists& PanelKeyLists() {
     const CurrentPointerTable& t = CurrentPointers();
     const ByteView a = t.properties.a, d = t.properties.d;
-    if (a.size() < kPieceSizesAt + kPieceSizesLength) return BuildKeyLists(a, d);
     KeyListCache& c = keyListCache;
+    if (a.size() < kPieceSizesAt + kPieceSizesLength) {
+        c.valid = false;
+        c.lists = BuildKeyLists(a, d);
+        return c.lists;
+    }
     const uint8_t* sizes = a.data() + kPieceSizesAt;
     if (c.valid && c.d == d.data() && c.dSize == d.size() && std::memcmp(c.sizes, sizes, kPieceSizesLength) == 0)
         return c.lists;
@@ -104,8 +108,9 @@ void MapKey(int16_t* key, ByteView pairs) {
 
 // Enter on a panel with a default push button becomes that button's key.
 void ApplyDefaultButton(int16_t* key) {
+    if (*key != kKeyEnter) return;
     const int16_t id = PanelWord(kDefaultButtonWord);
-    if (*key != kKeyEnter || id == 0) return;
+    if (id == 0) return;
     KeepCurrentField keep;
     if (SelectFieldById(id) != 0) return;
     const FieldView f = CurrentField();
@@ -159,7 +164,9 @@ bool FieldHelpKey(const FieldView& f, int16_t key) {
 
 // Field help, then panel help, for a key that did nothing else.
 int HelpKeys(int16_t key, int action) {
-    if (ActionLetter(action) == 0 && !CellCursorFlag()) {
+    // Both field-help rules need the current field's key to be this one:
+    // asked first, so that most keys never copy the field's view.
+    if (ActionLetter(action) == 0 && key != 0 && CurrentField().Number(fb::buttonKey) == key && !CellCursorFlag()) {
         const FieldView current = CurrentField();
         bool help = FieldHelpKey(current, key);
         if (!help && current.Exists() && IsButtonOrImage(current.Letter(fc::controlKind)) &&
@@ -281,16 +288,22 @@ int ConvertClickToFieldEvent(int16_t* key, int action) {
 
 namespace {
 
-int ExitKeyWith(ByteView list, int16_t key, int noButtonCheck) {
-    const int16_t host = ClassifyKeyByHostLists(key, 0);
-    if (host != 0) return (host & ACT_EXIT) ? host : 0;
-    int flags = ExitKeyFlags(list, key);
-    if (flags != 0 && (WindowFlags() & kWindowButtonFlag) && noButtonCheck == 0) {
+// A key the exit list names, unless a greyed push button holds it. Kept out
+// of line: the test of every key then needs no registers saved.
+[[gnu::noinline]] int ListedExitFlags(int flags, int16_t key, int noButtonCheck) {
+    if ((WindowFlags() & kWindowButtonFlag) && noButtonCheck == 0) {
         int16_t negated = static_cast<int16_t>(-key);
         if (FindPushButtonForKey(&negated) == 1) return 0;
     }
     if (flags & ACT_EXIT) flags |= ClassifyKeyByHostLists(key, 1);
     return flags;
+}
+
+[[gnu::always_inline]] inline int ExitKeyWith(ByteView list, int16_t key, int noButtonCheck) {
+    const int16_t host = ClassifyKeyByHostLists(key, 0);
+    if (host != 0) return (host & ACT_EXIT) ? host : 0;
+    const int flags = ExitKeyFlags(list, key);
+    return flags == 0 ? 0 : ListedExitFlags(flags, key, noButtonCheck);
 }
 
 }  // namespace
@@ -301,32 +314,35 @@ int IsPanelExitKey(int16_t key, int noButtonCheck) {
 
 int TranslateKey(int16_t* key) {
     CurrentPointerTable& t = CurrentPointers();
-    const KeyLists lists = PanelKeyLists();
+    const KeyLists& lists = PanelKeyLists();
     MapKey(key, lists.pairs);
     ApplyDefaultButton(key);
     if ((PanelLetter(kMnemonicLetter) & kMnemonicFlag) && *key >= 'A' && *key <= 'z') FindFieldByMnemonic(key);
 
     bool buttonUsed = false, greyed = false;
     int action = 0;
-    if (*key == DISPLAY_ONLY_BUTTON_EVENT) {
-        *key = t.ButtonKey;
-        buttonUsed = true;
-    }
-    if (*key == DOUBLE_CLICK_EVENT) {
-        if (PanelLetter(kDoubleClickLetter) & kDoubleClickFlag) action = ACT_EXIT;
-        else *key = kKeyEnter;
-    }
-    if (*key >= kFirstAltKey && *key <= kLastAltKey) {
-        const int found = FindPushButtonForKey(key);
-        buttonUsed = buttonUsed || found == 1;
-        greyed = found == 2;
-    }
-    if (*key == CLOSE_EVENT) {
-        *key = kKeyEscape;
-        int16_t escape = kKeyEscape;
-        if (FindPushButtonForKey(&escape) == 0) {
-            *key = CLOSE_EVENT;
-            action |= ACT_EXIT | ACT_NO_CHECK;
+    // Events and Alt keys only: typing skips these tests.
+    if (*key < 0 || *key >= kFirstAltKey) {
+        if (*key == DISPLAY_ONLY_BUTTON_EVENT) {
+            *key = t.ButtonKey;
+            buttonUsed = true;
+        }
+        if (*key == DOUBLE_CLICK_EVENT) {
+            if (PanelLetter(kDoubleClickLetter) & kDoubleClickFlag) action = ACT_EXIT;
+            else *key = kKeyEnter;
+        }
+        if (*key >= kFirstAltKey && *key <= kLastAltKey) {
+            const int found = FindPushButtonForKey(key);
+            buttonUsed = buttonUsed || found == 1;
+            greyed = found == 2;
+        }
+        if (*key == CLOSE_EVENT) {
+            *key = kKeyEscape;
+            int16_t escape = kKeyEscape;
+            if (FindPushButtonForKey(&escape) == 0) {
+                *key = CLOSE_EVENT;
+                action |= ACT_EXIT | ACT_NO_CHECK;
+            }
         }
     }
 
