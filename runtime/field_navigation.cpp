@@ -11,7 +11,6 @@ namespace kiv {
 
 namespace {
 
-constexpr size_t kPanelRowWord = 2, kPanelColumnWord = 3;
 constexpr size_t kNoWrapLetter = 25, kImageLayerLetter = 30;
 constexpr uint8_t kImagesUnderneath = 0x80;
 constexpr int kDefaultCellWidth = 8, kDefaultCellHeight = 16;
@@ -85,8 +84,6 @@ int CellWidthPixels() {
     const int16_t w = CurrentPointers().window.b.I16(wb::cellWidth);
     return w > 0 ? w : kDefaultCellWidth;
 }
-int PanelOriginRow() { return PanelWord(kPanelRowWord); }
-int PanelOriginColumn() { return PanelWord(kPanelColumnWord); }
 
 int IsCellInField(int row, int column, int exact) {
     const FieldView f = CurrentField();

@@ -49,9 +49,10 @@ int FocusFirstVisibleField();
 // The window's cell size in pixels, at least 1.
 int CellHeightPixels();
 int CellWidthPixels();
-// The panel origin in the window (properties part B words 2 and 3).
-int PanelOriginRow();
-int PanelOriginColumn();
+// The panel origin in the window (properties part B words 2 and 3): inline,
+// since the caret placement asks on every key.
+inline int PanelOriginRow() { return PanelWord(2); }
+inline int PanelOriginColumn() { return PanelWord(3); }
 
 // Panel-relative cell in the selected field (exact: the pointer's fraction
 // of the cell counts too).
