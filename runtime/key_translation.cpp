@@ -57,7 +57,8 @@ KeyLists BuildKeyLists(ByteView a, ByteView d) {
         pieces[k] = d.Sub(offset, length);
         offset += length;
     }
-    return {pieces[kCursorKeyPiece], pieces[kExitKeyPiece], pieces[kKeyPairPiece]};
+    // Slots past the last one carry no key.
+    return {pieces[kCursorKeyPiece].Sub(0, 2 * kCursorKeySlots), pieces[kExitKeyPiece], pieces[kKeyPairPiece]};
 }
 
 const KeyLists& PanelKeyLists() {
@@ -88,6 +89,31 @@ int ExitKeyFlags(ByteView list, int16_t key) {
         if (entry < 0 && -entry == key) return ACT_EXIT | ACT_NO_CHECK;
     }
     return 0;
+}
+
+// Whether any word of the piece equals the key, eight words compared at once
+// (the last block overlapping the one before): most keys are in no list.
+bool PieceHolds(ByteView piece, int16_t key) {
+    using Words = int16_t __attribute__((vector_size(16)));
+    constexpr size_t kBlock = sizeof(Words) / 2;
+    const size_t count = piece.size() / 2;
+    if (count < kBlock) {
+        for (size_t i = 0; i < count; ++i)
+            if (PieceWord(piece, static_cast<int>(i)) == key) return true;
+        return false;
+    }
+    const Words wanted = Words{} + key;
+    Words equal{};
+    auto compare = [&](size_t i) {
+        Words block;
+        std::memcpy(&block, piece.data() + 2 * i, sizeof block);
+        equal |= block == wanted;
+    };
+    for (size_t i = 0; i + kBlock <= count; i += kBlock) compare(i);
+    if (count % kBlock != 0) compare(count - kBlock);
+    uint64_t halves[2];
+    std::memcpy(halves, &equal, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
 }
 
 uint8_t PointerLetter() { return CurrentPointers().converse.character.Byte(cc::pointerLetter); }
@@ -122,9 +148,9 @@ void ApplyDefaultButton(int16_t* key) {
 // The cursor-key slot the key sits in, as an action; 0 when none.
 int CursorKeyAction(int16_t key, ByteView slots) {
     if (key == FIELD_END_EVENT) return 14 | ACT_IN_FIELD;
-    const int n = std::min(PieceWords(slots), kCursorKeySlots);
-    for (int slot = 0; slot < n; ++slot) {
-        if (key == 0 || PieceWord(slots, slot) != key) continue;
+    if (key == 0 || !PieceHolds(slots, key)) return 0;
+    for (int slot = 0; slot < PieceWords(slots); ++slot) {
+        if (PieceWord(slots, slot) != key) continue;
         switch (slot) {
         case 0: return 1 | ACT_IN_FIELD;
         case 1: return 2 | ACT_IN_FIELD;

@@ -122,6 +122,41 @@ TEST_F(Translation, AShortCursorListHasOnlyItsSlots) {
     EXPECT_EQ(Translate(del), 0);
 }
 
+// Lists of every length around the blocks the scan compares at once, with the
+// key placed once (or twice) in them: the first slot with an action decides,
+// and nothing past slot 24 is a slot.
+TEST_F(Translation, TheFirstSlotHoldingTheKeyDecidesInListsOfAnyLength) {
+    constexpr int16_t kKey = 500, kOther = 777;
+    struct Case {
+        size_t length;
+        std::vector<size_t> at;  // slots holding the key
+        int action;
+    } cases[] = {
+        {1, {0}, 1 | ACT_IN_FIELD},
+        {7, {6}, 5 | ACT_FIELD_MOVE},
+        {7, {}, 0},
+        {8, {7}, 6 | ACT_FIELD_MOVE},
+        {9, {8}, 9 | ACT_IN_FIELD},
+        {10, {9}, 10 | ACT_IN_FIELD},
+        {10, {4, 9}, 5 | ACT_FIELD_MOVE},
+        {15, {14}, 15 | ACT_SCROLL | ACT_FIELD_MOVE},
+        {16, {}, 0},
+        {17, {16}, 17 | ACT_SCROLL | ACT_FIELD_MOVE},
+        {25, {24}, 25 | ACT_FIELD_MOVE},
+        {25, {20}, 0},
+        {25, {19, 23}, 24 | ACT_FIELD_MOVE},
+        {30, {25}, 0},
+        {30, {26, 24}, 25 | ACT_FIELD_MOVE},
+    };
+    for (const Case& c : cases) {
+        std::vector<int16_t> slots(c.length, kOther);
+        for (size_t at : c.at) slots[at] = kKey;
+        Use({Text(1, 0, 0)}, slots);
+        int16_t key = kKey;
+        EXPECT_EQ(Translate(key), c.action) << c.length << " slots";
+    }
+}
+
 TEST_F(Translation, InsertFlipsTheToggleAndIsTheOneKeyThatDoesNotEndAnEveryKeyConverse) {
     Use({Text(1, 0, 0)}, kSlots);
     character[102] = '1';
