@@ -6,18 +6,6 @@
 #include "runtime/panel_object.h"
 
 namespace kiv {
-namespace {
-
-constexpr size_t kPieceWord = 4;  // header word of pieceLength1
-
-}  // namespace
-
-int FieldView::PieceCount() const {
-    // Word 4 + k - 1 holds piece k; a header of 20 bytes ends after piece 6.
-    const int words = static_cast<int>(e_.a.size() / 2);
-    const int pieces = words - static_cast<int>(kPieceWord);
-    return pieces < 0 ? 0 : (pieces > kFieldPieceCount ? kFieldPieceCount : pieces);
-}
 
 int FieldView::PieceLength(int piece) const {
     if (piece < 1 || piece > PieceCount()) return 0;
@@ -28,18 +16,6 @@ size_t FieldView::PieceOffset(int piece) const {
     size_t at = 0;
     for (int k = 1; k < piece; ++k) at += static_cast<size_t>(PieceLength(k));
     return at;
-}
-
-ByteView FieldView::Piece(int piece) const {
-    // Asked on every key typed: the piece count is read once for the walk.
-    if (piece < 1 || piece > PieceCount()) return ByteView();
-    // The count bounds the words: part A holds every one read here.
-    const uint8_t* words = e_.a.data() + 2 * kPieceWord;
-    size_t at = 0;
-    for (int k = 1; k < piece; ++k) at += ClampSize(LoadI16(words + 2 * (k - 1)));
-    const size_t n = ClampSize(LoadI16(words + 2 * (piece - 1)));
-    if (n == 0) return ByteView();
-    return e_.baseD.Sub(at, n);
 }
 
 void ClearCurrentField() { CurrentPointers().field = FieldEntries(); }

@@ -163,13 +163,27 @@ public:
 
     // lengthA, the header's own size, and the pieces it holds (6 to 9).
     int HeaderLength() const { return e_.a.I16(0); }
-    int PieceCount() const;
+    int PieceCount() const {
+        // Word 4 + k - 1 holds piece k; a header of 20 bytes ends after piece 6.
+        const int pieces = static_cast<int>(e_.a.size() / 2) - static_cast<int>(kPieceWord);
+        return pieces < 0 ? 0 : (pieces > kFieldPieceCount ? kFieldPieceCount : pieces);
+    }
     int PieceLength(int piece) const;  // 0 for a piece the header lacks
-    // The piece's bytes, cut to part D.
-    ByteView Piece(int piece) const;
+    // The piece's bytes, cut to part D. Inline: the picture is asked on every key typed.
+    ByteView Piece(int piece) const {
+        if (piece < 1 || piece > PieceCount()) return ByteView();
+        // The count bounds the words: part A holds every one read here.
+        const uint8_t* words = e_.a.data() + 2 * kPieceWord;
+        size_t at = 0;
+        for (int k = 1; k < piece; ++k) at += ClampSize(LoadI16(words + 2 * (k - 1)));
+        const size_t n = ClampSize(LoadI16(words + 2 * (piece - 1)));
+        if (n == 0) return ByteView();
+        return e_.baseD.Sub(at, n);
+    }
     size_t PieceOffset(int piece) const;  // from the start of part D
 
 private:
+    static constexpr size_t kPieceWord = 4;  // header word of pieceLength1
     ByteView PartFor(size_t offset) const { return offset < kOccurrencePartBSize ? e_.ownB : e_.baseB; }
     FieldEntries e_;
 };
