@@ -640,8 +640,10 @@ int CommitActiveEdit() {
 
 int PaintEditText(bool onlyChanged) {
     const ActiveEdit* edit = GetActiveEditBuffer();
-    const FieldView f = CurrentField();
-    if (!edit || !f.Exists() || f.Id() != edit->fieldId || (f.Letter(fc::dataClass) & 128)) return 0;
+    // The current field read in place: a view copy costs more than the three words.
+    const FieldEntries& f = CurrentPointers().field;
+    if (!edit || f.ownB.empty() || f.ownB.I16(fb::fieldId) != edit->fieldId || (f.baseC.Byte(fc::dataClass) & 128))
+        return 0;
     const size_t width = static_cast<size_t>(std::clamp(edit->width, 0, static_cast<int>(kTextSize)));
     const bool changed = CopyNotingChange(lastPainted.text.data(), edit->text, width);
     if (onlyChanged && lastPainted.valid && lastPainted.width == width && lastPainted.first == edit->first && !changed)
@@ -650,7 +652,7 @@ int PaintEditText(bool onlyChanged) {
     lastPainted.first = edit->first;
     lastPainted.valid = true;
     EditPaint& kept = editPaint;
-    const bool reuse = onlyChanged && kept.valid && kept.epoch == StateEpoch() && kept.fieldId == f.Id();
+    const bool reuse = onlyChanged && kept.valid && kept.epoch == StateEpoch() && kept.fieldId == edit->fieldId;
     if (!reuse) {
         FieldPaint p;
         const auto active = static_cast<uint8_t>(GetActiveInputColour());
@@ -662,7 +664,7 @@ int PaintEditText(bool onlyChanged) {
         kept.drawKind = static_cast<int16_t>(justify == 'r' || justify == 'c' ? justify : 0);
         p.length = static_cast<int>(width);
         kept.plan = PlanTextPaint(p);
-        kept.fieldId = f.Id();
+        kept.fieldId = edit->fieldId;
         kept.epoch = StateEpoch();
         kept.valid = kept.plan.steady;
     }
