@@ -278,10 +278,12 @@ void ShowInputMessage(int n) {
 }
 
 int CheckInputCharacter(uint8_t c, int position) {
-    const FieldView f = Field();
-    const uint8_t cls = f.Letter(fc::dataClass);
+    // The current field read in place: a view copy costs more than this check
+    // on every key typed.
+    const FieldEntries& f = CurrentPointers().field;
+    const uint8_t cls = f.baseC.Byte(fc::dataClass);
     // Asked only of a blank: digits are what is typed there.
-    auto blankAllowed = [&] { return !FieldZeroFilled(f); };
+    auto blankAllowed = [&] { return !FieldZeroFilled(FieldView(f)); };
     int message = 0;
     if (cls == 'n') {
         const bool ok = (c >= '0' && c <= '9') || c == '+' || c == ',' || c == '-' || c == '.' ||
@@ -290,9 +292,9 @@ int CheckInputCharacter(uint8_t c, int position) {
     } else if (cls == 'd') {
         if (!((c >= '0' && c <= '9') || (c == ' ' && blankAllowed()))) message = kMsgNotNumeric;
     } else {
-        const ByteView format = f.Piece(kFormatPiece);
+        const ByteView format = FieldView(f).Piece(kFormatPiece);
         if (!format.empty()) {
-            const size_t at = f.Letter(fc::specialFormat) == 'y' && position > 0 ? static_cast<size_t>(position) : 0;
+            const size_t at = f.baseC.Byte(fc::specialFormat) == 'y' && position > 0 ? static_cast<size_t>(position) : 0;
             const uint8_t p = format.Byte(at);
             const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ';
             const bool digit = (c >= '0' && c <= '9') || c == ' ';
