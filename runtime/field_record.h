@@ -174,10 +174,11 @@ public:
         if (piece < 1 || piece > PieceCount()) return ByteView();
         // The count bounds the words: part A holds every one read here.
         const uint8_t* words = e_.a.data() + 2 * kPieceWord;
-        size_t at = 0;
-        for (int k = 1; k < piece; ++k) at += ClampSize(LoadI16(words + 2 * (k - 1)));
+        // An empty piece (most ranges and value lists) needs no walk to its place.
         const size_t n = ClampSize(LoadI16(words + 2 * (piece - 1)));
         if (n == 0) return ByteView();
+        size_t at = 0;
+        for (int k = 1; k < piece; ++k) at += ClampSize(LoadI16(words + 2 * (k - 1)));
         return e_.baseD.Sub(at, n);
     }
     size_t PieceOffset(int piece) const;  // from the start of part D
