@@ -164,6 +164,7 @@ struct PictureKey {
 constexpr int kCachedPictures = 32;
 PictureKey pictureKeys[kCachedPictures];  // looked through apart from the pictures
 CompiledPicture cachedPictures[kCachedPictures];
+unsigned lastSlot = 0;  // the slot the last look-up answered from
 
 // The field letters that expansion reads, as they stand: a few more keys
 // than their meanings need, in a handful of loads (the first four are
@@ -225,6 +226,8 @@ const CompiledPicture& Compiled(const PictureField& f) {
         return longPicture;
     }
     const uint64_t letters = ExpansionLetters(f);
+    // The picture of the last call first: a field's visit asks for its own several times.
+    if (SameKey(pictureKeys[lastSlot], f.format, n, letters)) return cachedPictures[lastSlot];
     // A slot by length, letters and three bytes; the whole key is compared.
     unsigned hash = static_cast<unsigned>(n) * 31u + static_cast<unsigned>(letters ^ letters >> 29) * 13u;
     if (n > 0) hash += f.format[0] * 7u + f.format[n - 1] * 3u + f.format[static_cast<unsigned>(n) / 2];
@@ -232,6 +235,7 @@ const CompiledPicture& Compiled(const PictureField& f) {
     PictureKey& key = pictureKeys[slot];
     CompiledPicture& picture = cachedPictures[slot];
     if (!SameKey(key, f.format, n, letters)) CompileIntoSlot(f, letters, key, picture);
+    lastSlot = slot;
     return picture;
 }
 
