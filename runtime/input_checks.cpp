@@ -45,6 +45,7 @@ struct InputMessageTable {
 InputMessageTable inputMessages;
 
 uint8_t savedInputArea[kSavedInputSize];
+bool savedInputWritten = false;  // false: every byte is 0, nothing to wipe
 uint8_t converseSwitchLetter = 0;
 
 // Today's stored date value: up to two-digit months and days, four-digit year and two separators.
@@ -368,6 +369,7 @@ int ValidateField(ByteView text, int* action, int* cursor, int* firstShown, int 
         if (converseSwitchLetter == 'x' && (*action & 0xFF) == 'k') {
             std::memset(savedInputArea, 0, sizeof savedInputArea);
             text.CopyOut(0, savedInputArea, kSavedInputSize);
+            savedInputWritten = true;
         } else {
             ClearSavedInput();
         }
@@ -435,7 +437,11 @@ int RestoreSavedInput(ByteView editBuffer) {
 bool HasSavedInput() { return SavedInputHeld(); }
 
 // The saved text may be a secure field's: never left behind.
-void ClearSavedInput() { std::memset(savedInputArea, 0, sizeof savedInputArea); }
+void ClearSavedInput() {
+    if (!savedInputWritten) return;  // cleared on every field left: mostly clear already
+    std::memset(savedInputArea, 0, sizeof savedInputArea);
+    savedInputWritten = false;
+}
 
 uint8_t OccurrenceInputStateOf(const FieldView& f, int occurrence) {
     const uint8_t own = f.Letter(fc::inputState);
