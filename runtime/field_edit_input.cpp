@@ -306,11 +306,14 @@ int StoreFieldInput(ByteView text) {
     const size_t length = ClampSize(f.Number(fb::dataLength));
     // A repeat group's occurrence stores into the row it shows, not the
     // visible row's place in the record.
-    const ElementParts group = CurrentPointers().repeatGroup;
-    const ByteView item = length == 0 ? ByteView()
-                          : f.Number(fb::repeatGroupId) != 0 ? GetOccurrenceData()
-                                                             : BoundDataArea().Sub(ClampSize(f.Number(fb::dataOffset)), length);
-    CurrentPointers().repeatGroup = group;
+    ByteView item;
+    if (length > 0 && f.Number(fb::repeatGroupId) != 0) {
+        const ElementParts group = CurrentPointers().repeatGroup;
+        item = GetOccurrenceData();
+        CurrentPointers().repeatGroup = group;
+    } else if (length > 0) {
+        item = BoundDataArea().Sub(ClampSize(f.Number(fb::dataOffset)), length);
+    }
     const bool hasItem = length > 0 && item.size() == length;
     const PictureField p = MakePictureField(f);
     ScratchBytes<kEditBufferSize> stored(std::max<size_t>(length, kEditBufferSize));  // written by the de-edit

@@ -140,12 +140,6 @@ bool IsOwnSpecialList(ByteView value) {
 
 }  // namespace
 
-ByteView BoundDataArea() {
-    const void* address = BoundPanelArea(kRuntimeDataArea);
-    if (!address) return ByteView();
-    return ByteView(const_cast<void*>(address), ClampSize(PanelWord(6)));
-}
-
 ByteView GetFieldInitialText() {
     const FieldView f = CurrentField();
     const ByteView occurrenceText = f.Number(fb::repeatGroupId) != 0 ? GetOccurrenceInitialText() : ByteView();
@@ -175,10 +169,14 @@ ByteView GetFieldValue(char* form) {
     const size_t length = ClampSize(f.Number(fb::dataLength));
     if (length > 0 && kind != 'i') {
         // A repeat group's occurrence lies in its held rows or its scrolled data record.
-        const ElementParts group = CurrentPointers().repeatGroup;
-        const ByteView item = f.Number(fb::repeatGroupId) != 0 ? GetOccurrenceData()
-                                                              : BoundDataArea().Sub(ClampSize(f.Number(fb::dataOffset)), length);
-        CurrentPointers().repeatGroup = group;
+        ByteView item;
+        if (f.Number(fb::repeatGroupId) != 0) {
+            const ElementParts group = CurrentPointers().repeatGroup;
+            item = GetOccurrenceData();
+            CurrentPointers().repeatGroup = group;
+        } else {
+            item = BoundDataArea().Sub(ClampSize(f.Number(fb::dataOffset)), length);
+        }
         if (item.size() == length) {
             if (item.Byte(0) == 0 && kind != 'l') {
                 const uint8_t cls = f.Letter(fc::dataClass);

@@ -71,7 +71,12 @@ int SetControlCaptionText(const uint8_t* text, int length, char form);
 
 // The bound caller areas of the current panel, each cut to what the panel
 // says of it (rule 3); empty when not bound.
-ByteView BoundDataArea();
+// Inline: every field entered and left asks.
+inline ByteView BoundDataArea() {
+    const void* address = BoundPanelArea(kRuntimeDataArea);
+    if (!address) return ByteView();
+    return ByteView(const_cast<void*>(address), ClampSize(PanelWord(6)));
+}
 // Null outside. Inline: the paint and the input states ask on every key.
 inline uint8_t* BoundAreaByte(size_t slot, int areaIndex, int occurrence) {
     const void* address = BoundPanelArea(slot);
