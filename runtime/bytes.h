@@ -52,6 +52,13 @@ inline void StoreU64(void* p, uint64_t v) {
 // A caller's or a record's signed 16-bit size, as a byte count: negatives are 0.
 inline size_t ClampSize(int32_t n) { return n > 0 ? static_cast<size_t>(n) : 0; }
 
+// Fills a large buffer through the C library, whose memset uses the widest
+// stores the processor has; inlined with a known size, it would be narrow ones.
+inline void FillWide(void* p, uint8_t v, size_t n) {
+    asm("" : "+r"(n));  // a size the compiler no longer knows
+    std::memset(p, v, n);
+}
+
 class ByteView {
 public:
     ByteView() = default;

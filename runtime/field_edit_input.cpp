@@ -342,7 +342,7 @@ int EditFieldInput() {
     const FieldView& f = s.field;
     const PictureField picture = MakePictureField(f);
     s.width = std::clamp(GetFieldWidth(picture), 1, kEditBufferSize);
-    std::memset(s.text, ' ', sizeof s.text);
+    FillWide(s.text, ' ', sizeof s.text);
     const bool suspendedBlank = f.Letter(fc::required) == 'y' && f.Letter(fc::blankWhenZero) == 'y';
     // A required field shows its zeros while it is edited.
     PictureField edited = picture;

@@ -241,7 +241,8 @@ int GetFieldColourId(bool resolve) {
 int GetActiveInputColour() {
     const FieldView f = CurrentField();
     if (!f.Exists()) return 0;
-    const int highlight = GetGroupCheckStyle();
+    // Most fields are in no group: nothing to look up.
+    const int highlight = f.Number(fb::groupId) != 0 ? GetGroupCheckStyle() : 0;
     return highlight != 0 ? highlight : GetFieldColour(f.Letter(fc::activeColour));
 }
 

@@ -23,13 +23,6 @@ constexpr std::array<uint8_t, 256> kSymbols = [] {
 }();
 bool IsInput(uint8_t c, bool date) { return kSymbols[c] & (date ? kInput | kDateLetter : kInput); }
 
-// Blanks a whole display text through the C library, whose memset uses the
-// widest stores the processor has; inlined, it would be narrow ones.
-void BlankWhole(uint8_t* p, size_t n) {
-    asm("" : "+r"(n));  // a size the compiler no longer knows
-    std::memset(p, ' ', n);
-}
-
 // Most pictures and values are a few bytes long, and a typed text has often just
 // been written byte by byte: short copies go byte by byte too.
 void CopyShort(uint8_t* to, const uint8_t* from, int n) {
@@ -895,7 +888,7 @@ int EditValueForDisplay(const PictureField& f, uint8_t* value, int length, char 
     uint8_t local[kPictureLimit];
     uint8_t* t = local;
     if (shown.size() == kDisplayTextSize) {
-        BlankWhole(shown.data(), kDisplayTextSize);
+        FillWide(shown.data(), ' ', kDisplayTextSize);
         t = shown.data();
     } else if (shown.size() >= static_cast<size_t>(e.length)) {
         shown.Fill(' ');
