@@ -60,14 +60,15 @@ int SelectFieldRecord(ByteView record) {
 
 namespace {
 // The record the index gives for the id, read once; empty when none.
+// One record returned by name, so that it is built in the caller's place, not copied there.
 ElementRecord IndexedFieldRecord(int id, size_t* offsetOut) {
-    if (id <= 0 || id > FieldIndexCount()) return ElementRecord(ByteView());
-    const int entry = CurrentPointers().fieldIndex.U16(2 * static_cast<size_t>(id - 1));
-    if (entry == 0) return ElementRecord(ByteView());
+    const bool indexed = id > 0 && id <= FieldIndexCount();
+    const int entry = indexed ? CurrentPointers().fieldIndex.U16(2 * static_cast<size_t>(id - 1)) : 0;
     const size_t offset = static_cast<size_t>(entry - 1);
-    const ElementRecord record = FieldRecordAt(offset);
-    if (record.Bytes().empty() || record.PartB().I16(fb::fieldId) != id) return ElementRecord(ByteView());
-    *offsetOut = offset;
+    ElementRecord record = entry != 0 ? FieldRecordAt(offset) : ElementRecord(ByteView());
+    if (record.Bytes().empty()) return record;
+    if (record.PartB().I16(fb::fieldId) != id) record = ElementRecord(ByteView());
+    else *offsetOut = offset;
     return record;
 }
 }  // namespace
