@@ -1,5 +1,6 @@
 #include "runtime/field_record.h"
 
+#include <bit>
 #include <cstring>
 
 #include "runtime/national.h"
@@ -109,8 +110,7 @@ int FindFieldByName(const uint8_t* name) {
 namespace {
 int FindInList(ByteView list, int id) {
     // Walked several times on every field move: the words are read unchecked
-    // inside the loop bound, four at a time until a block of four holds one
-    // equal to the id, then one by one.
+    // inside the loop bound, eight at a time, the rest one by one.
     if (id < INT16_MIN || id > INT16_MAX) return kNotInList;
     const uint8_t* words = list.data();
     const size_t count = list.size() / 2;
@@ -118,13 +118,21 @@ int FindInList(ByteView list, int id) {
     StoreI16(stored, static_cast<int16_t>(id));
     uint16_t lane;
     std::memcpy(&lane, stored, sizeof lane);
-    const uint64_t pattern = lane * 0x0001000100010001u;  // the id's bytes in each of four lanes
+    using Lanes = uint16_t __attribute__((vector_size(16)));
+    const Lanes pattern = Lanes{} + lane;  // the id's bytes in each of eight lanes
     size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        uint64_t x;
+    for (; i + 8 <= count; i += 8) {
+        Lanes x;
         std::memcpy(&x, words + 2 * i, sizeof x);
-        x ^= pattern;  // a word equal to the id is a zero lane
-        if (((x - 0x0001000100010001u) & ~x & 0x8000800080008000u) != 0) break;
+        const auto equal = x == pattern;  // all ones in a lane equal to the id
+        uint64_t low, high;
+        std::memcpy(&low, &equal, sizeof low);
+        std::memcpy(&high, reinterpret_cast<const uint8_t*>(&equal) + sizeof low, sizeof high);
+        if ((low | high) == 0) continue;
+        // The first equal lane is the lowest set bit where lane 0 is the low bytes.
+        if constexpr (std::endian::native == std::endian::little)
+            return static_cast<int>(i) + (low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(high)) / 16;
+        break;
     }
     for (; i < count; ++i)
         if (LoadI16(words + 2 * i) == id) return static_cast<int>(i);

@@ -88,11 +88,14 @@ struct ThreeFields : FieldRecords {
 // The place of an id in TabOrder and in the field sequence: the first one
 // equal, wherever it lies against the blocks the lists are read in.
 TEST_F(FieldRecords, AListGivesTheFirstPlaceOfTheId) {
-    const std::vector<int16_t> words = {5, 0, -3, 9, 12, 7, 9, 300, 1, 4464, 2};
+    // Read in blocks of several words: a second block with a repeat inside it
+    // and one in the words after the last block.
+    const std::vector<int16_t> words = {5, 0, -3, 9, 12, 7, 9, 300, 1, 4464, 2, 41, 42, 42, 44, 45, 46, 41, 47, 48, 49, 50};
     struct Case {
         int id, place;
-    } cases[] = {{5, 0},  {0, 1},  {-3, 2}, {9, 3},  {7, 5},   {300, 7},    {1, 8},
-                 {4464, 9}, {2, 10}, {8, -1}, {70000, -1}, {-32768, -1}, {4464 - 65536, -1}};
+    } cases[] = {{5, 0},   {0, 1},   {-3, 2},  {9, 3},   {7, 5},   {300, 7},    {1, 8},       {4464, 9},
+                 {2, 10},  {41, 11}, {42, 12}, {44, 14}, {45, 15}, {46, 16},    {50, 21},     {8, -1},
+                 {70000, -1}, {-32768, -1}, {4464 - 65536, -1}};
     Bytes list(2 * words.size() + 1, 0x7F);  // an odd byte at the end is no word
     for (size_t i = 0; i < words.size(); ++i) StoreI16(&list[2 * i], words[i]);
     CurrentPointers().tabOrder = ByteView(list.data(), list.size());
