@@ -270,11 +270,12 @@ bool WaitTimedOut() { return waitTimedOut; }
 
 int WaitAndTranslate(int16_t enterKey, bool spaceToo) {
     ByteView numeric = CurrentPointers().converse.numeric;
-    int16_t key = 0;
-    for (int quiet = 0; key == 0; ++quiet) {
-        key = static_cast<int16_t>(WaitForInputEvent());
-        if (key == 0 && quiet >= kQuietWaitLimit) key = TIMEOUT_EVENT;
-    }
+    int16_t key;
+    for (int quiet = 0; (key = static_cast<int16_t>(WaitForInputEvent())) == 0; ++quiet)
+        if (quiet >= kQuietWaitLimit) {
+            key = TIMEOUT_EVENT;
+            break;
+        }
     // Kept apart from the key: the panel's key pairs may map the time-out.
     waitTimedOut = key == TIMEOUT_EVENT;
     if (enterKey != 0 && (key == kKeyEnter || (spaceToo && key == ' '))) key = enterKey;

@@ -343,7 +343,7 @@ int TranslateKey(int16_t* key) {
     const KeyLists& lists = PanelKeyLists();
     MapKey(key, lists.pairs);
     ApplyDefaultButton(key);
-    if ((PanelLetter(kMnemonicLetter) & kMnemonicFlag) && *key >= 'A' && *key <= 'z') FindFieldByMnemonic(key);
+    if (*key >= 'A' && *key <= 'z' && (PanelLetter(kMnemonicLetter) & kMnemonicFlag)) FindFieldByMnemonic(key);
 
     bool buttonUsed = false, greyed = false;
     int action = 0;
