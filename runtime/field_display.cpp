@@ -730,20 +730,23 @@ int16_t ComputeControlState() {
 namespace {
 // ComputeControlState, handing out the input state letter it read.
 int16_t ControlStateAndLetter(uint8_t* letterOut, bool* flagsChanged) {
-    const FieldView f = CurrentField();
-    if (!f.Exists()) return kStateNone;
+    // The current field read in place: every paint of a field asks.
+    const FieldEntries& f = CurrentPointers().field;
+    if (f.ownB.empty()) return kStateNone;
+    const int id = f.ownB.I16(fb::fieldId);
     // The state as the areas or the field give it, not as the hidden flag
     // this routine keeps.
-    const uint8_t kept = Flags(f);
-    if (kept & kFieldHidden) SetFlags(f, static_cast<uint8_t>(kept & ~kFieldHidden));
+    const uint8_t kept = FieldRuntimeFlags(id);
+    if (kept & kFieldHidden) SetFieldRuntimeFlags(id, static_cast<uint8_t>(kept & ~kFieldHidden));
     const uint8_t letter = GetOccurrenceInputState(-1);
     *letterOut = letter;
-    SetFlags(f, kept);
+    if (kept & kFieldHidden) SetFieldRuntimeFlags(id, kept);
     int16_t code = kStateNone;
     if (letter == 'g') code = kStateDisabled;
     else if (letter == 'h') code = kStateHidden;
     // Without a display only 'y' makes an edit control read-only.
-    else if ((letter == 'y' || (!kLocalBuild && letter == 'p')) && Kind(f) == 'e') code = kStateReadOnly;
+    else if ((letter == 'y' || (!kLocalBuild && letter == 'p')) && f.baseC.Byte(fc::controlKind) == 'e')
+        code = kStateReadOnly;
     uint8_t flags = kept;  // as just written back
     if (CurrentPointers().RuntimeMode & 1) {
         // The runtime byte decides; nothing is applied.
@@ -768,7 +771,7 @@ int16_t ControlStateAndLetter(uint8_t* letterOut, bool* flagsChanged) {
         flags |= kFieldHidden;
         apply = kStateHidden;
     }
-    if (flags != kept) SetFlags(f, flags);
+    if (flags != kept) SetFieldRuntimeFlags(id, flags);
     if (flagsChanged) *flagsChanged = flags != kept;
     return apply;
 }
