@@ -151,7 +151,7 @@ struct CellInView {
     FieldCaret field;
 };
 
-int PlaceCaret(const CellInView& cell, int originRow, int originColumn, int widthTenths, uint8_t letter) {
+CaretRequest CaretAt(const CellInView& cell, int originRow, int originColumn, int widthTenths, uint8_t letter) {
     CaretRequest c;
     c.row = static_cast<int16_t>(cell.row - originRow);
     c.column = static_cast<int16_t>(cell.column - originColumn);
@@ -159,7 +159,7 @@ int PlaceCaret(const CellInView& cell, int originRow, int originColumn, int widt
     c.text = cell.text;
     c.widthTenths = static_cast<int16_t>(widthTenths);
     c.caret = letter;
-    return PlaceTextCaret(c);
+    return c;
 }
 
 // One look at the window: the origins that show the cell and the caret there.
@@ -178,11 +178,15 @@ struct ViewLook {
     look.caret = 0;
     if (!cell.field.textDrawn) return look;
     int room = std::min((look.visibleColumns - (cell.column - look.originColumn)) * 10, cell.widthTenths);
+    // Built once: each widening moves only its column and room.
+    CaretRequest c = CaretAt(cell, look.originRow, look.originColumn, room, cell.field.letter);
     for (int step = 0; step < 1000; ++step) {
-        look.caret = PlaceCaret(cell, look.originRow, look.originColumn, room, cell.field.letter);
+        look.caret = PlaceTextCaret(c);
         if (look.caret == 0 || room >= cell.widthTenths) break;
         room += 10;
         ++look.originColumn;
+        c.column = static_cast<int16_t>(cell.column - look.originColumn);
+        c.widthTenths = static_cast<int16_t>(room);
     }
     return look;
 }
@@ -220,7 +224,8 @@ struct ViewLook {
     int caret = look.caret;
     const FieldCaret field = CurrentFieldCaret();
     if (field.textDrawn)
-        caret = PlaceCaret(cell, w.I16(wb::originRow), w.I16(wb::originColumn), cell.widthTenths, field.letter);
+        caret = PlaceTextCaret(
+            CaretAt(cell, w.I16(wb::originRow), w.I16(wb::originColumn), cell.widthTenths, field.letter));
     const int vr = w.I16(wb::virtualRows) - w.I16(wb::visibleRows);
     const int vc = w.I16(wb::virtualColumns) - w.I16(wb::visibleColumns);
     if (vr > 0) SetScrollBarPosition(static_cast<int16_t>(w.I16(wb::originRow) * 100 / vr), 'v');
