@@ -193,8 +193,8 @@ struct ViewLook {
 
 // The window moves to the look's origins: out of the way of the key loop,
 // which seldom scrolls.
-[[gnu::noinline]] int ScrollToCell(const ByteView w, const CellInView& cell, ViewLook look, int oldRow,
-                                   int oldColumn) {
+[[gnu::noinline, gnu::cold]] int ScrollToCell(const ByteView w, const CellInView& cell, ViewLook look, int oldRow,
+                                              int oldColumn) {
     bool replaced = false;
     for (int pass = 0; pass < 3; ++pass) {  // rule 3
         if (pass > 0) look = LookAtCell(w, cell);
