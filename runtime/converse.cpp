@@ -68,7 +68,13 @@ struct StateWords {
 
 bool FieldExists(int id) { return id > 0 && FieldById(id).Exists(); }
 
-void CopyName(size_t at, const FieldView& f) { CopyPart(Character().Sub(at, kFieldNameSize), f.Name()); }
+void CopyName(size_t at, const FieldView& f) {
+    const ByteView to = Character().Sub(at, kFieldNameSize), name = f.Name();
+    // Both whole, as on every field left: a copy of known size, not a library call. The
+    // converse's own copy of the block and the panel's record never overlap.
+    if (to.size() == kFieldNameSize && name.size() == kFieldNameSize) std::memcpy(to.data(), name.data(), kFieldNameSize);
+    else CopyPart(to, name);
+}
 
 int PanelWidthCells() {
     int16_t width = PanelWord(14), height = PanelWord(15);
