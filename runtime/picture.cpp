@@ -565,21 +565,11 @@ int DatePartValue(const uint8_t* value, int valueLength, int start, int count) {
 
 }  // namespace
 
-bool IsFreeTextField(const PictureField& f) {
-    if (f.controlKind != 0 && f.controlKind != 'e') return false;
-    if (f.subKind == 'm' || f.subKind == 's') return true;
-    return !kLocalBuild && f.subKind == 'h';
-}
-
 bool HasFieldFormat(const PictureField& f) {
     if (!f.format) return false;
     for (int i = 0; i < f.formatLength; ++i)
         if (f.format[i] != ' ') return true;
     return false;
-}
-
-int GetFieldWidth(const PictureField& f) {
-    return f.controlKind == 'l' || f.controlKind == 'o' ? f.itemWidth : f.widthChars;
 }
 
 uint8_t GetFieldPadCharacter(const PictureField& f) {

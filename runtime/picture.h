@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/build.h"
 #include "runtime/bytes.h"
 #include "runtime/national.h"
 
@@ -81,9 +82,16 @@ struct ExpandedPicture {
     uint16_t inputPositions[kPictureLimit];
 };
 
-bool IsFreeTextField(const PictureField& field);
+// Inline, as the width below: every field entered and left asks.
+inline bool IsFreeTextField(const PictureField& f) {
+    if (f.controlKind != 0 && f.controlKind != 'e') return false;
+    if (f.subKind == 'm' || f.subKind == 's') return true;
+    return !kLocalBuild && f.subKind == 'h';
+}
 bool HasFieldFormat(const PictureField& field);  // piece 1 present and not all blank
-int GetFieldWidth(const PictureField& field);
+inline int GetFieldWidth(const PictureField& f) {
+    return f.controlKind == 'l' || f.controlKind == 'o' ? f.itemWidth : f.widthChars;
+}
 uint8_t GetFieldPadCharacter(const PictureField& field);
 // 1 for '$' '9' 'A' 'X' 'Z' in either case, and in date fields 'D' 'M' 'Y'.
 int IsPictureInputCharacter(uint8_t c, bool dateField = false);
