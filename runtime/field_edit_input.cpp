@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "runtime/build.h"
@@ -67,8 +66,6 @@ struct EditState {
     // backspace at a row's start that hands its deletion to the row above.
     bool wrap = false, deletionAbove = false;
     int pendingDeletion = 0;
-    // The picture of the last check that passed, for the store that follows.
-    std::optional<PictureField> checked;
 
     bool Literal(int p) const { return IsLiteralOf(field, p); }
     int Trimmed() const {
@@ -129,13 +126,9 @@ uint8_t DecimalCharacter() { return (GetNationalOptions().decimalFlags > 0 && (G
 // The check on leaving; true when input ends.
 bool LeaveField(EditState& s, int* action) {
     NoteStateChange();  // the checks go beyond the typing
-    s.checked.reset();
     if (s.protectedField || (*action & ACT_NO_CHECK)) return true;
     int first = 0;
-    s.checked = CurrentPictureField();
-    if (ValidateField(*s.checked, ByteView(s.text, static_cast<size_t>(s.width)), action, &s.cursor, &first, 0) == 0)
-        return true;
-    s.checked.reset();  // the refusal's message ran between
+    if (ValidateField(ByteView(s.text, static_cast<size_t>(s.width)), action, &s.cursor, &first, 0) == 0) return true;
     // Nobody is there to mend a refused field after a time-out: the converse
     // ends, and the refused text is not stored.
     if (WaitTimedOut()) {
@@ -308,9 +301,7 @@ int MarkExitFlags(int action, bool modified) {
     return action;
 }
 
-int StoreFieldInput(ByteView text) { return StoreFieldInput(MakePictureField(CurrentField()), text); }
-
-int StoreFieldInput(const PictureField& p, ByteView text) {
+int StoreFieldInput(ByteView text) {
     const FieldView f = CurrentField();
     if (!f.Exists()) return 0;
     const size_t length = ClampSize(f.Number(fb::dataLength));
@@ -325,6 +316,7 @@ int StoreFieldInput(const PictureField& p, ByteView text) {
         item = BoundDataArea().Sub(ClampSize(f.Number(fb::dataOffset)), length);
     }
     const bool hasItem = length > 0 && item.size() == length;
+    const PictureField p = MakePictureField(f);
     ScratchBytes<kEditBufferSize> stored(std::max<size_t>(length, kEditBufferSize));  // written by the de-edit
     const int n = DeEditFieldInput(p, text.data(), static_cast<int>(text.size()), 'p',
                                    ByteView(stored.data(), stored.size()));
@@ -533,11 +525,8 @@ int EditFieldInput() {
     // Text kept for a window switch was refused: it waits for the user's return, unstored.
     const bool kept = ActionLetter(action) == kKeptInputLetter;
     if (s.modified && !s.protectedField && !(action & ACT_NO_CHECK) && !kept) {
-        // Stored with the picture the check passed with: nothing since has moved the store.
-        const ByteView typed(s.text, static_cast<size_t>(s.width));
-        if (s.checked) StoreFieldInput(*s.checked, typed);
-        else StoreFieldInput(typed);
-        FormatFieldValue(typed, action);  // shown as stored
+        StoreFieldInput(ByteView(s.text, static_cast<size_t>(s.width)));
+        FormatFieldValue(ByteView(s.text, static_cast<size_t>(s.width)), action);  // shown as stored
     }
     PaintEditText();
     PublishActiveEdit({});

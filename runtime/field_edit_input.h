@@ -11,7 +11,6 @@
 #include <cstdint>
 
 #include "runtime/bytes.h"
-#include "runtime/picture.h"
 
 namespace kiv {
 
@@ -51,8 +50,5 @@ bool WaitTimedOut();
 // The edit buffer into the field's stored form in the DataArea (no area
 // bound: nothing is stored); 0, or -1 when the text does not de-edit.
 int StoreFieldInput(ByteView text);
-// The same with the current field's picture as the caller made it, when
-// nothing since can have moved the store.
-int StoreFieldInput(const PictureField& picture, ByteView text);
 
 }  // namespace kiv

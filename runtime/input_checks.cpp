@@ -356,12 +356,8 @@ int ReportInputError(int n, ByteView text, int* cursor, int* firstShown, int /*c
 }
 
 int ValidateField(ByteView text, int* action, int* cursor, int* firstShown, int colour) {
-    return ValidateField(CurrentPictureField(), text, action, cursor, firstShown, colour);
-}
-
-int ValidateField(const PictureField& picture, ByteView text, int* action, int* cursor, int* firstShown,
-                  int colour) {
     const FieldView f = Field();
+    const PictureField picture = CurrentPictureField();
     // The panel checks nothing; free text is never refused.
     if (PanelLetter(30) & 2) {
         *action |= ACT_NO_CHECK;

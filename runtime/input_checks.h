@@ -22,7 +22,6 @@
 #include <cstdint>
 
 #include "runtime/bytes.h"
-#include "runtime/picture.h"
 
 namespace kiv {
 
@@ -68,11 +67,6 @@ int CheckInputCharacter(uint8_t character, int position);
 // case-converted in place. 0: the converse goes on with the action; -1: the
 // field was refused (message shown, cursor and first shown character set).
 int ValidateField(ByteView text, int* action, int* cursor, int* firstShown, int colour);
-// The same with the current field's picture as the caller made it, when
-// nothing since can have moved the store. A pass moves nothing, so that
-// the caller may store with the same picture (StoreFieldInput).
-int ValidateField(const PictureField& picture, ByteView text, int* action, int* cursor, int* firstShown,
-                  int colour);
 int ReportInputError(int n, ByteView text, int* cursor, int* firstShown, int colour, int action);
 // The final result of a check: may turn a refusal into a pass and change the action.
 int AdjustFieldStateFlags(int result, int* action);
