@@ -49,6 +49,15 @@ protected:
         Bytes b = f.Block();
         ASSERT_EQ(Call(SET_FIELD, b.data()), 0);
     }
+    // A ConverseBlock for the keys: table {6, 40, 106}, the numeric and character parts.
+    void UseConverseBlock() {
+        converse_.assign(2 + 6 + 40 + 106, 0);
+        StoreI16(&converse_[2], 6);
+        StoreI16(&converse_[4], 40);
+        StoreI16(&converse_[6], 106);
+        SetConverseBlockParts(converse_.data());
+    }
+    Bytes converse_;
     // The calls of one ShowFieldValue of the field.
     std::vector<std::string> Show(int id, const std::vector<std::string>& names = kShowCalls) {
         EXPECT_EQ(SelectFieldById(id), 0);
@@ -417,12 +426,7 @@ TEST_F(FieldDisplay, RefreshFieldShowsTheBlocksValueAndColour) {
 TEST_F(FieldDisplay, TypedCharactersAreDrawnAsTheyAreTyped) {
     Add(Five(1).Piece(3, "ABC"));
     SelectFieldById(1);
-    // A ConverseBlock for the keys: table {6, 40, 106}, the numeric and character parts.
-    Bytes converse(2 + 6 + 40 + 106, 0);
-    StoreI16(&converse[2], 6);
-    StoreI16(&converse[4], 40);
-    StoreI16(&converse[6], 106);
-    SetConverseBlockParts(converse.data());
+    UseConverseBlock();
     scripted::QueueEvents({scripted::Character('X'), scripted::Character('Y')});
     scripted::DisplayCalls().clear();
     EditFieldInput();  // the queue runs out: a time-out ends the input
@@ -430,6 +434,26 @@ TEST_F(FieldDisplay, TypedCharactersAreDrawnAsTheyAreTyped) {
               (std::vector<std::string>{"DrawFieldText(2,3,50,0,ABC  ,5,0)", "DrawFieldText(2,3,50,0,XBC  ,5,0)",
                                         "DrawFieldText(2,3,50,0,XYC  ,5,0)", "DrawFieldText(2,3,50,0,XYC  ,5,0)"}));
     EXPECT_EQ(GetActiveEditBuffer(), nullptr) << "nothing is published once the input ended";
+}
+
+// A display-only field that its state area makes enterable joins the tab
+// order when its state is first asked for, which moves the field records:
+// the input must not go on with views taken before.
+TEST_F(FieldDisplay, AFieldThatJoinsTheTabOrderAsItIsEnteredKeepsItsPlace) {
+    Add(Five(1).Piece(3, "ABC").Number(fb::areaIndex, 1).Letter(fc::inputState, 'y'));
+    Add(Five(2).At(4, 7).Piece(3, "DEF"));
+    SetPanelWord(5, 1);  // one area slot
+    uint8_t states[2] = {'n', 0};
+    BindPanelArea(kRuntimeStateArea, states);
+    ASSERT_LT(FindInTabOrder(1), 0) << "not in the tab order yet";
+    SelectFieldById(1);
+    UseConverseBlock();
+    CurrentPointers().CursorColumn = 3;
+    scripted::QueueEvents({scripted::Character('X'), scripted::Character('Y')});
+    EditFieldInput();
+    EXPECT_GE(FindInTabOrder(1), 0) << "joined the tab order";
+    EXPECT_EQ(CurrentPointers().CursorColumn, 3 + 2) << "the field's own column plus the cursor";
+    EXPECT_EQ(FieldById(2).Number(fb::column), 7);
 }
 
 TEST_F(FieldDisplay, APaintDuringTypingShowsTheBuffer) {
